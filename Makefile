@@ -1,0 +1,41 @@
+# make run: build and start the editor; make test: build and run every test.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: run test build bench deps configure asan clean format
+
+deps:
+	@bash scripts/bootstrap.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); start it from a desktop session." >&2; exit 1; fi
+	@$(BUILD)/bin/tessary32
+
+# Every test: the normal build, then the same tests under address and undefined-behaviour sanitizers.
+test: build
+	@bash scripts/run_tests.sh $(BUILD)
+	@$(MAKE) --no-print-directory asan
+
+asan: deps
+	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE=ON >/dev/null
+	@cmake --build $(BUILD)-asan -j $(JOBS)
+	@bash scripts/run_tests.sh $(BUILD)-asan
+
+bench: configure
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DTESSARY_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@bash scripts/run_bench.sh $(BUILD)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-asan

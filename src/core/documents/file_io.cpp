@@ -1,0 +1,143 @@
+#include "core/documents/file_io.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessary {
+namespace {
+
+WriteFunction g_write = nullptr;
+
+ssize_t DoWrite(int fd, const void* data, std::size_t size) {
+    return g_write ? g_write(fd, data, size) : ::write(fd, data, size);
+}
+
+std::string Describe(int err) { return std::strerror(err); }
+
+std::string DirectoryOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void SetWriteFunctionForTesting(WriteFunction fn) { g_write = fn; }
+
+ReadResult ReadWholeFile(const std::string& path) {
+    ReadResult r;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        r.error = Describe(errno);
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        r.error = S_ISDIR(st.st_mode) ? Describe(EISDIR) : Describe(errno);
+        ::close(fd);
+        return r;
+    }
+    if (S_ISREG(st.st_mode) && st.st_size > 0) r.bytes.reserve(std::size_t(st.st_size));
+    char buf[1 << 16];
+    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+        // Read straight into the string for regular files.
+        r.bytes.resize(std::size_t(st.st_size));
+        std::size_t got = 0;
+        while (got < r.bytes.size()) {
+            ssize_t n = ::read(fd, r.bytes.data() + got, r.bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                r.error = Describe(errno);
+                ::close(fd);
+                r.bytes.clear();
+                return r;
+            }
+            if (n == 0) break;
+            got += std::size_t(n);
+        }
+        r.bytes.resize(got);
+    }
+    for (;;) {  // whatever follows (a growing file, or one whose size stat cannot tell)
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            r.error = Describe(errno);
+            ::close(fd);
+            r.bytes.clear();
+            return r;
+        }
+        if (n == 0) break;
+        r.bytes.append(buf, std::size_t(n));
+    }
+    ::close(fd);
+    r.ok = true;
+    return r;
+}
+
+std::string WriteFileSafely(const std::string& pathIn, std::string_view bytes, std::string_view tail) {
+    if (pathIn.empty()) return Describe(ENOENT);
+    // Save through a symbolic link to the file it names, keeping the link.
+    std::string path = pathIn;
+    char resolved[PATH_MAX];
+    struct stat lst {};
+    if (::lstat(pathIn.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) &&
+        ::realpath(pathIn.c_str(), resolved))
+        path = resolved;
+
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return Describe(EISDIR);
+    mode_t mode;
+    if (exists) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    std::string tmpl = DirectoryOf(path) + "/." + BaseNameOf(path) + ".tsy-XXXXXX";
+    int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) return Describe(errno);
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(tmpl.c_str());
+        return Describe(err);
+    };
+    if (::fchmod(fd, mode) != 0) return fail(errno);
+    for (std::string_view piece : {bytes, tail}) {
+        std::size_t done = 0;
+        while (done < piece.size()) {
+            ssize_t n = DoWrite(fd, piece.data() + done, piece.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return fail(errno);
+            if (n == 0) return fail(ENOSPC);  // no progress: the disk is full
+            done += std::size_t(n);
+        }
+    }
+    if (::fsync(fd) != 0) return fail(errno);
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(tmpl.c_str());
+        return Describe(err);
+    }
+    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmpl.c_str());
+        return Describe(err);
+    }
+    return {};
+}
+
+}  // namespace tessary

@@ -1,0 +1,258 @@
+#include "core/shell/editor.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/codepage.h"
+#include "core/documents/file_io.h"
+#include "core/documents/find.h"
+#include "core/projects/project_list.h"
+#include "core/shell/program_paths.h"
+#include "core/shell/recent_files.h"
+#include "core/shell/registration.h"
+
+namespace tessary {
+
+Editor::Editor(Ui& u, Prompts& p, SettingsStore& s, ProgramLauncher& l, EditorPaths ps)
+    : ui(u),
+      prompts(p),
+      settings(s),
+      launcher(l),
+      paths(std::move(ps)),
+      Recent(std::make_unique<RecentFiles>(*this)),
+      Projects(std::make_unique<ProjectList>(*this)),
+      Programs(std::make_unique<ProgramPaths>(*this)),
+      Find(std::make_unique<FindState>()) {}
+
+Editor::~Editor() = default;
+
+// --- start-up
+
+void Editor::StartUp(const std::string& commandLine) {
+    CommandLine = commandLine;
+    if (commandLine.empty()) {
+        ShowMainWindow();
+        ui.ShowProjectManager();
+    } else {
+        // The third character is dropped, whatever it is: "/p site.tsp" and "/pXsite.tsp" alike.
+        std::string sw, rest;
+        if (commandLine.size() > 3) {
+            sw = commandLine.substr(0, 2);
+            rest = commandLine.substr(3);
+        }
+        for (char& c : sw) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (sw == "/p") {
+            ShowMainWindow();
+            ui.ShowProjectManager();
+            Projects->OpenProjectFile(ResolveStartPath(rest));
+        } else {
+            ui.ShowProjectManager();
+            Projects->OpenProjectFile(ResolveStartPath("Project1.tsp"));
+            Projects->OpenFileInEditor();
+        }
+    }
+    ShowMainWindow();
+}
+
+std::string Editor::ResolveStartPath(const std::string& path) const {
+    if (path.empty() || path[0] == '/' || paths.StartDirectory.empty()) return path;
+    std::string dir = paths.StartDirectory;
+    if (dir.back() != '/') dir += '/';
+    return dir + path;
+}
+
+void Editor::ShowMainWindow() {
+    if (mainShown_) return;
+    mainShown_ = true;
+    MainWindowInit();
+}
+
+void Editor::MainWindowInit() {
+    ui.ShowMainWindow();
+    ui.ApplyToolbarRule(false);
+    ui.LoadProjectManager();
+    CurrentProjectPath = "Untitled Project";
+    ui.SetMainCaption("Tessary - " + CurrentProjectPath);
+    RegisterProjectFileType(*this);
+    if (!paths.ProgramFolder.empty()) {
+        std::error_code ec;  // a folder that cannot be entered leaves the directory as it was
+        std::filesystem::current_path(paths.ProgramFolder, ec);
+    }
+    Documents.Reset();
+    CreateWindow(1, kUntitled)->Show();
+    Recent->RefreshRecentFileMenus();
+    Find->Down = true;
+    Programs->InitProgramPath(ProgramSetting::Browser);
+    Programs->InitProgramPath(ProgramSetting::GraphicEditor);
+    Programs->InitProgramPath(ProgramSetting::MapEditor);
+    Programs->InitProgramPath(ProgramSetting::UserProgram);
+}
+
+// --- document windows
+
+TextTarget* Editor::ActiveTarget() {
+    DocumentWindow* w = ui.ActiveDocumentWindow();
+    return w ? &w->Text() : nullptr;
+}
+
+DocumentWindow* Editor::CreateWindow(int slot, const std::string& caption) {
+    DocumentWindow* w = ui.CreateDocumentWindow(slot);
+    DocumentSlot& s = Documents.Slot(slot);
+    s.window = w;
+    s.Free = false;
+    w->SetCaption(caption);
+    s.Changed = false;
+    ui.ApplyToolbarRule(true);
+    Recent->RefreshRecentFileMenus();
+    return w;
+}
+
+DocumentWindow* Editor::NewDocument() {
+    const int n = FindFreeSlot();
+    DocumentWindow* w = CreateWindow(n, std::string(kUntitled) + ":" + std::to_string(n));
+    w->Show();
+    return w;
+}
+
+void Editor::TextChanged(int slot) {
+    if (Documents.Has(slot)) Documents.Slot(slot).Changed = true;
+}
+
+bool Editor::CloseDialogue(DocumentWindow& window) {
+    const int slot = window.Slot();
+    if (!Documents.Has(slot) || !Documents.Slot(slot).Changed) return true;
+    const std::string caption = window.Caption();
+    MsgAnswer a = prompts.Message(
+        "The text in [" + caption + "] has changed.\n\rDo you want to save the changes?",
+        ui.MainCaption(), MsgIcon::Exclamation, MsgButtons::YesNoCancel);
+    if (a == MsgAnswer::Cancel) return false;
+    if (a == MsgAnswer::No) return true;
+    const std::string name = IsUntitledCaption(caption) ? AskSaveFileName("untitled.txt") : caption;
+    // A cancelled Save dialog or a failed save keeps the window open: its text is not lost.
+    if (name.empty()) return false;
+    return SaveDocument(window, name);
+}
+
+void Editor::RetireWindow(int slot) {
+    if (!Documents.Has(slot)) return;
+    DocumentSlot& s = Documents.Slot(slot);
+    s.Free = true;
+    s.window = nullptr;
+    if (AnyDocumentOpen()) return;
+    ui.ApplyToolbarRule(false);
+    Recent->RefreshRecentFileMenus();
+}
+
+bool Editor::ExitSequence() {
+    const std::vector<DocumentWindow*> windows = Documents.OpenWindows();
+    for (DocumentWindow* w : windows)
+        if (!CloseDialogue(*w)) return false;
+    for (DocumentWindow* w : windows) w->Discard();
+    Projects->SaveProjectAs();
+    if (!AnyDocumentOpen()) ui.Quit();
+    return true;
+}
+
+// --- files
+
+bool Editor::RunFileDialog(FileDialogKind kind) {
+    if (!prompts.ShowFileDialog(kind, CMDialog1)) return false;
+    std::string& name = CMDialog1.FileName;
+    if (!CMDialog1.DefaultExt.empty() && !name.empty()) {
+        const auto slash = name.find_last_of('/');
+        const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+        std::error_code ec;
+        // An Open dialog keeps a typed name that exists as it is (extensionless files are common).
+        const bool keep = kind == FileDialogKind::Open && std::filesystem::exists(name, ec);
+        if (!base.empty() && base.find('.') == std::string::npos && !keep)
+            name += "." + CMDialog1.DefaultExt;
+    }
+    return true;
+}
+
+void Editor::ChooseAndOpenFile() {
+    CMDialog1.FileName.clear();
+    CMDialog1.Title = "Open File";
+    CMDialog1.Filter = kDocumentFilter;
+    if (!RunFileDialog(FileDialogKind::Open)) return;
+    const std::string path = CMDialog1.FileName;
+    if (Projects->ProjectListContains(path)) {
+        prompts.Message("File Already Loaded");
+        return;
+    }
+    // Only a file that actually opened joins the recent files and the project list.
+    if (!OpenDocumentFile(path)) return;
+    Recent->AddRecentFile(path);
+    Projects->AddToProjectList(path);
+}
+
+DocumentWindow* Editor::OpenDocumentFile(const std::string& path) {
+    ReadResult r = ReadWholeFile(path);
+    if (!r.ok) {
+        prompts.Message("Can't open file: " + path);
+        return nullptr;
+    }
+    ui.SetWaitCursor(true);
+    const int n = FindFreeSlot();
+    DocumentWindow* w = CreateWindow(n, path);
+    {
+        std::string text = Cp1252ToUtf8(r.bytes);
+        r.bytes = std::string();  // the file's bytes are not needed twice
+        w->Text().SetText(text);
+    }
+    Documents.Slot(n).Changed = false;
+    w->Show();
+    ui.SetWaitCursor(false);
+    return w;
+}
+
+std::string Editor::AskSaveFileName(const std::string& proposed) {
+    CMDialog1.FileName = proposed;
+    CMDialog1.Filter = kDocumentFilter;
+    CMDialog1.Title = "Save";
+    if (!RunFileDialog(FileDialogKind::Save)) return {};
+    return CMDialog1.FileName;
+}
+
+bool Editor::SaveDocument(DocumentWindow& window, const std::string& path) {
+    ui.SetWaitCursor(true);
+    std::string bytes;
+    EncodeError bad = Utf8ToCp1252(window.Text().Text(), bytes);
+    std::string error;
+    if (bad) {
+        error = "The character " + DescribeCodePoint(bad.codePoint) + " on line " +
+                std::to_string(bad.line) +
+                " cannot be stored in a Windows-1252 file. Nothing was saved to " + path + ".";
+    } else {
+        error = WriteFileSafely(path, bytes, "\r\n");
+    }
+    ui.SetWaitCursor(false);
+    if (!error.empty()) {
+        prompts.Message(error, kAppTitle, MsgIcon::Exclamation);
+        return false;
+    }
+    window.SetCaption(path);
+    const int slot = window.Slot();
+    if (Documents.Has(slot)) Documents.Slot(slot).Changed = false;
+    return true;
+}
+
+void Editor::SaveActiveDocument() {
+    DocumentWindow* w = ActiveWindow();
+    if (!w) return;
+    const std::string caption = w->Caption();
+    const std::string name = IsUntitledCaption(caption) ? AskSaveFileName("") : caption;
+    if (!name.empty()) SaveDocument(*w, name);
+}
+
+void Editor::SaveActiveDocumentAs() {
+    DocumentWindow* w = ActiveWindow();
+    if (!w) return;
+    const std::string caption = w->Caption();
+    const std::string name = AskSaveFileName(IsUntitledCaption(caption) ? "Hyper.htm" : caption);
+    if (name.empty()) return;
+    // Only a save that succeeded joins the recent files.
+    if (SaveDocument(*w, name)) Recent->AddRecentFile(name);
+}
+
+}  // namespace tessary

@@ -1,0 +1,144 @@
+#pragma once
+// An Editor over fakes: windows are FakeDocumentWindows, answers come from FakePrompts.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/shell/editor.h"
+#include "fakes/fake_launcher.h"
+#include "fakes/fake_prompts.h"
+#include "fakes/fake_settings.h"
+#include "fakes/fake_text_target.h"
+
+namespace tessary::test {
+
+class FakeUi;
+
+class FakeDocumentWindow : public DocumentWindow {
+public:
+    FakeDocumentWindow(FakeUi& ui, int slot) : ui_(ui), slot_(slot) {}
+    int Slot() const override { return slot_; }
+    std::string Caption() const override { return caption; }
+    void SetCaption(const std::string& c) override { caption = c; }
+    TextTarget& Text() override { return text; }
+    void Show() override;
+    void RequestClose() override;
+    void Discard() override;
+    void ShowRecentFiles(const std::vector<std::string>& paths) override { recent = paths; }
+    // Typing: the text changes and the editor hears of it.
+    void Type(const std::string& s);
+
+    std::string caption;
+    FakeTextTarget text;
+    std::vector<std::string> recent;
+    bool shown = false;
+    bool closed = false;
+
+private:
+    FakeUi& ui_;
+    int slot_;
+};
+
+class FakeUi : public Ui {
+public:
+    Editor* editor = nullptr;
+    std::vector<std::unique_ptr<FakeDocumentWindow>> windows;  // every window ever made
+    FakeDocumentWindow* active = nullptr;
+    std::string caption;
+    bool mainShown = false, projectManagerLoaded = false, projectManagerShown = false;
+    bool documentButtons = false, quit = false;
+    std::vector<std::string> mainRecent;
+    std::vector<std::string> events;  // "main", "pm-load", "pm-show", "window:N", "quit" in order
+
+    void ShowMainWindow() override { mainShown = true; events.push_back("main"); }
+    void SetMainCaption(const std::string& c) override { caption = c; }
+    std::string MainCaption() const override { return caption; }
+    void LoadProjectManager() override { projectManagerLoaded = true; events.push_back("pm-load"); }
+    void ShowProjectManager() override { projectManagerShown = true; events.push_back("pm-show"); }
+    DocumentWindow* CreateDocumentWindow(int slot) override {
+        windows.push_back(std::make_unique<FakeDocumentWindow>(*this, slot));
+        events.push_back("window:" + std::to_string(slot));
+        return windows.back().get();
+    }
+    DocumentWindow* ActiveDocumentWindow() override { return active; }
+    void ApplyToolbarRule(bool open) override { documentButtons = open; }
+    void SetWaitCursor(bool) override {}
+    void ShowMainRecentFiles(const std::vector<std::string>& p) override { mainRecent = p; }
+    void Quit() override { quit = true; events.push_back("quit"); }
+
+    std::vector<FakeDocumentWindow*> Open() const {
+        std::vector<FakeDocumentWindow*> out;
+        for (auto& w : windows)
+            if (!w->closed) out.push_back(w.get());
+        return out;
+    }
+    void Closed(FakeDocumentWindow* w) {
+        w->closed = true;
+        if (active == w) {
+            active = nullptr;
+            for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+                if (!(*it)->closed && (*it)->shown) { active = it->get(); break; }
+        }
+        editor->RetireWindow(w->Slot());
+    }
+};
+
+inline void FakeDocumentWindow::Show() {
+    shown = true;
+    ui_.active = this;
+}
+inline void FakeDocumentWindow::RequestClose() {
+    if (closed) return;
+    if (ui_.editor->CloseDialogue(*this)) ui_.Closed(this);
+}
+inline void FakeDocumentWindow::Discard() {
+    if (!closed) ui_.Closed(this);
+}
+inline void FakeDocumentWindow::Type(const std::string& s) {
+    text.ReplaceSelection(s);
+    ui_.editor->TextChanged(slot_);
+}
+
+// A fresh editor in a temporary program folder; the test's working directory is restored after.
+class EditorHarness {
+public:
+    explicit EditorHarness(const std::string& name = "editor") {
+        oldCwd = std::filesystem::current_path();
+        root = std::filesystem::temp_directory_path() /
+               ("tessary-test-" + name + "-" + std::to_string(::getpid()) + "-" +
+                std::to_string(counter()++));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "bin");
+        std::filesystem::create_directories(root / "start");
+        EditorPaths p;
+        p.ProgramFolder = (root / "bin").string();
+        p.ProgramPath = (root / "bin" / "tessary32").string();
+        p.StartDirectory = (root / "start").string();
+        editor = std::make_unique<Editor>(ui, prompts, settings, launcher, p);
+        ui.editor = editor.get();
+    }
+    ~EditorHarness() {
+        std::error_code ec;
+        std::filesystem::current_path(oldCwd, ec);
+        std::filesystem::remove_all(root, ec);
+    }
+    std::string Path(const std::string& rel) const { return (root / rel).string(); }
+    FakeDocumentWindow* Active() { return ui.active; }
+
+    FakeUi ui;
+    FakePrompts prompts;
+    FakeSettings settings;
+    FakeLauncher launcher;
+    std::unique_ptr<Editor> editor;
+    std::filesystem::path root, oldCwd;
+
+private:
+    static int& counter() {
+        static int c = 0;
+        return c;
+    }
+};
+
+}  // namespace tessary::test
