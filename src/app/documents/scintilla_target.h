@@ -1,0 +1,38 @@
+#pragma once
+// TextTarget over the QScintilla control text1.
+#include <map>
+
+#include "core/seams/text_target.h"
+
+class QsciScintilla;
+
+namespace tessary::app {
+
+class ScintillaTarget : public TextTarget {
+public:
+    explicit ScintillaTarget(QsciScintilla& sci);
+    std::string_view Text() const override;
+    Pos Length() const override;
+    Pos SelStart() const override;
+    Pos SelLength() const override;
+    void SetSelection(Pos start, Pos length) override;
+    void ReplaceSelection(std::string_view text) override;
+    void SetText(std::string_view text) override;
+    void SetColour(Pos start, Pos length, ColourRef colour) override;
+    void ApplyColourRuns(Pos start, const std::vector<ColourRun>& runs) override;
+    // The colour of the character at pos (tests and the outline read it back).
+    ColourRef ColourAt(Pos pos) const;
+
+    QsciScintilla& control() { return sci_; }
+
+private:
+    int StyleFor(ColourRef colour);
+    QsciScintilla& sci_;
+    std::map<ColourRef, int> styles_;
+    std::map<int, ColourRef> colours_;
+};
+
+// The design's font of text1 and the editor settings that keep big documents fast.
+void SetUpEditingControl(QsciScintilla& sci);
+
+}  // namespace tessary::app

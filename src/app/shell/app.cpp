@@ -1,0 +1,68 @@
+#include "app/shell/app.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QDir>
+#include <Qsci/qsciscintilla.h>
+
+#include "app/documents/frm_notepad.h"
+#include "app/shell/frm_mdi.h"
+#include "app/shell/qt_seams.h"
+
+namespace tessary::app {
+namespace {
+
+App* g_app = nullptr;
+
+// Qt's accessibility object for QScintilla counts characters from the start of the text at every
+// edit, which costs half a second a key in a 100 MB document; a plain one does not.
+QAccessibleInterface* PlainEditorAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("QsciScintilla") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+    return nullptr;
+}
+
+}  // namespace
+
+App::App(AppSeams seams) {
+    g_app = this;
+    QAccessible::installFactory(PlainEditorAccessible);
+    if (!seams.prompts) {
+        ownPrompts_ = std::make_unique<QtPrompts>();
+        seams.prompts = ownPrompts_.get();
+    }
+    if (!seams.settings) {
+        ownSettings_ = std::make_unique<QtSettings>();
+        seams.settings = ownSettings_.get();
+    }
+    if (!seams.launcher) {
+        ownLauncher_ = std::make_unique<QtLauncher>();
+        seams.launcher = ownLauncher_.get();
+    }
+    if (seams.paths.ProgramFolder.empty()) {
+        seams.paths.ProgramFolder = S(QCoreApplication::applicationDirPath());
+        seams.paths.ProgramPath = S(QCoreApplication::applicationFilePath());
+    }
+    if (seams.paths.StartDirectory.empty()) seams.paths.StartDirectory = S(QDir::currentPath());
+    main_ = std::make_unique<frmMDI>(*this);
+    mainRaw_ = main_.get();
+    editor_ = std::make_unique<Editor>(*main_, *seams.prompts, *seams.settings, *seams.launcher,
+                                       seams.paths);
+}
+
+App::~App() {
+    delete main_.release();  // the windows go before the editor they report to
+    mainRaw_ = nullptr;
+    editor_.reset();
+    g_app = nullptr;
+}
+
+App& App::Instance() { return *g_app; }
+bool App::HasInstance() { return g_app != nullptr; }
+
+frmNotePad* App::activeNotePad() { return main_->activeNotePad(); }
+
+void App::Start(const QStringList& arguments) { editor_->StartUp(S(arguments.join(' '))); }
+
+}  // namespace tessary::app

@@ -1,0 +1,44 @@
+#pragma once
+// The running editor: the core Editor, its seams and the main window. One per process.
+#include <QStringList>
+#include <memory>
+
+#include "core/shell/editor.h"
+
+class frmMDI;
+class frmNotePad;
+
+namespace tessary::app {
+
+struct AppSeams {
+    Prompts* prompts = nullptr;          // nullptr: the Qt dialogs
+    SettingsStore* settings = nullptr;   // nullptr: QSettings "32tesv2"
+    ProgramLauncher* launcher = nullptr; // nullptr: QProcess
+    EditorPaths paths;                   // empty ProgramFolder: the executable's folder
+};
+
+class App {
+public:
+    explicit App(AppSeams seams = {});
+    ~App();
+    static App& Instance();
+    static bool HasInstance();
+
+    Editor& editor() { return *editor_; }
+    frmMDI& mainWindow() { return *mainRaw_; }
+    // The active document window, or nullptr.
+    frmNotePad* activeNotePad();
+
+    // The start-up routine with the program's arguments (argv after the program name).
+    void Start(const QStringList& arguments);
+
+private:
+    std::unique_ptr<Prompts> ownPrompts_;
+    std::unique_ptr<SettingsStore> ownSettings_;
+    std::unique_ptr<ProgramLauncher> ownLauncher_;
+    std::unique_ptr<frmMDI> main_;
+    frmMDI* mainRaw_ = nullptr;  // stays valid while main_ is being destroyed
+    std::unique_ptr<Editor> editor_;
+};
+
+}  // namespace tessary::app

@@ -1,0 +1,229 @@
+#include "app/shell/frm_mdi.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "app/documents/frm_notepad.h"
+#include "app/shell/app.h"
+#include "app/shell/commands.h"
+#include "app/shell/picture_button.h"
+#include "app/shell/qt_seams.h"
+#include "core/shell/recent_files.h"
+
+using namespace tessary;
+using namespace tessary::app;
+
+frmMDI::frmMDI(App& app) : app_(app) {
+    setObjectName("frmMDI");
+    resize(900, 650);
+    auto* central = new QWidget(this);
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    picToolbar_ = new QWidget(central);
+    picToolbar_->setObjectName("picToolbar");
+    v->addWidget(picToolbar_);
+    mdi_ = new QMdiArea(central);
+    mdi_->setObjectName("mdiArea");
+    v->addWidget(mdi_, 1);
+    setCentralWidget(central);
+    buildToolbar();
+    buildMenus();
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { updateMenuBar(); });
+}
+
+frmMDI::~frmMDI() {
+    closing_ = true;
+    // Document windows go first; their menu bars live in the bar stack.
+    for (QMdiSubWindow* s : mdi_->subWindowList()) delete s;
+}
+
+void frmMDI::buildToolbar() {
+    auto* h = new QHBoxLayout(picToolbar_);
+    h->setContentsMargins(4, 2, 4, 2);
+    h->setSpacing(2);
+    auto* fileNew = new PictureButton("imgFileNewButton", ":/icons/new.svg", "New", picToolbar_);
+    cut_ = new PictureButton("imgCutButton", ":/icons/cut.svg", "Cut", picToolbar_);
+    copy_ = new PictureButton("imgCopyButton", ":/icons/copy.svg", "Copy", picToolbar_);
+    paste_ = new PictureButton("imgPasteButton", ":/icons/paste.svg", "Paste", picToolbar_);
+    auto* open = new IconButton("Image5", ":/icons/open.svg", "Open", picToolbar_);
+    save_ = new IconButton("Image4", ":/icons/save.svg", "Save", picToolbar_);
+    preview_ = new IconButton("Image3", ":/icons/preview.svg", "Preview", picToolbar_);
+    auto* help = new IconButton("Image6", ":/icons/help.svg", "Help", picToolbar_);
+    for (QWidget* b : std::initializer_list<QWidget*>{fileNew, cut_, copy_, paste_, open, save_, preview_, help})
+        h->addWidget(b);
+    h->addStretch(1);
+    connect(fileNew, &PictureButton::clicked, this, [this] { app_.editor().NewDocument(); });
+    connect(cut_, &PictureButton::clicked, this, [this] { RunCommand("mnuECut", activeNotePad()); });
+    connect(copy_, &PictureButton::clicked, this, [this] { RunCommand("mnuECopy", activeNotePad()); });
+    connect(paste_, &PictureButton::clicked, this, [this] { RunCommand("mnuEPaste", activeNotePad()); });
+    connect(open, &IconButton::clicked, this, [this] { app_.editor().ChooseAndOpenFile(); });
+    connect(save_, &IconButton::clicked, this, [this] { app_.editor().SaveActiveDocument(); });
+    connect(preview_, &IconButton::clicked, this, [this] { RunCommand("previewmnu", activeNotePad()); });
+    connect(help, &IconButton::clicked, this, [] { RunCommand("Image6"); });
+}
+
+void frmMDI::buildMenus() {
+    bars_ = new QStackedWidget(this);
+    menuBar_ = new QMenuBar(bars_);
+    menuBar_->setNativeMenuBar(false);
+    bars_->addWidget(menuBar_);
+    setMenuWidget(bars_);
+
+    QMenu* file = menuBar_->addMenu("&File");
+    file->setObjectName("mnuFile");
+    auto add = [this](QMenu* m, const char* name, const char* caption) {
+        QAction* a = m->addAction(caption);
+        a->setObjectName(name);
+        return a;
+    };
+    connect(add(file, "mnuFNew", "&New"), &QAction::triggered, this, [this] { app_.editor().NewDocument(); });
+    connect(add(file, "mnuFOpen", "&Open"), &QAction::triggered, this, [this] { app_.editor().ChooseAndOpenFile(); });
+    connect(add(file, "mnuFExit", "E&xit"), &QAction::triggered, this, [this] { EndNow(); });
+    file->addSeparator()->setObjectName("mnuSeparator");
+    for (int i = 0; i < 5; ++i) {
+        recent_[i] = add(file, "", "");
+        recent_[i]->setObjectName(QString("mnuRecentFile%1").arg(i));
+        recent_[i]->setVisible(false);
+        connect(recent_[i], &QAction::triggered, this, [this, i] {
+            app_.editor().OpenDocumentFile(S(recent_[i]->text()));
+            app_.editor().Recent->RefreshRecentFileMenus();
+        });
+    }
+    optionsMenu_ = menuBar_->addMenu("&Options");
+    optionsMenu_->setObjectName("mnuOptions");
+    QAction* tb = add(optionsMenu_, "mnuOToolbar", "&Toolbar");
+    tb->setCheckable(true);
+    connect(optionsMenu_, &QMenu::aboutToShow, this, [this, tb] { tb->setChecked(toolbarShown()); });
+    connect(tb, &QAction::triggered, this, [this] { ToggleToolbar(nullptr); });
+}
+
+QAction* frmMDI::action(const QString& name) const { return menuBar_->findChild<QAction*>(name); }
+
+QMenuBar* frmMDI::shownMenuBar() const { return qobject_cast<QMenuBar*>(bars_->currentWidget()); }
+
+void frmMDI::adoptMenuBar(QMenuBar* bar) {
+    bar->setNativeMenuBar(false);
+    bars_->addWidget(bar);
+}
+
+void frmMDI::releaseMenuBar(QMenuBar* bar) {
+    if (closing_ || !bars_) return;
+    bars_->removeWidget(bar);
+    updateMenuBar();
+}
+
+void frmMDI::updateMenuBar() {
+    if (closing_) return;
+    frmNotePad* np = activeNotePad();
+    bars_->setCurrentWidget(np ? np->menuBar() : menuBar_);
+}
+
+frmNotePad* frmMDI::activeNotePad() const {
+    // currentSubWindow stays set while another top-level window (a wizard) has the focus.
+    QMdiSubWindow* s = mdi_->currentSubWindow();
+    if (!s) s = mdi_->activeSubWindow();
+    return s ? qobject_cast<frmNotePad*>(s->widget()) : nullptr;
+}
+
+// --- tessary::Ui
+
+void frmMDI::ShowMainWindow() { show(); }
+void frmMDI::SetMainCaption(const std::string& c) { setWindowTitle(Q(c)); }
+std::string frmMDI::MainCaption() const { return S(windowTitle()); }
+void frmMDI::LoadProjectManager() { RunCommand("LoadProjectManager"); }
+void frmMDI::ShowProjectManager() { RunCommand("ShowProjectManager"); }
+
+DocumentWindow* frmMDI::CreateDocumentWindow(int slot) {
+    auto* np = new frmNotePad(app_, slot);
+    QMdiSubWindow* sub = mdi_->addSubWindow(np);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    const QSize area = mdi_->viewport()->size();
+    sub->resize(std::max(300, area.width() * 3 / 4), std::max(200, area.height() * 3 / 4));
+    sub->hide();
+    return np;
+}
+
+DocumentWindow* frmMDI::ActiveDocumentWindow() { return activeNotePad(); }
+
+void frmMDI::ApplyToolbarRule(bool open) {
+    cut_->setVisible(open);
+    copy_->setVisible(open);
+    paste_->setVisible(open);
+    save_->setVisible(open);
+    save_->setEnabled(open);
+    preview_->setVisible(open);
+    preview_->setEnabled(open);
+}
+
+void frmMDI::SetWaitCursor(bool on) {
+    if (on) {
+        ++waitDepth_;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (waitDepth_ > 0) {
+        --waitDepth_;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void frmMDI::ShowMainRecentFiles(const std::vector<std::string>& paths) {
+    for (std::size_t i = 0; i < paths.size() && i < 4; ++i) {
+        recent_[i]->setText(Q(paths[i]));
+        recent_[i]->setVisible(true);
+    }
+}
+
+void frmMDI::Quit() {
+    quitRequested_ = true;
+    QCoreApplication::quit();
+}
+
+// --- commands
+
+bool frmMDI::toolbarShown() const { return !picToolbar_->isHidden(); }
+
+void frmMDI::ToggleToolbar(frmNotePad* from) {
+    QAction* own = action("mnuOToolbar");
+    QAction* mark = from ? from->action("mnuOToolbar") : own;
+    mark->setChecked(!mark->isChecked());
+    if (from) own->setChecked(mark->isChecked());
+    picToolbar_->setVisible(mark->isChecked());
+}
+
+void frmMDI::Cascade() { mdi_->cascadeSubWindows(); }
+
+void frmMDI::Tile() {
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* s : mdi_->subWindowList())
+        if (s->isVisible() && !s->isMinimized()) windows.push_back(s);
+    if (windows.empty()) return;
+    const QSize area = mdi_->viewport()->size();
+    const int h = area.height() / int(windows.size());
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(0, int(i) * h, area.width(), h);
+    }
+}
+
+void frmMDI::EndNow() {
+    endingNow_ = true;
+    Quit();
+    close();
+}
+
+void frmMDI::Exit() { close(); }
+
+void frmMDI::closeEvent(QCloseEvent* e) {
+    if (endingNow_ || quitRequested_) {
+        e->accept();
+        return;
+    }
+    if (app_.editor().ExitSequence()) e->accept();
+    else e->ignore();
+}

@@ -1,0 +1,119 @@
+#include "app/shell/qt_seams.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSettings>
+
+namespace tessary::app {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+
+QStringList QtFilters(const std::string& filter) {
+    QStringList parts = Q(filter).split('|');
+    QStringList out;
+    for (int i = 0; i < parts.size(); i += 2) {
+        const QString desc = parts[i];
+        const QString pattern = i + 1 < parts.size() ? parts[i + 1] : QString();
+        out << (pattern.isEmpty() ? desc : desc + " (" + QString(pattern).replace(';', ' ') + ")");
+    }
+    return out;
+}
+
+MsgAnswer QtPrompts::Message(std::string_view text, std::string_view title, MsgIcon icon,
+                             MsgButtons buttons) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(Q(title));
+    box.setText(Q(text));
+    switch (icon) {
+        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    switch (buttons) {
+        case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+        case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MsgButtons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+    }
+    switch (box.exec()) {
+        case QMessageBox::Yes: return MsgAnswer::Yes;
+        case QMessageBox::No: return MsgAnswer::No;
+        case QMessageBox::Cancel: return MsgAnswer::Cancel;
+        case QMessageBox::Ok: return MsgAnswer::Ok;
+        default: return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    }
+}
+
+bool QtPrompts::ShowFileDialog(FileDialogKind kind, FileDialogState& state) {
+    QFileDialog dlg(QApplication::activeWindow(), Q(state.Title));
+    dlg.setAcceptMode(kind == FileDialogKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dlg.setFileMode(kind == FileDialogKind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const QStringList filters = QtFilters(state.Filter);
+    dlg.setNameFilters(filters);
+    if (state.FilterIndex >= 1 && state.FilterIndex <= filters.size())
+        dlg.selectNameFilter(filters[state.FilterIndex - 1]);
+    if (!state.FileName.empty()) {
+        QFileInfo fi(Q(state.FileName));
+        if (fi.isAbsolute()) dlg.setDirectory(fi.absolutePath());
+        dlg.selectFile(fi.fileName());
+    }
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+    state.FileName = S(dlg.selectedFiles().front());
+    const int idx = filters.indexOf(dlg.selectedNameFilter());
+    if (idx >= 0) state.FilterIndex = idx + 1;
+    return true;
+}
+
+std::optional<ColourRef> QtPrompts::ChooseColour(ColourRef initial) {
+    QColor c = QColorDialog::getColor(QColor(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF),
+                                      QApplication::activeWindow());
+    if (!c.isValid()) return std::nullopt;
+    return ColourRef(c.red()) | (ColourRef(c.green()) << 8) | (ColourRef(c.blue()) << 16);
+}
+
+static QSettings& Store() {
+    static QSettings s("32tesv2", "32tesv2");
+    return s;
+}
+
+std::optional<std::string> QtSettings::Get(std::string_view section, std::string_view key) const {
+    QSettings& s = Store();
+    s.sync();  // another running copy may have written
+    const QString k = Q(section) + "/" + Q(key);
+    if (!s.contains(k)) return std::nullopt;
+    return S(s.value(k).toString());
+}
+
+void QtSettings::Set(std::string_view section, std::string_view key, std::string_view value) {
+    QSettings& s = Store();
+    s.setValue(Q(section) + "/" + Q(key), Q(value));
+    s.sync();
+}
+
+std::vector<std::pair<std::string, std::string>> QtSettings::All(std::string_view section) const {
+    QSettings& s = Store();
+    s.sync();
+    s.beginGroup(Q(section));
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const QString& k : s.childKeys()) out.emplace_back(S(k), S(s.value(k).toString()));
+    s.endGroup();
+    return out;
+}
+
+bool QtLauncher::Start(const std::string& program, const std::optional<std::string>& argument) {
+    if (program.empty()) return false;
+    QStringList args;
+    if (argument) args << Q(*argument);
+    return QProcess::startDetached(Q(program), args);
+}
+
+}  // namespace tessary::app

@@ -1,0 +1,101 @@
+// The main window and document windows as the user sees them, offscreen.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenuBar>
+#include <QTest>
+#include <Qsci/qsciscintilla.h>
+
+#include "app/shell/picture_button.h"
+#include "app/app_harness.h"
+
+namespace tessary {
+namespace {
+
+using test::AppHarness;
+
+bool Shown(AppHarness& h, const char* name) {
+    QWidget* w = h.main().toolbar()->findChild<QWidget*>(name);
+    return w && !w->isHidden();
+}
+
+TEST(MainWindow, StartsWithOneUntitledWindowAndItsMenuBar) {
+    AppHarness h;
+    EXPECT_EQ(h.main().windowTitle(), "Tessary - Untitled Project");
+    ASSERT_EQ(h.windows().size(), 1u);
+    EXPECT_EQ(h.active()->windowTitle(), "Untitled");
+    EXPECT_EQ(h.main().shownMenuBar(), h.active()->menuBar());
+    QStringList titles;
+    for (QAction* a : h.active()->menuBar()->actions()) titles << a->text();
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Styles", "&Head", "&Body", "S&pecial",
+                                   "&Common", "&Tools", "&Run", "&Window", "&Help"}));
+    for (const char* b : {"imgFileNewButton", "imgCutButton", "imgCopyButton", "imgPasteButton",
+                          "Image5", "Image4", "Image3", "Image6"})
+        EXPECT_TRUE(Shown(h, b)) << b;
+}
+
+TEST(MainWindow, NewNumbersWindowsAndTheLastCloseHidesTheDocumentButtons) {
+    AppHarness h;
+    h.main().action("mnuFNew")->trigger();
+    h.active()->action("mnuFNew")->trigger();
+    std::vector<std::string> captions;
+    for (frmNotePad* w : h.windows()) captions.push_back(w->Caption());
+    EXPECT_EQ(captions, (std::vector<std::string>{"Untitled", "Untitled:2", "Untitled:3"}));
+    h.windows()[1]->action("mnuFClose")->trigger();
+    AppHarness::Settle();
+    EXPECT_TRUE(Shown(h, "Image4"));
+    for (frmNotePad* w : h.windows()) w->action("mnuFClose")->trigger();
+    AppHarness::Settle();
+    EXPECT_TRUE(h.windows().empty());
+    for (const char* b : {"imgCutButton", "imgCopyButton", "imgPasteButton", "Image4", "Image3"})
+        EXPECT_FALSE(Shown(h, b)) << b;
+    EXPECT_TRUE(Shown(h, "imgFileNewButton"));
+    EXPECT_EQ(h.main().shownMenuBar(), h.main().ownMenuBar());
+    h.main().action("mnuFNew")->trigger();
+    EXPECT_EQ(h.active()->windowTitle(), "Untitled:1");
+    EXPECT_TRUE(Shown(h, "Image3"));
+}
+
+TEST(MainWindow, TypingMarksChangedAndExitWithTwoChangedWindowsStopsAtCancel) {
+    AppHarness h;
+    QTest::keyClicks(h.active()->text1(), "a");
+    h.main().action("mnuFNew")->trigger();
+    QTest::keyClicks(h.active()->text1(), "b");
+    EXPECT_TRUE(h.editor().Documents.Slot(1).Changed);
+    EXPECT_TRUE(h.editor().Documents.Slot(2).Changed);
+    h.prompts.answers = {MsgAnswer::No, MsgAnswer::Cancel};
+    EXPECT_FALSE(h.main().close());
+    EXPECT_EQ(h.prompts.messages.size(), 2u);
+    EXPECT_EQ(h.windows().size(), 2u);
+    EXPECT_FALSE(h.main().quitRequested());
+}
+
+TEST(MainWindow, ToggleFromADocumentWindowUnchecksTheMainEntry) {
+    AppHarness h;
+    h.active()->action("mnuOToolbar")->setChecked(true);
+    h.main().action("mnuOToolbar")->setChecked(true);
+    h.main().ToggleToolbar(h.active());
+    EXPECT_FALSE(h.main().action("mnuOToolbar")->isChecked());
+    EXPECT_FALSE(h.main().toolbarShown());
+}
+
+TEST(MainWindow, CopyButtonShowsPressedWhileThePointerIsOverIt) {
+    AppHarness h;
+    auto* copy = h.main().toolbar()->findChild<app::PictureButton*>("imgCopyButton");
+    ASSERT_TRUE(copy);
+    QTest::mousePress(copy, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(copy->showsPressed());
+    QMouseEvent out(QEvent::MouseMove, QPointF(40, 5), copy->mapToGlobal(QPointF(40, 5)),
+                    Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(copy, &out);
+    EXPECT_FALSE(copy->showsPressed());
+    QMouseEvent in(QEvent::MouseMove, QPointF(5, 5), copy->mapToGlobal(QPointF(5, 5)),
+                   Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(copy, &in);
+    EXPECT_TRUE(copy->showsPressed());
+    QTest::mouseRelease(copy, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(copy->showsPressed());
+}
+
+}  // namespace
+}  // namespace tessary
