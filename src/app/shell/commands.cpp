@@ -1,26 +1,28 @@
 #include "app/shell/commands.h"
 
 #include <map>
+#include <vector>
 
 #include "app/shell/app.h"
 
 namespace tessary::app {
 namespace {
-std::map<std::string, Command>& Table() {
-    static std::map<std::string, Command> t;
+// A name may have several handlers (hooks such as "DocumentWindowCreated"); they run in turn.
+std::map<std::string, std::vector<Command>>& Table() {
+    static std::map<std::string, std::vector<Command>> t;
     return t;
 }
 }  // namespace
 
 bool RegisterCommand(const std::string& name, Command command) {
-    Table()[name] = std::move(command);
+    Table()[name].push_back(std::move(command));
     return true;
 }
 
 bool RunCommand(const std::string& name, frmNotePad* w) {
     auto it = Table().find(name);
     if (it == Table().end() || !App::HasInstance()) return false;
-    it->second(App::Instance(), w);
+    for (const Command& c : it->second) c(App::Instance(), w);
     return true;
 }
 

@@ -15,6 +15,7 @@ namespace tessary::app {
 class App;
 using Command = std::function<void(App& app, frmNotePad* w)>;
 
+// Several handlers may share a name (hooks); a menu item's command has one.
 bool RegisterCommand(const std::string& name, Command command);
 // Runs the command; false when none is registered under that name.
 bool RunCommand(const std::string& name, frmNotePad* w = nullptr);
