@@ -1,0 +1,214 @@
+// Opening and saving: the bytes on disk, the dialog's state, and every failure path.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "core/documents/file_io.h"
+#include "core/projects/project_list.h"
+#include "core/shell/editor.h"
+#include "core/shell/recent_files.h"
+#include "fakes/fake_editor.h"
+
+namespace tessary {
+namespace {
+
+using test::EditorHarness;
+
+std::string Slurp(const std::string& path) { return ReadWholeFile(path).bytes; }
+
+void Spit(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(SaveDocument, AppendsCrLfAndKeepsLineEndsAndEveryByte) {
+    EditorHarness h;
+    h.editor->StartUp("");
+    const std::string path = h.Path("abc.txt");
+    h.Active()->Type("abc");
+    ASSERT_TRUE(h.editor->SaveDocument(*h.Active(), path));
+    EXPECT_EQ(Slurp(path), "abc\r\n");
+    EXPECT_EQ(h.Active()->caption, path);
+    EXPECT_FALSE(h.editor->Documents.Slot(1).Changed);
+
+    ASSERT_TRUE(h.editor->OpenDocumentFile(path));
+    EXPECT_EQ(h.Active()->text.text, "abc\r\n");
+    EXPECT_FALSE(h.editor->Documents.Slot(2).Changed);
+    h.editor->SaveActiveDocument();  // has a file: no dialog
+    EXPECT_TRUE(h.prompts.dialogs.empty());
+    EXPECT_EQ(Slurp(path), "abc\r\n\r\n");
+
+    std::string all;
+    for (int i = 0; i < 256; ++i) all += char(i);
+    const std::string mixed = "a\nb\rc\r\n" + all;
+    const std::string binary = h.Path("binary.dat");
+    Spit(binary, mixed);
+    ASSERT_TRUE(h.editor->OpenDocumentFile(binary));
+    h.editor->SaveActiveDocument();
+    EXPECT_EQ(Slurp(binary), mixed + "\r\n");
+}
+
+TEST(SaveDocument, ACharacterOutsideTheCodePageNamesItsLineAndWritesNothing) {
+    EditorHarness h;
+    h.editor->StartUp("");
+    const std::string path = h.Path("old.htm");
+    Spit(path, "old");
+    h.Active()->caption = path;
+    h.Active()->Type("line one\r\narrow \u2192 here");
+    EXPECT_FALSE(h.editor->SaveDocument(*h.Active(), path));
+    EXPECT_EQ(Slurp(path), "old");
+    EXPECT_NE(h.prompts.LastMessage().find("U+2192"), std::string::npos);
+    EXPECT_NE(h.prompts.LastMessage().find("line 2"), std::string::npos);
+    EXPECT_EQ(h.prompts.messages.back().icon, MsgIcon::Exclamation);
+    EXPECT_TRUE(h.editor->Documents.Slot(1).Changed);
+}
+
+ssize_t ShortWrite(int fd, const void* data, std::size_t size) {
+    // The disk fills after the first few bytes.
+    static thread_local std::size_t written = 0;
+    if (written >= 4) {
+        written = 0;
+        errno = ENOSPC;
+        return -1;
+    }
+    std::size_t n = std::min<std::size_t>(size, 4 - written);
+    written += n;
+    return ::write(fd, data, n);
+}
+
+TEST(SaveDocument, AFullDiskLeavesTheOldFileAndTheWindowAsTheyWere) {
+    EditorHarness h;
+    h.editor->StartUp("");
+    const std::string path = h.Path("page.htm");
+    Spit(path, "the old page");
+    ::chmod(path.c_str(), 0640);
+    h.Active()->caption = path;
+    h.Active()->Type("a much longer new page");
+    SetWriteFunctionForTesting(&ShortWrite);
+    EXPECT_FALSE(h.editor->SaveDocument(*h.Active(), h.Path("other.htm")));
+    SetWriteFunctionForTesting(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(h.Path("other.htm")));
+    EXPECT_EQ(h.prompts.LastMessage(), std::strerror(ENOSPC));
+    EXPECT_EQ(h.Active()->caption, path);
+    EXPECT_TRUE(h.editor->Documents.Slot(1).Changed);
+    // No temporary file is left beside it.
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(h.root)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+
+    ASSERT_TRUE(h.editor->SaveDocument(*h.Active(), path));
+    EXPECT_EQ(Slurp(path), "a much longer new page\r\n");
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(SaveDocument, UnwritablePlacesReportTheSystemsDescription) {
+    EditorHarness h;
+    h.editor->StartUp("");
+    h.Active()->Type("x");
+    std::filesystem::create_directories(h.Path("adir"));
+    struct Case {
+        std::string path, message;
+    } cases[] = {
+        {h.Path("adir"), std::strerror(EISDIR)},
+        {h.Path("missing/x.htm"), std::strerror(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(h.editor->SaveDocument(*h.Active(), c.path));
+        EXPECT_EQ(h.prompts.LastMessage(), c.message) << c.path;
+        EXPECT_EQ(h.Active()->caption, "Untitled");
+    }
+}
+
+TEST(OpenDocumentFile, RefusesWhatItCannotReadWithThePath) {
+    EditorHarness h;
+    h.editor->StartUp("");
+    std::filesystem::create_directories(h.Path("adir"));
+    for (const std::string& p : {h.Path("nope.htm"), h.Path("adir")}) {
+        EXPECT_EQ(h.editor->OpenDocumentFile(p), nullptr);
+        EXPECT_EQ(h.prompts.LastMessage(), "Can't open file: " + p);
+    }
+    EXPECT_EQ(h.ui.Open().size(), 1u);
+}
+
+TEST(ChooseAndOpenFile, SetsTheDialogAndRefusesLoadedFilesInAnyCase) {
+    EditorHarness h;
+    h.editor->StartUp("");
+    const std::string path = h.Path("Index.htm");
+    Spit(path, "<html>");
+    h.prompts.files = {path};
+    h.editor->ChooseAndOpenFile();
+    ASSERT_EQ(h.prompts.dialogs.size(), 1u);
+    const FileDialogState& d = h.prompts.dialogs[0].state;
+    EXPECT_EQ(d.Title, "Open File");
+    EXPECT_EQ(d.FileName, "");
+    EXPECT_EQ(d.Filter,
+              "Hypertext(*.html)|*.html|Hypertext(*.htm)|*.htm|Hypertext(*.htm*)|*.htm|Map "
+              "Files(*.map)|*.map|Text(*.txt)|*.txt");
+    EXPECT_EQ(h.Active()->caption, path);
+    EXPECT_EQ(h.Active()->text.text, "<html>");
+    EXPECT_TRUE(h.editor->Recent->IsInRecentFiles(path));
+    EXPECT_TRUE(h.editor->Projects->ProjectListContains(path));
+
+    h.Active()->RequestClose();
+    std::string upper = path;
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    h.prompts.files = {upper};
+    h.editor->ChooseAndOpenFile();
+    EXPECT_EQ(h.prompts.LastMessage(), "File Already Loaded");
+    EXPECT_EQ(h.ui.Open().size(), 1u);
+}
+
+TEST(ChooseAndOpenFile, AFileThatDidNotOpenJoinsNoList) {
+    EditorHarness h;
+    h.editor->StartUp("");
+    const std::string path = h.Path("gone.htm");
+    h.prompts.files = {path};
+    h.editor->ChooseAndOpenFile();
+    EXPECT_EQ(h.prompts.LastMessage(), "Can't open file: " + path);
+    EXPECT_FALSE(h.editor->Recent->IsInRecentFiles(path));
+    EXPECT_FALSE(h.editor->Projects->ProjectListContains(path));
+    h.prompts.files = {std::nullopt};
+    h.editor->ChooseAndOpenFile();  // cancelled: nothing
+    EXPECT_EQ(h.prompts.messages.size(), 1u);
+}
+
+TEST(SaveCommands, ProposeNamesAndAddTheTxtExtension) {
+    EditorHarness h;
+    h.editor->StartUp("");
+    h.editor->NewDocument();  // Untitled:2
+    h.prompts.files = {std::nullopt};
+    h.editor->SaveActiveDocument();
+    EXPECT_EQ(h.prompts.dialogs.back().state.FileName, "");
+    EXPECT_EQ(h.prompts.dialogs.back().state.Title, "Save");
+    h.prompts.files = {std::nullopt};
+    h.editor->SaveActiveDocumentAs();
+    EXPECT_EQ(h.prompts.dialogs.back().state.FileName, "Hyper.htm");
+    EXPECT_TRUE(h.settings.values.empty());  // cancelled Save As adds nothing
+
+    const std::string typed = h.Path("notes");
+    h.prompts.files = {typed};
+    h.editor->SaveActiveDocumentAs();
+    EXPECT_EQ(h.Active()->caption, typed + ".TXT");
+    EXPECT_EQ(Slurp(typed + ".TXT"), "\r\n");
+    EXPECT_TRUE(h.editor->Recent->IsInRecentFiles(typed + ".TXT"));
+    h.prompts.files = {std::nullopt};
+    h.editor->SaveActiveDocumentAs();
+    EXPECT_EQ(h.prompts.dialogs.back().state.FileName, typed + ".TXT");
+}
+
+TEST(SaveCommands, AFailedSaveAsJoinsNoRecentFiles) {
+    EditorHarness h;
+    h.editor->StartUp("");
+    const std::string bad = h.Path("missing/x.htm");
+    h.prompts.files = {bad};
+    h.editor->SaveActiveDocumentAs();
+    EXPECT_FALSE(h.editor->Recent->IsInRecentFiles(bad));
+    EXPECT_EQ(h.Active()->caption, "Untitled");
+}
+
+}  // namespace
+}  // namespace tessary
