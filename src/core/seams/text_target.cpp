@@ -16,21 +16,26 @@ Pos FindIgnoringCase(std::string_view text, std::string_view what, Pos from) {
     const char* base = text.data();
     std::size_t i = std::size_t(from);
     const std::size_t last = n - m;
-    while (i <= last) {
-        // Jump to the next candidate first character with memchr, for either case.
-        const char* p1 = static_cast<const char*>(std::memchr(base + i, first, last - i + 1));
-        const char* p2 = first == firstUpper
-                             ? nullptr
-                             : static_cast<const char*>(std::memchr(base + i, firstUpper, last - i + 1));
-        const char* p = !p1 ? p2 : (!p2 ? p1 : (p1 < p2 ? p1 : p2));
-        if (!p) return -1;
+    const char* const none = base + last + 1;
+    // The next candidate first character of each case, found with memchr. A case is searched
+    // again only once the scan has passed its candidate, so no byte is scanned twice for one
+    // case: a letter common in one case and absent in the other stays linear.
+    auto next = [&](char c, std::size_t at) {
+        const void* p = at <= last ? std::memchr(base + at, c, last - at + 1) : nullptr;
+        return p ? static_cast<const char*>(p) : none;
+    };
+    const char* p1 = next(first, i);
+    const char* p2 = first == firstUpper ? none : next(firstUpper, i);
+    for (;;) {
+        const char* p = p1 < p2 ? p1 : p2;
+        if (p == none) return -1;
         i = std::size_t(p - base);
         std::size_t k = 1;
         while (k < m && lower(base[i + k]) == lower(what[k])) ++k;
         if (k == m) return Pos(i);
-        ++i;
+        if (p1 == p) p1 = next(first, i + 1);
+        if (p2 == p) p2 = next(firstUpper, i + 1);
     }
-    return -1;
 }
 
 Pos TextTarget::FindNoCase(std::string_view what, Pos from) const {

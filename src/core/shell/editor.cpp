@@ -48,7 +48,7 @@ void Editor::StartUp(const std::string& commandLine) {
         } else {
             ui.ShowProjectManager();
             Projects->OpenProjectFile(ResolveStartPath("Project1.tsp"));
-            Projects->OpenFileInEditor();
+            Projects->OpenFileInEditor(ResolveStartPath(commandLine));
         }
     }
     ShowMainWindow();
@@ -81,7 +81,7 @@ void Editor::MainWindowInit() {
     Documents.Reset();
     CreateWindow(1, kUntitled)->Show();
     Recent->RefreshRecentFileMenus();
-    Find->Down = true;
+    Find->SearchDown = true;
     Programs->InitProgramPath(ProgramSetting::Browser);
     Programs->InitProgramPath(ProgramSetting::GraphicEditor);
     Programs->InitProgramPath(ProgramSetting::MapEditor);

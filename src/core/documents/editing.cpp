@@ -1,0 +1,69 @@
+#include "core/documents/editing.h"
+
+#include <iomanip>
+#include <sstream>
+
+#include "core/shell/editor.h"
+
+namespace tessary {
+
+void CutSelection(Editor& ed, Clipboard& clipboard) {
+    TextTarget* t = ed.ActiveTarget();
+    if (!t) return;
+    clipboard.SetText(t->SelText());
+    t->ReplaceSelection("");
+}
+
+void CopySelection(Editor& ed, Clipboard& clipboard) {
+    if (TextTarget* t = ed.ActiveTarget()) clipboard.SetText(t->SelText());
+}
+
+void PasteClipboard(Editor& ed, const Clipboard& clipboard) {
+    if (TextTarget* t = ed.ActiveTarget()) t->ReplaceSelection(clipboard.Text());
+}
+
+void DeleteAtCaret(TextTarget& target) {
+    const std::string_view text = target.Text();
+    const Pos n = Pos(text.size());
+    Pos start = target.SelStart();
+    if (start >= n) return;
+    if (target.SelLength() == 0) {
+        auto continuation = [&](Pos i) {
+            return (static_cast<unsigned char>(text[std::size_t(i)]) & 0xC0) == 0x80;
+        };
+        // A caret inside a character deletes that character, never half of it.
+        for (int k = 0; k < 3 && start > 0 && continuation(start); ++k) --start;
+        Pos end = start + 1;
+        if (text[std::size_t(start)] == '\r') {
+            // Only a CR followed by LF is one line break; a lone CR goes alone.
+            if (end < n && text[std::size_t(end)] == '\n') ++end;
+        } else {
+            while (end < n && continuation(end)) ++end;
+        }
+        target.SetSelection(start, end - start);
+    }
+    target.ReplaceSelection("");
+}
+
+void DeleteAtCaret(Editor& ed) {
+    if (TextTarget* t = ed.ActiveTarget()) DeleteAtCaret(*t);
+}
+
+void SelectAll(Editor& ed) {
+    if (TextTarget* t = ed.ActiveTarget()) t->SetSelection(0, t->Length());
+}
+
+std::string GeneralDateTime(const std::tm& time, const std::locale& locale) {
+    std::ostringstream out;
+    out.imbue(locale);
+    out << std::put_time(&time, "%x") << ' ' << std::put_time(&time, "%X");
+    return out.str();
+}
+
+void InsertTimeDate(Editor& ed, const Clock& clock) {
+    TextTarget* t = ed.ActiveTarget();
+    if (!t) return;
+    t->ReplaceSelection(GeneralDateTime(clock.Now(), clock.Locale()));
+}
+
+}  // namespace tessary
