@@ -13,6 +13,7 @@
 #include "fakes/fake_launcher.h"
 #include "fakes/fake_prompts.h"
 #include "fakes/fake_settings.h"
+#include "fakes/test_user_folders.h"
 
 namespace tessary::test {
 
@@ -26,6 +27,7 @@ public:
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "bin");
         std::filesystem::create_directories(root / "start");
+        userFolders = std::make_unique<TestUserFolders>(root, root / "bin");
         app::AppSeams seams;
         seams.prompts = &prompts;
         seams.settings = &settings;
@@ -65,6 +67,7 @@ public:
     FakeLauncher launcher;
     std::unique_ptr<app::App> app;
     std::filesystem::path root, oldCwd;
+    std::unique_ptr<TestUserFolders> userFolders;
 };
 
 }  // namespace tessary::test

@@ -11,6 +11,7 @@
 #include "fakes/fake_prompts.h"
 #include "fakes/fake_settings.h"
 #include "fakes/fake_text_target.h"
+#include "fakes/test_user_folders.h"
 
 namespace tessary::test {
 
@@ -112,6 +113,7 @@ public:
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "bin");
         std::filesystem::create_directories(root / "start");
+        userFolders = std::make_unique<TestUserFolders>(root, root / "bin");
         EditorPaths p;
         p.ProgramFolder = (root / "bin").string();
         p.ProgramPath = (root / "bin" / "tessary32").string();
@@ -133,6 +135,7 @@ public:
     FakeLauncher launcher;
     std::unique_ptr<Editor> editor;
     std::filesystem::path root, oldCwd;
+    std::unique_ptr<TestUserFolders> userFolders;
 
 private:
     static int& counter() {

@@ -123,7 +123,7 @@ void frmNotePad::buildMenus() {
         recent_[i]->setObjectName(QString("mnuRecentFile%1").arg(i));
         recent_[i]->setVisible(false);
         connect(recent_[i], &QAction::triggered, this, [this, i] {
-            app_.editor().OpenDocumentFile(S(recent_[i]->text()));
+            app_.editor().OpenDocumentFile(S(recent_[i]->data().toString()));
             app_.editor().Recent->RefreshRecentFileMenus();
         });
     }
@@ -215,7 +215,9 @@ void frmNotePad::Discard() {
 void frmNotePad::ShowRecentFiles(const std::vector<std::string>& paths) {
     recent_[0]->setVisible(true);
     for (std::size_t i = 0; i < paths.size() && i < 4; ++i) {
-        recent_[i + 1]->setText(Q(paths[i]));
+        // The caption is the path itself: an "&" in it is no access key.
+        recent_[i + 1]->setText(Q(paths[i]).replace('&', "&&"));
+        recent_[i + 1]->setData(Q(paths[i]));
         recent_[i + 1]->setVisible(true);
     }
 }

@@ -92,7 +92,7 @@ void frmMDI::buildMenus() {
         recent_[i]->setObjectName(QString("mnuRecentFile%1").arg(i));
         recent_[i]->setVisible(false);
         connect(recent_[i], &QAction::triggered, this, [this, i] {
-            app_.editor().OpenDocumentFile(S(recent_[i]->text()));
+            app_.editor().OpenDocumentFile(S(recent_[i]->data().toString()));
             app_.editor().Recent->RefreshRecentFileMenus();
         });
     }
@@ -174,7 +174,9 @@ void frmMDI::SetWaitCursor(bool on) {
 
 void frmMDI::ShowMainRecentFiles(const std::vector<std::string>& paths) {
     for (std::size_t i = 0; i < paths.size() && i < 4; ++i) {
-        recent_[i]->setText(Q(paths[i]));
+        // The caption is the path itself: an "&" in it is no access key.
+        recent_[i]->setText(Q(paths[i]).replace('&', "&&"));
+        recent_[i]->setData(Q(paths[i]));
         recent_[i]->setVisible(true);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -59,6 +60,11 @@ bool QtPrompts::ShowFileDialog(FileDialogKind kind, FileDialogState& state) {
     dlg.setFileMode(kind == FileDialogKind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     const QStringList filters = QtFilters(state.Filter);
     dlg.setNameFilters(filters);
+    if (state.ExecutablesOnly) {
+        // Programs have no extension to filter by: list what can be run, and the folders.
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
+    }
     if (state.FilterIndex >= 1 && state.FilterIndex <= filters.size())
         dlg.selectNameFilter(filters[state.FilterIndex - 1]);
     if (!state.FileName.empty()) {
@@ -110,7 +116,9 @@ std::vector<std::pair<std::string, std::string>> QtSettings::All(std::string_vie
 }
 
 bool QtLauncher::Start(const std::string& program, const std::optional<std::string>& argument) {
-    if (program.empty()) return false;
+    // execve would cut a name or argument at a zero byte and run something else than asked.
+    if (program.empty() || program.find('\0') != std::string::npos) return false;
+    if (argument && argument->find('\0') != std::string::npos) return false;
     QStringList args;
     if (argument) args << Q(*argument);
     return QProcess::startDetached(Q(program), args);

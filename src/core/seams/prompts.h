@@ -23,6 +23,8 @@ struct FileDialogState {
     int FilterIndex = 1;
     std::string FileName;
     std::string DefaultExt = "TXT";
+    // Only files that can be run are offered (the program dialogs set it for their one showing).
+    bool ExecutablesOnly = false;
 };
 
 enum class FileDialogKind { Open, Save };

@@ -7,14 +7,29 @@ namespace tessary {
 
 void RunExternalProgram(Editor& editor, const std::string& programPath,
                         const std::optional<std::string>& argument) {
-    if (!editor.launcher.Start(programPath, argument))
-        editor.prompts.Message(
-            " External Application Has Not\r\n Been Defined Or Path Has Changed\r\nTo Correct: "
-            "Select Application in File-Preferences");
+    if (!editor.launcher.Start(programPath, argument)) editor.prompts.Message(kProgramNotDefined);
 }
 
+namespace {
+// A folder name with blanks, "#" or "?" would otherwise end or break the address.
+std::string FileUrl(const std::string& path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (unsigned char c : path) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+}  // namespace
+
 std::string HelpSiteAddress(const Editor& editor) {
-    return "file://" + editor.paths.ProgramFolder + "/help";
+    return FileUrl(editor.paths.ProgramFolder + "/help");
 }
 
 void ShowHelpPage(Editor& editor, const std::string& address) {
@@ -23,6 +38,37 @@ void ShowHelpPage(Editor& editor, const std::string& address) {
 
 std::string HelpPageAddress(const Editor& editor, const std::string& page) {
     return HelpSiteAddress(editor) + "/Tessary/" + page;
+}
+
+std::string HelpFilePath(const Editor& editor) {
+    return editor.paths.ProgramFolder + "/" + kHelpFile;
+}
+
+void PreviewDocument(Editor& editor) {
+    DocumentWindow* w = editor.ActiveWindow();
+    if (!w) return;
+    RunExternalProgram(editor, editor.Programs->BrowserPath, w->Caption());
+}
+
+void EditGraphic(Editor& editor) {
+    TextTarget* t = editor.ActiveTarget();
+    if (!t) return;
+    RunExternalProgram(editor, editor.Programs->GraphicEditorPath, t->SelText());
+}
+
+void StartMapProgram(Editor& editor) {
+    RunExternalProgram(editor, editor.Programs->MapEditorPath, std::nullopt);
+}
+
+void StartUserProgram(Editor& editor) {
+    RunExternalProgram(editor, editor.Programs->UserProgramPath, std::nullopt);
+}
+
+void ShowFtpMessage(Editor& editor) { editor.prompts.Message(kFtpMessage); }
+
+void ShowWebHelp(Editor& editor) {
+    editor.prompts.Message(kWebHelpMessage);
+    ShowHelpPage(editor, HelpPageAddress(editor, "index.html"));
 }
 
 }  // namespace tessary

@@ -1,10 +1,149 @@
 #include "core/shell/program_paths.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/documents/file_io.h"
 #include "core/shell/editor.h"
 
 namespace tessary {
+namespace {
 
-void ProgramPaths::InitProgramPath(ProgramSetting) {}
-void ProgramPaths::SelectProgramPath(ProgramSetting) {}
+const ProgramSettingInfo kInfo[] = {
+    {"datfile.dat", "Select Browser", "Select browser"},
+    {"datfile2.dat", "Select Graphic Editor", "Select Graphic Editor"},
+    {"datfile4.dat", "Select Map Editor", "Select Image Map Editor"},
+    {"datfile3.dat", "Select A User Application", "Select User Defined favorite App"},
+};
+
+enum class PathFileState { Missing, Read, Unreadable };
+
+// Reads at most kPathFileReadLimit bytes of a regular file; a FIFO or device is not waited on.
+PathFileState ReadPathFile(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? PathFileState::Missing : PathFileState::Unreadable;
+    if (!S_ISREG(st.st_mode)) return PathFileState::Unreadable;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? PathFileState::Missing : PathFileState::Unreadable;
+    bytes.resize(kPathFileReadLimit);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            bytes.clear();
+            return PathFileState::Unreadable;
+        }
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return PathFileState::Read;
+}
+
+std::string ConfigFolder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/32tesv2";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.config/32tesv2";
+    return {};
+}
+
+}  // namespace
+
+const ProgramSettingInfo& InfoFor(ProgramSetting setting) { return kInfo[int(setting)]; }
+
+std::string FirstField(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size() && bytes[i] == ' ') ++i;
+    if (i < bytes.size() && bytes[i] == '"') {
+        const std::size_t start = i + 1;
+        const std::size_t end = bytes.find('"', start);
+        return std::string(bytes.substr(start, end == std::string_view::npos ? end : end - start));
+    }
+    const std::size_t end = bytes.find_first_of(",\r\n", i);
+    return std::string(bytes.substr(i, end == std::string_view::npos ? end : end - i));
+}
+
+std::string ProgramFilesFolder(const Editor& editor) {
+    const std::string& folder = editor.paths.ProgramFolder;
+    if (!folder.empty() && ::access(folder.c_str(), W_OK) == 0) return folder;
+    std::string config = ConfigFolder();
+    if (config.empty()) return folder;
+    std::error_code ec;  // a folder that cannot be made shows up as files that cannot be written
+    std::filesystem::create_directories(config, ec);
+    return config;
+}
+
+std::string& ProgramPaths::Path(ProgramSetting setting) {
+    switch (setting) {
+        case ProgramSetting::Browser: return BrowserPath;
+        case ProgramSetting::GraphicEditor: return GraphicEditorPath;
+        case ProgramSetting::MapEditor: return MapEditorPath;
+        case ProgramSetting::UserProgram: break;
+    }
+    return UserProgramPath;
+}
+
+std::string ProgramPaths::PathFile(ProgramSetting setting) const {
+    return ProgramFilesFolder(editor_) + "/" + InfoFor(setting).PathFile;
+}
+
+bool ProgramPaths::AskForProgram(const char* title) {
+    FileDialogState& d = editor_.CMDialog1;
+    d.Title = title;
+    d.Filter = kProgramFilter;
+    d.FilterIndex = 1;
+    d.ExecutablesOnly = true;
+    // Programs here have no extension, so the dialog's default extension is not added.
+    const bool chosen = editor_.prompts.ShowFileDialog(FileDialogKind::Open, d);
+    d.ExecutablesOnly = false;
+    return chosen;
+}
+
+bool ProgramPaths::WritePathFile(ProgramSetting setting, const std::string& path) {
+    // File names are bytes here: the path is written as it is, so it reads back unchanged.
+    return WriteFileSafely(PathFile(setting), path, "\r\n").empty();
+}
+
+void ProgramPaths::InitProgramPath(ProgramSetting setting) {
+    std::string& value = Path(setting);
+    std::string bytes;
+    switch (ReadPathFile(PathFile(setting), bytes)) {
+        case PathFileState::Read: value = FirstField(bytes); return;
+        case PathFileState::Unreadable: value.clear(); return;
+        case PathFileState::Missing: break;
+    }
+    // The file name is left as the previous dialog left it.
+    if (!AskForProgram(InfoFor(setting).StartUpTitle)) return;
+    value = editor_.CMDialog1.FileName;
+    // Not written, the question simply comes back at the next start.
+    WritePathFile(setting, value);
+}
+
+void ProgramPaths::SelectProgramPath(ProgramSetting setting) {
+    std::string& value = Path(setting);
+    const std::string file = PathFile(setting);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+    std::string bytes;
+    // A file that cannot be read leaves the program in use as it is.
+    if (ReadPathFile(file, bytes) == PathFileState::Read) value = FirstField(bytes);
+    editor_.CMDialog1.FileName = value;
+    if (!AskForProgram(InfoFor(setting).SelectorTitle)) return;
+    value = editor_.CMDialog1.FileName;
+    if (!WritePathFile(setting, value))
+        editor_.prompts.Message("The program is used for now, but it could not be kept for the "
+                                "next start: " + file + " cannot be written.",
+                                kAppTitle, MsgIcon::Exclamation);
+}
 
 }  // namespace tessary

@@ -1,6 +1,7 @@
 #pragma once
-// The four external program paths, each kept in its path file in the program's folder.
+// The four external program paths, each kept in its path file beside the program.
 #include <string>
+#include <string_view>
 
 namespace tessary {
 
@@ -8,11 +9,41 @@ class Editor;
 
 enum class ProgramSetting { Browser, GraphicEditor, MapEditor, UserProgram };
 
+struct ProgramSettingInfo {
+    const char* PathFile;        // the file's name in the folder beside the program
+    const char* StartUpTitle;    // the question at start-up when the file does not exist
+    const char* SelectorTitle;   // File › Preferences
+};
+
+const ProgramSettingInfo& InfoFor(ProgramSetting setting);
+
+// The filter of the program dialogs: the design's "*.exe" would hide every program here, so the
+// dialogs offer the files that can be run (FileDialogState::ExecutablesOnly).
+inline constexpr char kProgramFilter[] = "Programs|*";
+
+// Path files longer than this are read only this far: no program path is that long.
+inline constexpr std::size_t kPathFileReadLimit = 1 << 20;
+
+// The setting a path file's bytes hold: its first field. Leading blanks are skipped; a field
+// that begins with a double quote runs to the next one (both dropped); any other field runs to
+// the first comma or the end of the line.
+std::string FirstField(std::string_view bytes);
+
+// The folder for files beside the program (path files, print file): the program's folder, or
+// $XDG_CONFIG_HOME/32tesv2 (~/.config/32tesv2) when that folder cannot be written. No trailing "/".
+std::string ProgramFilesFolder(const Editor& editor);
+
 class ProgramPaths {
 public:
     explicit ProgramPaths(Editor& editor) : editor_(editor) {}
+    // Start-up: reads the path file, or asks for the program when there is none.
     void InitProgramPath(ProgramSetting setting);
+    // File › Preferences: offers the current program and keeps the one chosen.
     void SelectProgramPath(ProgramSetting setting);
+
+    std::string& Path(ProgramSetting setting);
+    // The path file of the setting, in ProgramFilesFolder.
+    std::string PathFile(ProgramSetting setting) const;
 
     std::string BrowserPath;
     std::string GraphicEditorPath;
@@ -20,6 +51,9 @@ public:
     std::string UserProgramPath;
 
 private:
+    bool AskForProgram(const char* title);
+    bool WritePathFile(ProgramSetting setting, const std::string& path);
+
     Editor& editor_;
 };
 

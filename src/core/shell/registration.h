@@ -1,7 +1,48 @@
 #pragma once
-// Registers the project file type (".tsp", "TessaryProject") with the desktop at every start.
+// Registers the project file type (".tsp", "TessaryProject") with the desktop at every start: a
+// shared-mime-info package, a desktop entry that opens a project with "/p", and the user's default
+// association. Failures are ignored.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace tessary {
+
 class Editor;
-// Failures are ignored.
+
+inline constexpr char kProjectMimeType[] = "application/x-tessaryproject";
+inline constexpr char kProjectTypeName[] = "TessaryProject";
+inline constexpr char kMimePackageName[] = "tessary-project.xml";
+inline constexpr char kDesktopEntryName[] = "tessary32.desktop";
+
+// Where the registration goes.
+struct RegistrationFolders {
+    std::string DataHome;    // $XDG_DATA_HOME, or ~/.local/share
+    std::string ConfigHome;  // $XDG_CONFIG_HOME, or ~/.config (mimeapps.list)
+};
+RegistrationFolders RegistrationFoldersFromEnvironment();
+
+// The program as one argument of a desktop entry's Exec, quoted when the path needs it.
+std::string DesktopExecProgram(std::string_view programPath);
+// The shared-mime-info package for "*.tsp".
+std::string ProjectMimePackage();
+// The desktop entry: Exec is the program, then " /p %f".
+std::string ProjectDesktopEntry(std::string_view programPath);
+// mimeapps.list with the project type's default set to the desktop entry; everything else kept.
+std::string WithDefaultApplication(std::string_view mimeapps);
+
+// Runs a program directly (argv[0] looked up in PATH, no shell); true when it ran and exited 0.
+using ToolRunner = std::function<bool(const std::vector<std::string>& argv)>;
+// Output is discarded; a tool still running after the timeout is killed.
+bool RunTool(const std::vector<std::string>& argv,
+             std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Writes what differs and refreshes the databases whose files changed.
+void RegisterProjectFileType(std::string_view programPath, const RegistrationFolders& folders,
+                             const ToolRunner& run);
+// The running program in the environment's folders.
 void RegisterProjectFileType(Editor& editor);
+
 }  // namespace tessary

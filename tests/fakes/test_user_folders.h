@@ -1,0 +1,45 @@
+#pragma once
+// A test's own desktop folders: the start-up registration and anything else that writes to
+// $XDG_DATA_HOME or $XDG_CONFIG_HOME stays inside the test's folder. The program folder gets the
+// four program path files empty, as after a first run whose questions were cancelled, so that
+// start-up asks nothing; a test of those questions removes them.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace tessary::test {
+
+class TestUserFolders {
+public:
+    TestUserFolders(const std::filesystem::path& root, const std::filesystem::path& programFolder)
+        : oldData_(Get("XDG_DATA_HOME")), oldConfig_(Get("XDG_CONFIG_HOME")) {
+        std::filesystem::create_directories(root / "data");
+        std::filesystem::create_directories(root / "config");
+        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        std::filesystem::create_directories(programFolder);
+        for (const char* f : {"datfile.dat", "datfile2.dat", "datfile3.dat", "datfile4.dat"})
+            std::ofstream(programFolder / f, std::ios::binary);
+    }
+    ~TestUserFolders() {
+        Restore("XDG_DATA_HOME", oldData_);
+        Restore("XDG_CONFIG_HOME", oldConfig_);
+    }
+    TestUserFolders(const TestUserFolders&) = delete;
+    TestUserFolders& operator=(const TestUserFolders&) = delete;
+
+private:
+    static std::optional<std::string> Get(const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    }
+    static void Restore(const char* name, const std::optional<std::string>& v) {
+        if (v) ::setenv(name, v->c_str(), 1);
+        else ::unsetenv(name);
+    }
+    std::optional<std::string> oldData_, oldConfig_;
+};
+
+}  // namespace tessary::test
