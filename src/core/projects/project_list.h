@@ -1,29 +1,87 @@
 #pragma once
-// The project list: the files of the project, which is also the list of files already loaded.
+// The project list: the files of the project, which is also the editor's record of the files
+// already loaded. Project files hold one entry a line, CR LF after every line.
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/seams/prompts.h"
 
 namespace tessary {
 
 class Editor;
 
+inline constexpr char kUntitledProject[] = "Untitled Project";
+inline constexpr char kDefaultProjectFile[] = "Project1.tsp";
+inline constexpr char kOpenProjectTitle[] = "Open Tessary Project";
+inline constexpr char kOpenProjectFilter[] = "Tessary Project(*.tsp)|*.tsp";
+inline constexpr char kSaveProjectTitle[] = "Save Tessary Project AS";
+inline constexpr char kSaveProjectFilter[] = "Tessary Project (*.TSP)|*TSP";
+inline constexpr char kProjectExtension[] = "TSP";
+inline constexpr char kAddFileTitle[] = "Add Files To Project";
+inline constexpr char kAddFileFilter[] =
+    "All Hypertext Files (*.htm*)|*.htm*|Hypertext Files (*.html)|*.html|Hypertext Files "
+    "(*.htm)|*.htm|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+inline constexpr char kNothingSaved[] = " Nothing Saved";
+
+// The project manager window, as the list tells it what changed.
+class ProjectView {
+public:
+    virtual ~ProjectView() = default;
+    virtual void EntriesReset(const std::vector<std::string>& entries) = 0;
+    virtual void EntryAdded(const std::string& entry) = 0;
+    virtual void EntryRemoved(int index) = 0;
+};
+
+// Project file bytes for the entries: each followed by CR LF; an empty list is an empty file.
+std::string ProjectFileBytes(const std::vector<std::string>& entries);
+// The entries of a project file: a line ends at CR, CR LF or LF; lines of at most 2 characters
+// are skipped; the rest are taken as they stand, duplicates included.
+std::vector<std::string> ParseProjectFile(std::string_view bytes);
+// Whether two paths are equal ignoring letter case.
+bool SamePathIgnoringCase(std::string_view a, std::string_view b);
+
 class ProjectList {
 public:
-    explicit ProjectList(Editor& editor) : editor_(editor) {}
-    bool ProjectListContains(const std::string& path) const;  // ignoring case
+    explicit ProjectList(Editor& editor);
+
+    bool ProjectListContains(const std::string& path) const;
+    // Appends the path unless the list holds it in any letter case.
     void AddToProjectList(const std::string& path);
-    // Reads a project file into the list (creating it empty when it does not exist).
+    // Loads a project file into the list, creating it empty when it does not exist.
     void OpenProjectFile(const std::string& path);
+    // Writes the list to the file; false when it could not be written.
     bool WriteProjectFile(const std::string& path);
-    // The project manager's Save As, also run by the exit sequence.
+    // Opens a file into a new document window; a file whose size cannot be read is skipped.
+    void OpenFileInEditor(const std::string& path);
+
+    // --- the project manager's commands
+    void OpenProject();
+    void SaveProject();
+    // Also run by the exit sequence.
     void SaveProjectAs();
-    // Opens the document that the command line names.
-    void OpenFileInEditor();
+    void AddFile();
+    // index: the selected entry, -1 when none is selected.
+    void RemoveFile(int index);
+    void OpenInEditor(int index);
+
     const std::vector<std::string>& Entries() const { return entries_; }
+    // The file name the project manager's dialogs open with.
+    const std::string& RememberedFileName() const { return dialog_.FileName; }
+
+    void SetView(ProjectView* view);
 
 private:
+    bool RunDialog(FileDialogKind kind, const char* title, const char* filter,
+                   const char* defaultExt);
+    void ReadProjectInto(const std::string& path);
+
     Editor& editor_;
     std::vector<std::string> entries_;
+    // The project manager's own file dialog: its title, filter and file name are not the main
+    // window's, so a project dialog never changes what the document dialogs show.
+    FileDialogState dialog_;
+    ProjectView* view_ = nullptr;
 };
 
 }  // namespace tessary
