@@ -104,9 +104,18 @@ void ScintillaTarget::ApplyColourRuns(Pos start, const std::vector<ColourRun>& r
     for (const ColourRun& r : runs) total += r.length;
     if (total <= 0) return;
     std::string styles(std::size_t(total), '\0');
+    std::string styled;  // character and style pairs of a run that keeps its colours
     Pos at = 0;
     for (const ColourRun& r : runs) {
-        std::memset(styles.data() + at, StyleFor(r.colour), std::size_t(r.length));
+        if (r.colour == kKeepColour) {
+            styled.resize(std::size_t(2 * r.length + 2));
+            sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEDTEXT, long(start + at),
+                               long(start + at + r.length), styled.data());
+            for (Pos i = 0; i < r.length; ++i)
+                styles[std::size_t(at + i)] = styled[std::size_t(2 * i + 1)];
+        } else {
+            std::memset(styles.data() + at, StyleFor(r.colour), std::size_t(r.length));
+        }
         at += r.length;
     }
     sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(start), 0L);

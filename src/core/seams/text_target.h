@@ -13,6 +13,8 @@ using Pos = std::int64_t;
 // A colour as the design's colour numbers hold it: 0x00BBGGRR.
 using ColourRef = std::uint32_t;
 constexpr ColourRef kBlack = 0x000000;
+// A run of this colour leaves the colours it covers as they are.
+constexpr ColourRef kKeepColour = 0xFFFFFFFF;
 
 struct ColourRun {
     Pos length = 0;
@@ -46,7 +48,7 @@ public:
     // Colours consecutive runs from `start` in one batch.
     virtual void ApplyColourRuns(Pos start, const std::vector<ColourRun>& runs) {
         for (const ColourRun& r : runs) {
-            SetColour(start, r.length, r.colour);
+            if (r.colour != kKeepColour) SetColour(start, r.length, r.colour);
             start += r.length;
         }
     }
