@@ -1,0 +1,162 @@
+#include "core/documents/text_tools.h"
+
+#include <sys/stat.h>
+
+#include "common/codepage.h"
+#include "core/documents/file_io.h"
+#include "core/seams/line_printer.h"
+#include "core/shell/editor.h"
+#include "core/shell/program_paths.h"
+
+namespace tessary {
+namespace {
+
+// Calls fn(line) for every line: a line ends at CR or at CR LF; what follows the last line end
+// is a line too when it is not empty.
+template <class Fn>
+void ForEachLine(std::string_view bytes, Fn fn) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t cr = bytes.find('\r', i);
+        if (cr == std::string_view::npos) {
+            fn(bytes.substr(i));
+            return;
+        }
+        fn(bytes.substr(i, cr - i));
+        i = cr + 1;
+        if (i < bytes.size() && bytes[i] == '\n') ++i;
+    }
+}
+
+}  // namespace
+
+void ConvertLineEnds(Editor& editor, std::unique_ptr<UtilityObject>& utility,
+                     UtilityActivation& activation) {
+    DocumentWindow* window = editor.ActiveWindow();
+    if (!window) return;
+    std::string error;
+    if (!utility) {
+        utility = activation.CreateUtilityObject(error);
+        if (!utility) {
+            editor.prompts.Message("Unix To Dos cannot reach the text utility server Quorlin32: " +
+                                       error + "\n\nThe text is unchanged.",
+                                   kAppTitle, MsgIcon::Exclamation);
+            return;
+        }
+    }
+    TextTarget& target = window->Text();
+    std::string result;
+    editor.ui.SetWaitCursor(true);
+    const bool ok = utility->CTextUnxToDos(target.Text(), result, error);
+    editor.ui.SetWaitCursor(false);
+    if (!ok) {
+        // A server that failed once is asked for afresh next time.
+        utility.reset();
+        editor.prompts.Message("Unix To Dos failed: " + error + "\n\nThe text is unchanged.",
+                               kAppTitle, MsgIcon::Exclamation);
+        return;
+    }
+    // The window may have closed while the editor waited.
+    if (editor.ActiveWindow() != window) return;
+    // A text that comes back as it went keeps its caret and its undo history.
+    if (result != window->Text().Text()) window->Text().SetText(result);
+    editor.TextChanged(window->Slot());
+}
+
+std::string ImportLines(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + 2);
+    ForEachLine(bytes, [&](std::string_view line) {
+        out += line;
+        out += "\r\n";
+    });
+    return out;
+}
+
+std::optional<std::string> ImportOpen(Editor& editor) {
+    editor.CMDialog1.Title = "Open File For Insert";
+    if (!editor.RunFileDialog(FileDialogKind::Open)) return std::nullopt;
+    const std::string path = editor.CMDialog1.FileName;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (std::uintmax_t(st.st_size) > kImportLimit) {
+        editor.prompts.Message("File too large import");
+        return std::nullopt;
+    }
+    ReadResult r = ReadWholeFile(path);
+    if (!r.ok) return std::nullopt;
+    if (r.bytes.size() > kImportLimit) {  // it grew since
+        editor.prompts.Message("File too large import");
+        return std::nullopt;
+    }
+    return Cp1252ToUtf8(ImportLines(r.bytes));
+}
+
+void ImportPasteAll(Editor& editor, std::string_view dialogText) {
+    DocumentWindow* window = editor.ActiveWindow();
+    if (!window) return;
+    TextTarget& target = window->Text();
+    std::string text(dialogText);
+    text += target.SelText();
+    target.ReplaceSelection(text);
+    editor.TextChanged(window->Slot());
+}
+
+std::vector<std::string_view> PrintLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    ForEachLine(bytes, [&](std::string_view line) { lines.push_back(line); });
+    return lines;
+}
+
+std::string PrintFilePath(const Editor& editor) { return ProgramFilesFolder(editor) + "/temp.tmp"; }
+
+bool PrintDocument(Editor& editor, LinePrinter& printer) {
+    DocumentWindow* window = editor.ActiveWindow();
+    if (!window) return false;
+    std::string why;
+    if (!printer.Available(why)) {
+        editor.prompts.Message("The document cannot be printed: " + why + ".", kAppTitle,
+                               MsgIcon::Exclamation);
+        return false;
+    }
+    std::string bytes;
+    if (EncodeError bad = Utf8ToCp1252(window->Text().Text(), bytes)) {
+        editor.prompts.Message("The character " + DescribeCodePoint(bad.codePoint) + " on line " +
+                                   std::to_string(bad.line) +
+                                   " cannot be printed: the print file holds Windows-1252 text. "
+                                   "Nothing was printed.",
+                               kAppTitle, MsgIcon::Exclamation);
+        return false;
+    }
+    const std::string path = PrintFilePath(editor);
+    std::string error = WriteFileSafely(path, bytes, "\r\n");
+    if (!error.empty()) {
+        editor.prompts.Message("The print file " + path + " cannot be written: " + error +
+                                   ". Nothing was printed.",
+                               kAppTitle, MsgIcon::Exclamation);
+        return false;
+    }
+    ReadResult back = ReadWholeFile(path);
+    if (!back.ok) {
+        editor.prompts.Message("The print file " + path + " cannot be read: " + back.error +
+                                   ". Nothing was printed.",
+                               kAppTitle, MsgIcon::Exclamation);
+        return false;
+    }
+    if (!printer.BeginJob(error)) {
+        editor.prompts.Message("The document cannot be printed: " + error + ".", kAppTitle,
+                               MsgIcon::Exclamation);
+        return false;
+    }
+    std::string line;
+    ForEachLine(back.bytes, [&](std::string_view l) {
+        line.clear();
+        AppendCp1252AsUtf8(l, line);
+        printer.PrintLine(line);
+    });
+    editor.prompts.Message(std::to_string(back.bytes.size()));
+    printer.EndJob();
+    return true;
+}
+
+}  // namespace tessary

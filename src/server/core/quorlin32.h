@@ -1,0 +1,104 @@
+#pragma once
+// The utility class Quorlin32: path and file-name helpers, whole text files, text transforms with
+// a progress window and a directory picker. It is an ordinary class: the D-Bus server wraps it,
+// and a program without a session bus can link it and call it directly.
+//
+// Texts are UTF-8 in memory; text files on disk are Windows-1252. Character positions in the
+// algorithms are those of the UTF-8 bytes, which gives the same results because every character
+// the members look for is ASCII.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quorlin {
+
+// What a failed member reports to its caller; the server turns it into a D-Bus error.
+class QuorlinError : public std::runtime_error {
+public:
+    enum class Kind { InvalidArgument, File };
+    QuorlinError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+// The small window that shows a transform's progress. The transforms tell it where they stand
+// every so often; the window itself decides when to repaint.
+class ProgressWindow {
+public:
+    virtual ~ProgressWindow() = default;
+    virtual void Show() = 0;  // shown without waiting; the bar's minimum is 0
+    virtual void SetMaximum(std::int64_t maximum) = 0;
+    virtual void SetLabel(std::string_view title) = 0;
+    virtual void SetValue(std::int64_t value) = 0;
+    virtual void EndThisForm() = 0;  // closes and unloads the window
+};
+
+// State shared by the directory picker window and PathBrowser: one set for the whole server.
+struct PathBrowserState {
+    std::string StartingDirectory;
+    std::string ChosenPath;
+    bool Done = false;
+};
+
+// The picker's buttons, as the window calls them.
+void PathBrowserOk(PathBrowserState& state, std::string_view pathBoxText);
+void PathBrowserCancel(PathBrowserState& state);
+
+// The directory picker window.
+class DirectoryPicker {
+public:
+    virtual ~DirectoryPicker() = default;
+    virtual void SetTitle(std::string_view caption) = 0;
+    // Shows the window without blocking; it moves to state.StartingDirectory when activated.
+    virtual void Show(PathBrowserState& state) = 0;
+    // Lets the program go on serving until the done flag is set.
+    virtual void WaitUntilDone(const PathBrowserState& state) = 0;
+};
+
+// Labels of the progress window, one per transform.
+inline constexpr std::string_view kRmvHtmlTitle = " Remove HTML Codes";
+inline constexpr std::string_view kUnxToDosTitle = " Converting UNIX to DOS";
+inline constexpr std::string_view kAddToBeginningTitle = " Adding String To Beggining Of Line";
+
+class Quorlin32 {
+public:
+    // Both windows may be missing: the transforms then run without progress, and PathBrowser
+    // returns the starting directory.
+    explicit Quorlin32(ProgressWindow* progress = nullptr, DirectoryPicker* picker = nullptr)
+        : progress_(progress), picker_(picker) {}
+
+    // The members, in the order of the interface's slots. Arguments that the interface passes as
+    // variants arrive here in their text form (see automation_value.h).
+    std::string BrwsrRelPath(std::string_view PathNext, std::string_view curpath) const;
+    std::string RmvHtml(std::string_view WithHTML) const;
+    std::string CTextUnxToDos(std::string_view UnxText) const;
+    std::string CLAddtoBbgn(std::string_view curText, std::string_view addText) const;
+    std::string CharSearch(std::string_view Character, std::string_view InString) const;
+    std::string FindFileName(std::string_view PathandFile) const;
+    std::string ChangeFileExt(std::string_view FileNme, std::string_view NewExt) const;
+    std::string FindFilePath(std::string_view PathandFile) const;
+    std::string Relativity(std::string_view currentPath, std::string_view NextPath) const;
+    std::string PathBrowser(std::string_view currentdir, std::string_view caption);
+    void TextFileSaver(std::string_view PathAFile, std::string_view DataToSave) const;
+    void TextFileSaveAppend(std::string_view PathAFile, std::string_view DataToSave) const;
+    std::string TextFileOpener(std::string_view PathAFile) const;
+    std::string FindFileExt(std::string_view PathandFile) const;
+
+    PathBrowserState& pathBrowserState() { return pathState_; }
+
+private:
+    ProgressWindow* progress_;
+    DirectoryPicker* picker_;
+    PathBrowserState pathState_;
+};
+
+// The three transforms with their common frame; the members call them with the class's window.
+std::string RemoveTags(std::string_view text, ProgressWindow* progress = nullptr);
+std::string UnixToDos(std::string_view text, ProgressWindow* progress = nullptr);
+std::string AddAfterEveryLineEnd(std::string_view text, std::string_view addText,
+                                 ProgressWindow* progress = nullptr);
+
+}  // namespace quorlin

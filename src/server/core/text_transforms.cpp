@@ -1,0 +1,133 @@
+// The three transforms share one frame: show the progress window, set its range and label, walk
+// the text once, close the window. Each walks with memchr from one character it treats specially
+// to the next and appends the runs between them whole, so a transform costs little more than a
+// copy of the text.
+#include <algorithm>
+#include <cstring>
+
+#include "server/core/quorlin32.h"
+
+namespace quorlin {
+namespace {
+
+// The window is told the position at most once per this many bytes; it repaints at most at the
+// display's frame rate on top of that.
+constexpr std::size_t kProgressStep = 1 << 16;
+
+class Frame {
+public:
+    Frame(ProgressWindow* progress, std::string_view title, std::size_t n)
+        : progress_(progress), n_(n) {
+        if (!progress_) return;
+        progress_->Show();
+        if (n_ == 0) return;
+        progress_->SetMaximum(std::int64_t(n_));
+        progress_->SetLabel(title);
+    }
+    ~Frame() {
+        if (!progress_) return;
+        if (n_ > 0) progress_->SetValue(std::int64_t(n_));
+        progress_->EndThisForm();
+    }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    // After a special character; `done` counts the characters handled so far.
+    void At(std::size_t done) {
+        if (progress_ && done >= next_) {
+            progress_->SetValue(std::int64_t(done));
+            next_ = done + kProgressStep;
+        }
+    }
+
+private:
+    ProgressWindow* progress_;
+    std::size_t n_;
+    std::size_t next_ = 0;
+};
+
+// Offset of the next c at or after from; n when there is none.
+inline std::size_t Next(const char* s, std::size_t n, char c, std::size_t from) {
+    const void* p = std::memchr(s + from, c, n - from);
+    return p ? std::size_t(static_cast<const char*>(p) - s) : n;
+}
+
+}  // namespace
+
+std::string RemoveTags(std::string_view text, ProgressWindow* progress) {
+    const std::size_t n = text.size();
+    Frame frame(progress, kRmvHtmlTitle, n);
+    std::string out;
+    if (n == 0) return out;
+    out.reserve(n);
+    const char* s = text.data();
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t lt = Next(s, n, '<', i);
+        out.append(s + i, lt - i);
+        if (lt == n) break;
+        // An unclosed "<" takes the rest of the text with it.
+        const std::size_t gt = Next(s, n, '>', lt + 1);
+        if (gt == n) break;
+        i = gt + 1;
+        frame.At(i);
+    }
+    return out;
+}
+
+std::string UnixToDos(std::string_view text, ProgressWindow* progress) {
+    const std::size_t n = text.size();
+    Frame frame(progress, kUnxToDosTitle, n);
+    std::string out;
+    if (n == 0) return out;
+    out.reserve(n + n / 16 + 16);
+    const char* s = text.data();
+    std::size_t i = 0;
+    std::size_t cr = Next(s, n, '\r', 0);
+    std::size_t lf = Next(s, n, '\n', 0);
+    for (;;) {
+        const std::size_t j = std::min(cr, lf);
+        out.append(s + i, j - i);
+        if (j == n) break;
+        // CR LF, a lone CR and a lone LF all come out as CR LF.
+        out.append("\r\n", 2);
+        i = j + 1;
+        if (s[j] == '\r') {
+            if (i < n && s[i] == '\n') {
+                ++i;
+                lf = Next(s, n, '\n', i);
+            }
+            cr = Next(s, n, '\r', i);
+        } else {
+            lf = Next(s, n, '\n', i);
+        }
+        frame.At(i);
+    }
+    return out;
+}
+
+std::string AddAfterEveryLineEnd(std::string_view text, std::string_view addText,
+                                 ProgressWindow* progress) {
+    const std::size_t n = text.size();
+    Frame frame(progress, kAddToBeginningTitle, n);
+    std::string out;
+    if (n == 0) return out;
+    out.reserve(n + (n / 32 + 1) * addText.size());
+    const char* s = text.data();
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t lf = Next(s, n, '\n', i);
+        if (lf == n) {
+            out.append(s + i, n - i);
+            break;
+        }
+        out.append(s + i, lf + 1 - i);
+        // Only an LF behind a CR starts a line; a lone LF is an ordinary character here.
+        if (lf > 0 && s[lf - 1] == '\r') out.append(addText);
+        i = lf + 1;
+        frame.At(i);
+    }
+    return out;
+}
+
+}  // namespace quorlin
