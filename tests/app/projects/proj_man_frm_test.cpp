@@ -168,5 +168,20 @@ TEST(ProjManFrm, CloseOnlyHidesAndTheListStays) {
     EXPECT_EQ(h.editor().CurrentProjectPath, "Untitled Project");
 }
 
+TEST(ProjManFrm, StartedWithADocumentListsProject1AndTheDocument) {
+    AppHarness h(false);
+    std::ofstream(h.Path("start/Project1.tsp"), std::ios::binary) << "/web/a.htm\r\n";
+    std::ofstream(h.Path("start/page.htm"), std::ios::binary) << "x";
+    h.app->Start({"page.htm"});
+    ProjManFrm* pm = ProjManFrm::Loaded();
+    ASSERT_NE(pm, nullptr);
+    EXPECT_TRUE(pm->isVisible());
+    const QString page = QString::fromStdString(h.Path("start/page.htm"));
+    EXPECT_EQ(Rows(pm->list1()), QStringList({"/web/a.htm", page}));
+    ASSERT_EQ(h.windows().size(), 2u);
+    EXPECT_EQ(h.active()->windowTitle(), page);
+    EXPECT_EQ(h.main().windowTitle(), "Tessary - Untitled Project");
+}
+
 }  // namespace
 }  // namespace tessary
