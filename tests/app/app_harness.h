@@ -27,7 +27,8 @@ public:
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "bin");
         std::filesystem::create_directories(root / "start");
-        userFolders = std::make_unique<TestUserFolders>(root, root / "bin");
+        userFolders = std::make_unique<TestUserFolders>(root, root / "bin",
+                                                        (root / "bin" / "tessary32").string());
         app::AppSeams seams;
         seams.prompts = &prompts;
         seams.settings = &settings;

@@ -113,7 +113,8 @@ public:
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "bin");
         std::filesystem::create_directories(root / "start");
-        userFolders = std::make_unique<TestUserFolders>(root, root / "bin");
+        userFolders = std::make_unique<TestUserFolders>(root, root / "bin",
+                                                        (root / "bin" / "tessary32").string());
         EditorPaths p;
         p.ProgramFolder = (root / "bin").string();
         p.ProgramPath = (root / "bin" / "tessary32").string();

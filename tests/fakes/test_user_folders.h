@@ -1,24 +1,33 @@
 #pragma once
 // A test's own desktop folders: the start-up registration and anything else that writes to
-// $XDG_DATA_HOME or $XDG_CONFIG_HOME stays inside the test's folder. The program folder gets the
-// four program path files empty, as after a first run whose questions were cancelled, so that
-// start-up asks nothing; a test of those questions removes them.
+// $XDG_DATA_HOME or $XDG_CONFIG_HOME stays inside the test's folder. Both look as after an
+// earlier run of the program: the project type is registered (so start-up changes nothing and
+// runs no database tool), and the program folder holds the four program path files empty, as
+// after a first run whose questions were cancelled, so start-up asks nothing. A test of either
+// removes what it needs gone.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
+#include "core/shell/registration.h"
+
 namespace tessary::test {
 
 class TestUserFolders {
 public:
-    TestUserFolders(const std::filesystem::path& root, const std::filesystem::path& programFolder)
+    TestUserFolders(const std::filesystem::path& root, const std::filesystem::path& programFolder,
+                    const std::string& programPath)
         : oldData_(Get("XDG_DATA_HOME")), oldConfig_(Get("XDG_CONFIG_HOME")) {
         std::filesystem::create_directories(root / "data");
         std::filesystem::create_directories(root / "config");
         ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        RegisterProjectFileType(programPath, {(root / "data").string(), (root / "config").string()},
+                                [](const std::vector<std::string>&) { return true; });
+        std::ofstream(root / "data" / "mime" / "mime.cache", std::ios::binary);
+        std::ofstream(root / "data" / "applications" / "mimeinfo.cache", std::ios::binary);
         std::filesystem::create_directories(programFolder);
         for (const char* f : {"datfile.dat", "datfile2.dat", "datfile3.dat", "datfile4.dat"})
             std::ofstream(programFolder / f, std::ios::binary);
