@@ -1,0 +1,58 @@
+// The Edit menu's commands, the Find dialog's front placement and the text's context menu.
+#include <Qsci/qsciscintilla.h>
+#include <Qsci/qscicommandset.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+
+#include "app/documents/frm_find.h"
+#include "app/documents/frm_menus.h"
+#include "app/documents/frm_notepad.h"
+#include "app/documents/qt_clipboard.h"
+#include "app/shell/app.h"
+#include "app/shell/commands.h"
+#include "core/documents/editing.h"
+#include "core/documents/find.h"
+
+using namespace tessary;
+using namespace tessary::app;
+
+TESSARY_COMMAND(mnuECut) { CutSelection(app.editor(), AppClipboard()); }
+TESSARY_COMMAND(mnuECopy) { CopySelection(app.editor(), AppClipboard()); }
+TESSARY_COMMAND(mnuEPaste) { PasteClipboard(app.editor(), AppClipboard()); }
+TESSARY_COMMAND(mnuEDelete) { DeleteAtCaret(app.editor()); }
+TESSARY_COMMAND(mnuESelectAll) { SelectAll(app.editor()); }
+
+TESSARY_COMMAND(mnuETime) {
+    static const SystemClock clock;
+    InsertTimeDate(app.editor(), clock);
+}
+
+TESSARY_COMMAND(mnuSFind) { frmFind::FindCommand(app); }
+
+TESSARY_COMMAND(mnuSFindNext) {
+    if (!FindNextCommand(app.editor())) frmFind::FindCommand(app);
+}
+
+TESSARY_COMMAND(text1GotFocus) { frmFind::BringToFront(); }
+
+TESSARY_COMMAND(ContextMenu) {
+    // Only the right button alone opens it (the keyboard's menu key has no button down).
+    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    if (buttons != Qt::NoButton && buttons != Qt::RightButton) return;
+    frmMenus::Instance(app).ShowEditContextMenu(QCursor::pos());
+}
+
+// Cut, Copy and Paste must reach the Edit menu's commands (Copy with nothing selected empties
+// the clipboard): the editing control's own bindings of their keys would take them first.
+TESSARY_COMMAND(DocumentWindowCreated) {
+    if (!w) return;
+    QsciCommandSet* commands = w->text1()->standardCommands();
+    for (QKeyCombination k : {Qt::CTRL | Qt::Key_X, Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_V}) {
+        const int key = k.toCombined();
+        QsciCommand* c = commands->boundTo(key);
+        if (!c) continue;
+        if (c->key() == key) c->setKey(0);
+        else c->setAlternateKey(0);
+    }
+}
