@@ -68,7 +68,9 @@ ProjManFrm& ProjManFrm::Load(App& app) {
     return *g_window;
 }
 
-ProjManFrm* ProjManFrm::Loaded() { return g_window.data(); }
+ProjManFrm* ProjManFrm::Loaded() {
+    return g_window.data();
+}
 
 void ProjManFrm::buildMenusAndToolbar() {
     QMenuBar* bar = menuBar();
@@ -94,10 +96,12 @@ void ProjManFrm::buildMenusAndToolbar() {
 
     QMenu* project = bar->addMenu("&Project");
     project->setObjectName("mnuProject");
-    connect(item(project, "mnuPOpen", "&Open Project", "open_project.svg", "Open A Java Project File"),
-            &QAction::triggered, this, [&projects] { projects.OpenProject(); });
-    connect(item(project, "mnuPSave", "&Save Project", "save_project.svg", "Save Java Project File"),
-            &QAction::triggered, this, [&projects] { projects.SaveProject(); });
+    connect(
+        item(project, "mnuPOpen", "&Open Project", "open_project.svg", "Open A Java Project File"),
+        &QAction::triggered, this, [&projects] { projects.OpenProject(); });
+    connect(
+        item(project, "mnuPSave", "&Save Project", "save_project.svg", "Save Java Project File"),
+        &QAction::triggered, this, [&projects] { projects.SaveProject(); });
     connect(item(project, "mnuPSaveAs", "Save &As", nullptr, nullptr), &QAction::triggered, this,
             [&projects] { projects.SaveProjectAs(); });
     connect(item(project, "mnuPClose", "&Close Project Folder", "close_folder.svg",
@@ -110,9 +114,9 @@ void ProjManFrm::buildMenusAndToolbar() {
     edit->setObjectName("mnuEdit");
     connect(item(edit, "mnuEAddFile", "&Add File", "add_file.svg", "Add File To Project"),
             &QAction::triggered, this, [&projects] { projects.AddFile(); });
-    connect(item(edit, "mnuERemoveFile", "&Remove File", "remove_file.svg",
-                 "Remove File From Project"),
-            &QAction::triggered, this, [this, &projects] { projects.RemoveFile(selectedIndex()); });
+    connect(
+        item(edit, "mnuERemoveFile", "&Remove File", "remove_file.svg", "Remove File From Project"),
+        &QAction::triggered, this, [this, &projects] { projects.RemoveFile(selectedIndex()); });
     connect(item(edit, "mnuEOpenInEditor", "&Open In Editor", "open_in_editor.svg",
                  "Open File To Edit"),
             &QAction::triggered, this, [this] { OpenInEditor(); });
@@ -134,14 +138,18 @@ int ProjManFrm::selectedIndex() const {
     return selected.isEmpty() ? -1 : List1_->row(selected.front());
 }
 
-void ProjManFrm::OpenInEditor() { app_.editor().Projects->OpenInEditor(selectedIndex()); }
+void ProjManFrm::OpenInEditor() {
+    app_.editor().Projects->OpenInEditor(selectedIndex());
+}
 
 void ProjManFrm::EntriesReset(const std::vector<std::string>& entries) {
     List1_->clear();
     for (const std::string& e : entries) List1_->addItem(Q(e));
 }
 
-void ProjManFrm::EntryAdded(const std::string& entry) { List1_->addItem(Q(entry)); }
+void ProjManFrm::EntryAdded(const std::string& entry) {
+    List1_->addItem(Q(entry));
+}
 
 void ProjManFrm::EntryRemoved(int index) {
     delete List1_->takeItem(index);
@@ -161,6 +169,10 @@ void ProjManFrm::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
 }
 
-TESSARY_COMMAND(LoadProjectManager) { ProjManFrm::Load(app); }
+TESSARY_COMMAND(LoadProjectManager) {
+    ProjManFrm::Load(app);
+}
 
-TESSARY_COMMAND(ShowProjectManager) { ProjManFrm::Load(app).show(); }
+TESSARY_COMMAND(ShowProjectManager) {
+    ProjManFrm::Load(app).show();
+}

@@ -1,11 +1,12 @@
 #include "core/projects/project_list.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
-#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 
 #include "core/documents/file_io.h"
@@ -41,11 +42,16 @@ std::uint32_t NextChar(std::string_view s, std::size_t& i) {
 std::uint32_t Lower(std::uint32_t c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
     switch (c) {
-        case 0x160: return 0x161;  // S caron
-        case 0x152: return 0x153;  // OE
-        case 0x17D: return 0x17E;  // Z caron
-        case 0x178: return 0xFF;   // Y diaeresis
-        default: return c;
+        case 0x160:
+            return 0x161;  // S caron
+        case 0x152:
+            return 0x153;  // OE
+        case 0x17D:
+            return 0x17E;  // Z caron
+        case 0x178:
+            return 0xFF;  // Y diaeresis
+        default:
+            return c;
     }
 }
 

@@ -26,7 +26,7 @@ inline constexpr char kNothingSaved[] = " Nothing Saved";
 
 // The project manager window, as the list tells it what changed.
 class ProjectView {
-public:
+  public:
     virtual ~ProjectView() = default;
     virtual void EntriesReset(const std::vector<std::string>& entries) = 0;
     virtual void EntryAdded(const std::string& entry) = 0;
@@ -42,7 +42,7 @@ std::vector<std::string> ParseProjectFile(std::string_view bytes);
 bool SamePathIgnoringCase(std::string_view a, std::string_view b);
 
 class ProjectList {
-public:
+  public:
     explicit ProjectList(Editor& editor);
 
     bool ProjectListContains(const std::string& path) const;
@@ -71,7 +71,7 @@ public:
 
     void SetView(ProjectView* view);
 
-private:
+  private:
     bool RunDialog(FileDialogKind kind, const char* title, const char* filter,
                    const char* defaultExt);
     void ReadProjectInto(const std::string& path);

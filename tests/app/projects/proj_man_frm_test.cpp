@@ -1,4 +1,7 @@
 // The project manager window as the user sees it, offscreen.
+#include "app/projects/proj_man_frm.h"
+
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -7,11 +10,9 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-#include <Qsci/qsciscintilla.h>
 #include <fstream>
 
 #include "app/app_harness.h"
-#include "app/projects/proj_man_frm.h"
 #include "app/shell/window_topmost.h"
 #include "core/projects/project_list.h"
 
@@ -32,7 +33,9 @@ QStringList Rows(QListWidget* list) {
     return out;
 }
 
-bool OnTop(QWidget* w) { return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+bool OnTop(QWidget* w) {
+    return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
 
 TEST(ProjManFrm, ShownAtStartWithItsMenusAndToolbar) {
     AppHarness h;
@@ -48,9 +51,9 @@ TEST(ProjManFrm, ShownAtStartWithItsMenusAndToolbar) {
 
     const QList<QAction*> menus = pm->menuBar()->actions();
     EXPECT_EQ(Texts(menus), QStringList({"&Project", "&Edit", "&Window"}));
-    EXPECT_EQ(Texts(menus[0]->menu()->actions()),
-              QStringList({"&Open Project", "&Save Project", "Save &As", "&Close Project Folder",
-                           "-"}));
+    EXPECT_EQ(
+        Texts(menus[0]->menu()->actions()),
+        QStringList({"&Open Project", "&Save Project", "Save &As", "&Close Project Folder", "-"}));
     EXPECT_EQ(Texts(menus[1]->menu()->actions()),
               QStringList({"&Add File", "&Remove File", "&Open In Editor"}));
     EXPECT_EQ(Texts(menus[2]->menu()->actions()), QStringList({"&Keep On Top"}));
@@ -63,12 +66,12 @@ TEST(ProjManFrm, ShownAtStartWithItsMenusAndToolbar) {
             EXPECT_FALSE(a->icon().isNull()) << a->toolTip().toStdString();
         }
     }
-    EXPECT_EQ(tips, QStringList({"Open A Java Project File", "Save Java Project File",
-                                 "Close The Project Folder", "-", "Add File To Project",
-                                 "Remove File From Project", "Open File To Edit", "-",
-                                 "Keep On Top"}));
-    auto* button9 = qobject_cast<QToolButton*>(
-        pm->toolbar()->widgetForAction(pm->action("mnuWKeepOnTop")));
+    EXPECT_EQ(tips,
+              QStringList({"Open A Java Project File", "Save Java Project File",
+                           "Close The Project Folder", "-", "Add File To Project",
+                           "Remove File From Project", "Open File To Edit", "-", "Keep On Top"}));
+    auto* button9 =
+        qobject_cast<QToolButton*>(pm->toolbar()->widgetForAction(pm->action("mnuWKeepOnTop")));
     ASSERT_NE(button9, nullptr);
     EXPECT_TRUE(button9->isChecked());  // shown pressed, as the menu item is checked
 }

@@ -2,11 +2,11 @@
 #include "core/projects/project_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/shell/editor.h"
 #include "core/shell/recent_files.h"
@@ -35,7 +35,9 @@ std::vector<std::string> Captions(EditorHarness& h) {
     return out;
 }
 
-ProjectList& Projects(EditorHarness& h) { return *h.editor->Projects; }
+ProjectList& Projects(EditorHarness& h) {
+    return *h.editor->Projects;
+}
 
 TEST(ProjectFile, ReadingEndsLinesAtCrCrLfOrLfAndSkipsShortLines) {
     struct Case {
@@ -45,7 +47,9 @@ TEST(ProjectFile, ReadingEndsLinesAtCrCrLfOrLfAndSkipsShortLines) {
     };
     const std::vector<Case> cases = {
         {"empty file", "", {}},
-        {"short and empty lines", "a.htm\r\n\r\nxy\r\nC:\\web\\b.html\r\n", {"a.htm", "C:\\web\\b.html"}},
+        {"short and empty lines",
+         "a.htm\r\n\r\nxy\r\nC:\\web\\b.html\r\n",
+         {"a.htm", "C:\\web\\b.html"}},
         {"LF line ends", "a.htm\n\nb.htm\nxy\n", {"a.htm", "b.htm"}},
         {"CR line ends, last unterminated", "a.htm\rb.htm\rlast", {"a.htm", "b.htm", "last"}},
         {"duplicates kept", "a.htm\r\nA.HTM\r\na.htm\r\n", {"a.htm", "A.HTM", "a.htm"}},
@@ -104,9 +108,8 @@ TEST(ProjectList, AddingRefusesAPathTheListHoldsInAnyLetterCase) {
     p.AddToProjectList("/web/#a.htm");
     p.AddToProjectList("/web/#A.HTM");
     p.AddToProjectList("");
-    EXPECT_EQ(p.Entries(),
-              (Entries{"C:\\Web\\Index.htm", "/web/Café.HTM", "/web/a[1].htm", "/web/a[1]xhtm",
-                       "/web/#a.htm"}));
+    EXPECT_EQ(p.Entries(), (Entries{"C:\\Web\\Index.htm", "/web/Café.HTM", "/web/a[1].htm",
+                                    "/web/a[1]xhtm", "/web/#a.htm"}));
     EXPECT_TRUE(p.ProjectListContains("C:\\WEB\\INDEX.HTM"));
     EXPECT_FALSE(p.ProjectListContains("C:\\Web\\Index.htm "));
     EXPECT_FALSE(p.ProjectListContains("/web/a?1].htm"));
@@ -127,7 +130,7 @@ TEST(ProjectList, DuplicatesReadFromAFileStayButAddFileAddsNoThird) {
     EXPECT_EQ(d.Filter,
               "All Hypertext Files (*.htm*)|*.htm*|Hypertext Files (*.html)|*.html|Hypertext "
               "Files (*.htm)|*.htm|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
-    EXPECT_EQ(d.FileName, path);  // the name last given to OpenProjectFile
+    EXPECT_EQ(d.FileName, path);       // the name last given to OpenProjectFile
     EXPECT_TRUE(h.ui.Open().empty());  // Add File opens nothing
 }
 
