@@ -1,0 +1,192 @@
+// The Run, Preferences, FTP and Help entries, F1 everywhere, and the recent-file items, as the
+// user reaches them in the running editor.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextBrowser>
+#include <Qsci/qsciscintilla.h>
+
+#include "app/app_harness.h"
+#include "app/shell/help_viewer.h"
+#include "app/shell/picture_button.h"
+#include "app/shell/qt_seams.h"
+#include "core/documents/file_io.h"
+#include "core/shell/program_paths.h"
+#include "core/shell/recent_files.h"
+
+namespace tessary {
+namespace {
+
+using test::AppHarness;
+using app::HelpViewer;
+using app::Q;
+using app::S;
+
+class ExternalCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& p = *h.editor().Programs;
+        p.BrowserPath = "/opt/net/browse";
+        p.GraphicEditorPath = "/opt/paint/edit";
+        p.MapEditorPath = "/opt/maps/mapper";
+        p.UserProgramPath = "/home/u/mine";
+    }
+    const test::Launch& Last() { return h.launcher.launches.back(); }
+    void Activate(QWidget* w) {
+        w->show();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+    }
+    HelpViewer* Viewer() { return app::FindHelpViewer(&h.main()); }
+    AppHarness h;
+};
+
+TEST_F(ExternalCommands, TheRunMenuStartsEachProgramWithItsArgument) {
+    h.active()->SetCaption("/web/a b/index.htm");
+    h.active()->action("previewmnu")->trigger();
+    EXPECT_EQ(Last().program, "/opt/net/browse");
+    EXPECT_EQ(Last().argument, "/web/a b/index.htm");
+    EXPECT_EQ(h.active()->action("previewmnu")->shortcut(), QKeySequence("Ctrl+Z"));
+
+    QTest::mouseClick(h.main().toolbar()->findChild<app::IconButton*>("Image3"), Qt::LeftButton);
+    EXPECT_EQ(Last().argument, "/web/a b/index.htm");
+
+    h.active()->action("edgraphmnu")->trigger();
+    EXPECT_EQ(Last().program, "/opt/paint/edit");
+    EXPECT_EQ(Last().argument, std::optional<std::string>(""));
+
+    h.active()->action("mapappmnu")->trigger();
+    EXPECT_EQ(Last().program, "/opt/maps/mapper");
+    EXPECT_EQ(Last().argument, std::nullopt);
+    h.active()->action("StartUsrPromnu")->trigger();
+    EXPECT_EQ(Last().program, "/home/u/mine");
+    EXPECT_EQ(Last().argument, std::nullopt);
+    EXPECT_EQ(h.launcher.launches.size(), 5u);
+    EXPECT_TRUE(h.prompts.messages.empty());
+}
+
+TEST_F(ExternalCommands, PreferencesAskWithTheirTitlesAndKeepTheChoice) {
+    struct Entry {
+        const char* item;
+        const char* title;
+        ProgramSetting setting;
+    } entries[] = {
+        {"selbrowser", "Select browser", ProgramSetting::Browser},
+        {"SelGraphPro", "Select Graphic Editor", ProgramSetting::GraphicEditor},
+        {"selmapromnu", "Select Image Map Editor", ProgramSetting::MapEditor},
+        {"SelUsrProMnu", "Select User Defined favorite App", ProgramSetting::UserProgram},
+    };
+    for (const Entry& e : entries) {
+        const std::string chosen = std::string("/usr/local/bin/") + e.item;
+        h.prompts.files = {chosen};
+        h.active()->action(e.item)->trigger();
+        EXPECT_EQ(h.prompts.dialogs.back().state.Title, e.title);
+        EXPECT_EQ(h.editor().Programs->Path(e.setting), chosen);
+        EXPECT_EQ(ReadWholeFile(h.editor().Programs->PathFile(e.setting)).bytes, chosen + "\r\n");
+    }
+}
+
+TEST_F(ExternalCommands, FtpAndTheToolbarHelpSayTheirPiece) {
+    h.active()->action("FtPmnu")->trigger();
+    EXPECT_EQ(h.prompts.LastMessage(),
+              "Not Supported in this version.\r\nUse Preferences to setup \"User Program\" as a "
+              "FTP program\r\nThen Run \"Your Program\"");
+    EXPECT_TRUE(h.launcher.launches.empty());
+
+    QTest::mouseClick(h.main().toolbar()->findChild<app::IconButton*>("Image6"), Qt::LeftButton);
+    EXPECT_EQ(h.prompts.LastMessage(),
+              "This help connects to the Orlisk www site. Use F1 for Windows Help");
+    ASSERT_EQ(h.launcher.launches.size(), 1u);
+    EXPECT_EQ(Last().argument, "file://" + h.Path("bin") + "/help/Tessary/index.html");
+}
+
+TEST_F(ExternalCommands, F1AnywhereAndSearchForOpenTheHelpFile) {
+    // The help file shipped beside the test program, copied beside this editor.
+    const std::string shipped = S(QCoreApplication::applicationDirPath()) + "/Tessary.hlp";
+    ASSERT_TRUE(std::filesystem::exists(shipped));
+    std::filesystem::copy_file(shipped, h.Path("bin/Tessary.hlp"));
+
+    Activate(&h.main());
+    QTest::keyClick(h.active()->text1(), Qt::Key_F1);
+    ASSERT_TRUE(Viewer());
+    EXPECT_TRUE(Viewer()->isVisible());
+    EXPECT_EQ(Viewer()->file(), Q(h.Path("bin/Tessary.hlp")));
+    EXPECT_TRUE(Viewer()->browser()->toPlainText().contains("Preferences"));
+    Viewer()->close();
+
+    // A wizard is a top-level dialog of its own.
+    QDialog wizard;
+    auto* field = new QLineEdit(&wizard);
+    Activate(&wizard);
+    QTest::keyClick(field, Qt::Key_F1);
+    EXPECT_TRUE(Viewer()->isVisible());
+    Viewer()->close();
+
+    // The main window with no document open.
+    for (frmNotePad* w : h.windows()) w->action("mnuFClose")->trigger();
+    AppHarness::Settle();
+    Activate(&h.main());
+    QTest::keyClick(&h.main(), Qt::Key_F1);
+    EXPECT_TRUE(Viewer()->isVisible());
+    Viewer()->close();
+
+    h.main().action("mnuFNew")->trigger();
+    h.active()->action("help2mnu")->trigger();
+    EXPECT_TRUE(Viewer()->isVisible());
+    EXPECT_TRUE(h.prompts.messages.empty());
+    EXPECT_EQ(h.main().findChildren<HelpViewer*>().size(), 1);
+}
+
+TEST_F(ExternalCommands, AMissingHelpFileIsReported) {
+    h.active()->action("help2mnu")->trigger();
+    EXPECT_EQ(h.prompts.LastMessage(), "Cannot find the help file " + h.Path("bin/Tessary.hlp") + ".");
+    EXPECT_FALSE(Viewer());
+}
+
+TEST(RecentFileItems, BothMenusListTheStoreAndAnEntryOpensAnotherWindow) {
+    AppHarness h(false);
+    const std::string page = h.Path("R&D page.htm");
+    ASSERT_EQ(WriteFileSafely(page, "<p>x</p>"), "");
+    h.settings.Set(kRecentSection, "RecentFile1", page);
+    h.settings.Set(kRecentSection, "RecentFile2", h.Path("gone.htm"));
+    h.app->Start({});
+
+    QAction* main0 = h.main().action("mnuRecentFile0");
+    EXPECT_TRUE(main0->isVisible());
+    EXPECT_EQ(main0->text(), Q(h.Path("R&&D page.htm")));
+    EXPECT_TRUE(h.main().action("mnuRecentFile1")->isVisible());
+    EXPECT_FALSE(h.main().action("mnuRecentFile2")->isVisible());
+    frmNotePad* first = h.active();
+    EXPECT_TRUE(first->action("mnuRecentFile0")->isVisible());
+    EXPECT_TRUE(first->action("mnuRecentFile0")->isSeparator());
+    EXPECT_EQ(first->action("mnuRecentFile1")->text(), main0->text());
+    EXPECT_FALSE(first->action("mnuRecentFile3")->isVisible());
+
+    first->action("mnuRecentFile1")->trigger();
+    first->action("mnuRecentFile1")->trigger();  // open already: a second window on it
+    ASSERT_EQ(h.windows().size(), 3u);
+    EXPECT_EQ(h.active()->Caption(), page);
+    EXPECT_EQ(h.windows()[1]->Caption(), page);
+    EXPECT_EQ(h.active()->text1()->text(), "<p>x</p>");
+
+    h.active()->action("mnuRecentFile2")->trigger();
+    EXPECT_EQ(h.prompts.LastMessage(), "Can't open file: " + h.Path("gone.htm"));
+    EXPECT_EQ(h.editor().Recent->Stored(), (std::vector<std::string>{page, h.Path("gone.htm")}));
+    EXPECT_EQ(h.windows().size(), 3u);
+}
+
+TEST(RecentFileItems, AnEmptyStoreShowsOnlyTheMainWindowsSeparator) {
+    AppHarness h;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(h.main().action(QString("mnuRecentFile%1").arg(i))->isVisible()) << i;
+        EXPECT_FALSE(h.active()->action(QString("mnuRecentFile%1").arg(i))->isVisible()) << i;
+    }
+}
+
+}  // namespace
+}  // namespace tessary
