@@ -41,8 +41,9 @@ std::string RelativePath(std::string_view t, std::string_view p) {
         join(0);
         return out;
     }
-    // Folders are components 1 .. size-2 of each path.
-    const std::size_t pFolders = pc.size() - 2;
+    // Folders are components 1 .. size-2 of each path; a current path without a separator has
+    // none (the target has at least two components here).
+    const std::size_t pFolders = pc.size() >= 2 ? pc.size() - 2 : 0;
     const std::size_t tFolders = tc.size() - 2;
     std::size_t k = 0;
     while (k < pFolders && k < tFolders && pc[k + 1] == tc[k + 1]) ++k;

@@ -53,5 +53,12 @@ TEST(RelativePath, LongPathsHaveNoComponentLimit) {
     EXPECT_EQ(RelativePath(tgt + "/x/img.gif", cur + "/y/doc.htm"), "../x/img.gif");
 }
 
+// A current path without any separator has no folders: no "../" step, and the call ends.
+TEST(RelativePath, CurrentPathWithoutSeparatorWhoseTextStartsTheTarget) {
+    EXPECT_EQ(RelativePath("Untitled\\a.gif", "Untitled"), "a.gif");
+    EXPECT_EQ(RelativePath("/home/ann/a.gif", ""), "home/ann/a.gif");
+    EXPECT_EQ(RelativePath("index.htm/x", "index.htm"), "x");
+}
+
 }  // namespace
 }  // namespace tessary

@@ -1,0 +1,82 @@
+#include "core/insertion/wizard.h"
+
+#include "core/documents/document_table.h"
+#include "core/shell/editor.h"
+
+namespace tessary {
+namespace {
+
+constexpr WizardRow kRows[] = {
+    {"TableWiz", "Table Wizard", AfterOk::Hide, AfterCancel::Unload, false},
+    {"FormWiz", "FormWizard", AfterOk::Hide, AfterCancel::Unload, false},
+    {"FormInputWiz", "Form Input Item Wizard", AfterOk::Hide, AfterCancel::Unload, false},
+    {"FormList", "Input Select List Wizard", AfterOk::Hide, AfterCancel::Unload, false},
+    {"FormTextAreaWiz", "Form Textarea Wizard", AfterOk::Hide, AfterCancel::Unload, false},
+    {"ImageWiz", "ImageWiz", AfterOk::Hide, AfterCancel::Unload, false},
+    {"ClientAreaMapfrm", "Manual Client Area Map", AfterOk::Hide, AfterCancel::Unload, false},
+    {"FigWiz", "Figure Wizard", AfterOk::Hide, AfterCancel::Unload, false},
+    {"DynaImageFrm", "Dynamic Inline Image", AfterOk::Hide, AfterCancel::Unload, true},
+    {"FrameSetOnlyWiz", "FrameSet", AfterOk::Hide, AfterCancel::Unload, false},
+    {"FrameSourceWiz", "Frame Source Item", AfterOk::Hide, AfterCancel::Unload, false},
+    {"VBScriptToofrm", "VB Toolbox", AfterOk::StayOpen, AfterCancel::NoCancel, true},
+    {"Quest1frm", "Tessary", AfterOk::Hide, AfterCancel::Hide, false},
+    {"DocTypefrm", "DocType", AfterOk::Unload, AfterCancel::Unload, true},
+    {"headwizfrm", "Heading Wizard", AfterOk::Hide, AfterCancel::Hide, false},
+    {"BHeadingsfrm", "Body Headings (H1 to H6 Allowed)", AfterOk::Hide, AfterCancel::Hide, false},
+    {"FontWizfrm", "Font Wizard", AfterOk::Hide, AfterCancel::Unload, false},
+    {"BaseFontWiz", "Select BaseFont", AfterOk::Hide, AfterCancel::Unload, false},
+    {"BodyAttribWizard", "Body Attributes-Color Images", AfterOk::Hide, AfterCancel::Unload, true},
+    {"HyperLinkTxtfrm", " Create HyperLink", AfterOk::Hide, AfterCancel::Unload, false},
+    {"HyperAnchorfrm", "Hyper Anchor", AfterOk::Hide, AfterCancel::Unload, false},
+    {"RangeWiz", "Range ", AfterOk::Hide, AfterCancel::Unload, false},
+    {"TabTofrm", "Tab To", AfterOk::Hide, AfterCancel::Unload, false},
+    {"Tabsetfrm", "TAB Set", AfterOk::Hide, AfterCancel::Hide, false},
+    {"MarqueeForm", "Marquee Wizard (Microsoft Browsers)", AfterOk::Hide, AfterCancel::Unload, true},
+    {"BackSoundfrm", "Background Sound (MS)", AfterOk::Hide, AfterCancel::Unload, true},
+    {"Appletfrm", "Applet Wizard", AfterOk::Unload, AfterCancel::Unload, false},
+    {"Scriptfrm1", "Script Lang", AfterOk::Hide, AfterCancel::Unload, true},
+};
+
+struct HelpPage {
+    std::string_view Dialog, Page;
+};
+constexpr HelpPage kHelpPages[] = {
+    {"FigWiz", "Figures.html"},
+    {"BodyAttribWizard", "BackAttrib.html"},
+    {"RangeWiz", "Ranges.html"},
+    {"Scriptfrm1", "Script.html"},
+};
+
+}  // namespace
+
+std::span<const WizardRow> WizardRows() { return kRows; }
+
+const WizardRow* FindWizardRow(std::string_view name) {
+    for (const WizardRow& r : kRows)
+        if (r.Name == name) return &r;
+    return nullptr;
+}
+
+std::string_view WizardHelpPage(std::string_view dialog) {
+    for (const HelpPage& h : kHelpPages)
+        if (h.Dialog == dialog) return h.Page;
+    return {};
+}
+
+std::string BrowseForFile(Editor& editor) {
+    // A path relative to a document needs the document's own path first; with no document open
+    // there is nothing to be relative to either.
+    DocumentWindow* w = editor.ActiveWindow();
+    if (!w || IsUntitledCaption(w->Caption())) {
+        editor.prompts.Message(kSaveBeforeBrowsing);
+        return {};
+    }
+    FileDialogState& dlg = editor.CMDialog1;
+    dlg.Title = kBrowseTitle;
+    dlg.Filter = kBrowseFilter;
+    dlg.FilterIndex = 1;
+    if (!editor.RunFileDialog(FileDialogKind::Open)) return {};
+    return dlg.FileName;
+}
+
+}  // namespace tessary
