@@ -40,12 +40,21 @@ const Utf8Table& Table() {
     return t;
 }
 
-int ByteOf(std::uint32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return int(cp);
-    for (int i = 0; i < 32; ++i)
-        if (kHigh[i] == cp) return 0x80 + i;
-    return -1;
+// Byte of every code point the code page holds; the highest is U+2122.
+struct ReverseTable {
+    static constexpr std::uint32_t kSize = 0x2123;
+    std::array<std::int16_t, kSize> byte{};
+    ReverseTable() {
+        byte.fill(-1);
+        for (int b = 0; b < 256; ++b) byte[CodePointOf(static_cast<unsigned char>(b))] = std::int16_t(b);
+    }
+};
+const ReverseTable& Reverse() {
+    static const ReverseTable t;
+    return t;
 }
+
+int ByteOf(std::uint32_t cp) { return cp < ReverseTable::kSize ? Reverse().byte[cp] : -1; }
 
 }  // namespace
 
@@ -123,6 +132,15 @@ EncodeError Utf8ToCp1252(std::string_view utf8, std::string& out) {
             *dst++ = char(c);
             ++i;
             continue;
+        }
+        // Latin-1 letters, the most common non-ASCII text, map straight to their byte.
+        if ((c == 0xC2 || c == 0xC3) && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+            const unsigned cp2 = ((c & 0x1Fu) << 6) | (s[i + 1] & 0x3Fu);
+            if (cp2 >= 0xA0) {
+                *dst++ = char(cp2);
+                i += 2;
+                continue;
+            }
         }
         std::uint32_t cp;
         int len;

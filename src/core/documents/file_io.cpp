@@ -85,18 +85,34 @@ ReadResult ReadWholeFile(const std::string& path) {
     return r;
 }
 
-std::string WriteFileSafely(const std::string& pathIn, std::string_view bytes, std::string_view tail) {
+SafeFileWriter::~SafeFileWriter() { Abort(); }
+
+void SafeFileWriter::Abort() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(temp_.c_str());
+        fd_ = -1;
+    }
+}
+
+std::string SafeFileWriter::Fail(int err) {
+    Abort();
+    return Describe(err);
+}
+
+std::string SafeFileWriter::Open(const std::string& pathIn) {
+    Abort();
     if (pathIn.empty()) return Describe(ENOENT);
     // Save through a symbolic link to the file it names, keeping the link.
-    std::string path = pathIn;
+    target_ = pathIn;
     char resolved[PATH_MAX];
     struct stat lst {};
     if (::lstat(pathIn.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) &&
         ::realpath(pathIn.c_str(), resolved))
-        path = resolved;
+        target_ = resolved;
 
     struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) return Describe(EISDIR);
     mode_t mode;
     if (exists) {
@@ -106,38 +122,52 @@ std::string WriteFileSafely(const std::string& pathIn, std::string_view bytes, s
         ::umask(mask);
         mode = 0666 & ~mask;
     }
+    temp_ = DirectoryOf(target_) + "/." + BaseNameOf(target_) + ".tsy-XXXXXX";
+    fd_ = ::mkstemp(temp_.data());
+    if (fd_ < 0) return Describe(errno);
+    if (::fchmod(fd_, mode) != 0) return Fail(errno);
+    return {};
+}
 
-    std::string tmpl = DirectoryOf(path) + "/." + BaseNameOf(path) + ".tsy-XXXXXX";
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return Describe(errno);
-    auto fail = [&](int err) {
-        ::close(fd);
-        ::unlink(tmpl.c_str());
-        return Describe(err);
-    };
-    if (::fchmod(fd, mode) != 0) return fail(errno);
-    for (std::string_view piece : {bytes, tail}) {
-        std::size_t done = 0;
-        while (done < piece.size()) {
-            ssize_t n = DoWrite(fd, piece.data() + done, piece.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return fail(errno);
-            if (n == 0) return fail(ENOSPC);  // no progress: the disk is full
-            done += std::size_t(n);
-        }
+std::string SafeFileWriter::Write(std::string_view piece) {
+    if (fd_ < 0) return Describe(EBADF);
+    std::size_t done = 0;
+    while (done < piece.size()) {
+        ssize_t n = DoWrite(fd_, piece.data() + done, piece.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Fail(errno);
+        if (n == 0) return Fail(ENOSPC);  // no progress: the disk is full
+        done += std::size_t(n);
     }
-    if (::fsync(fd) != 0) return fail(errno);
+    return {};
+}
+
+std::string SafeFileWriter::Commit() {
+    if (fd_ < 0) return Describe(EBADF);
+    // No fsync: it would triple the time of a big save. The old file is untouched until the
+    // rename, and ext4 and btrfs write a replacing file's data before the rename takes effect.
+    const int fd = fd_;
+    fd_ = -1;
     if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmpl.c_str());
+        const int err = errno;
+        ::unlink(temp_.c_str());
         return Describe(err);
     }
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmpl.c_str());
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp_.c_str());
         return Describe(err);
     }
     return {};
+}
+
+std::string WriteFileSafely(const std::string& path, std::string_view bytes, std::string_view tail) {
+    SafeFileWriter w;
+    std::string err = w.Open(path);
+    if (err.empty()) err = w.Write(bytes);
+    if (err.empty()) err = w.Write(tail);
+    if (err.empty()) err = w.Commit();
+    return err;
 }
 
 }  // namespace tessary

@@ -21,6 +21,26 @@ ReadResult ReadWholeFile(const std::string& path);
 std::string WriteFileSafely(const std::string& path, std::string_view bytes,
                             std::string_view tail = {});
 
+// A file written through a temporary file beside it: nothing reaches the target until Commit,
+// which checks that every byte was written and then renames the temporary file over the target.
+class SafeFileWriter {
+public:
+    SafeFileWriter() = default;
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+    ~SafeFileWriter();  // an uncommitted file is removed
+    // Each returns the empty string or the description of what failed (the writer is then done).
+    std::string Open(const std::string& path);
+    std::string Write(std::string_view bytes);
+    std::string Commit();
+    void Abort();
+
+private:
+    std::string Fail(int err);
+    std::string target_, temp_;
+    int fd_ = -1;
+};
+
 // Tests replace write(2) to simulate a short write or a full disk.
 using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
 void SetWriteFunctionForTesting(WriteFunction fn);  // nullptr restores write(2)

@@ -1,5 +1,6 @@
 #include "core/shell/editor.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -216,16 +217,30 @@ std::string Editor::AskSaveFileName(const std::string& proposed) {
 
 bool Editor::SaveDocument(DocumentWindow& window, const std::string& path) {
     ui.SetWaitCursor(true);
-    std::string bytes;
-    EncodeError bad = Utf8ToCp1252(window.Text().Text(), bytes);
+    const std::string_view text = window.Text().Text();
     std::string error;
-    if (bad) {
-        error = "The character " + DescribeCodePoint(bad.codePoint) + " on line " +
-                std::to_string(bad.line) +
-                " cannot be stored in a Windows-1252 file. Nothing was saved to " + path + ".";
-    } else {
-        error = WriteFileSafely(path, bytes, "\r\n");
+    SafeFileWriter file;
+    error = file.Open(path);
+    // Encoded a piece at a time: a big document needs no second copy in memory.
+    constexpr std::size_t kPiece = 1 << 20;
+    std::string bytes;
+    for (std::size_t at = 0; error.empty() && at < text.size();) {
+        std::size_t end = std::min(text.size(), at + kPiece);
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        EncodeError bad = Utf8ToCp1252(text.substr(at, end - at), bytes);
+        if (bad) {
+            bad = Utf8ToCp1252(text.substr(0, end), bytes);  // again from the start, for its line
+            error = "The character " + DescribeCodePoint(bad.codePoint) + " on line " +
+                    std::to_string(bad.line) +
+                    " cannot be stored in a Windows-1252 file. Nothing was saved to " + path + ".";
+            file.Abort();
+            break;
+        }
+        error = file.Write(bytes);
+        at = end;
     }
+    if (error.empty()) error = file.Write("\r\n");
+    if (error.empty()) error = file.Commit();
     ui.SetWaitCursor(false);
     if (!error.empty()) {
         prompts.Message(error, kAppTitle, MsgIcon::Exclamation);

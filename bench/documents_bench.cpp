@@ -1,0 +1,172 @@
+// Opening, saving and editing big documents in the real control, offscreen.
+// Baselines measured in the same run: cp of the same file (save), memcpy (open).
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <Qsci/qsciscintilla.h>
+#include <algorithm>
+#include <chrono>
+#include <vector>
+#include <cstring>
+#include <fstream>
+#include <malloc.h>
+
+#include "app/app_harness.h"
+#include "common/codepage.h"
+#include "core/documents/file_io.h"
+
+extern char** environ;
+
+namespace {
+
+using tessary::test::AppHarness;
+
+std::string MakeHtml(std::size_t size) {
+    const std::string para =
+        "<P>Some <B>bold</B> text with a <A HREF=\"page.htm\">link</A> and an "
+        "<IMG SRC=\"images/pic.gif\" ALT=\"pic\"> caf\xE9 \x93quoted\x94.</P>\r\n";
+    std::string s = "<HTML>\r\n<HEAD><TITLE>Big</TITLE></HEAD>\r\n<BODY>\r\n";
+    while (s.size() < size) s += para;
+    s.resize(size);
+    return s;
+}
+
+std::string FileOf(AppHarness& h, std::size_t mb) {
+    const std::string path = h.Path("big" + std::to_string(mb) + ".htm");
+    if (!std::filesystem::exists(path)) std::ofstream(path, std::ios::binary) << MakeHtml(mb << 20);
+    return path;
+}
+
+AppHarness* g_harness = nullptr;
+AppHarness& Harness() {
+    if (!g_harness) g_harness = new AppHarness;
+    return *g_harness;
+}
+
+void CloseAll(AppHarness& h) {
+    for (frmNotePad* w : h.windows()) w->Discard();
+    AppHarness::Settle();
+}
+
+void BM_OpenToPaintedWindow(benchmark::State& state) {
+    AppHarness& h = Harness();
+    const std::string path = FileOf(h, std::size_t(state.range(0)));
+    for (auto _ : state) {
+        frmNotePad* w = static_cast<frmNotePad*>(h.editor().OpenDocumentFile(path));
+        w->text1()->viewport()->repaint();
+        state.PauseTiming();
+        CloseAll(h);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0) * (1 << 20));
+}
+BENCHMARK(BM_OpenToPaintedWindow)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MemcpyBaseline(benchmark::State& state) {
+    std::string a(std::size_t(state.range(0)) << 20, 'x'), b(a.size(), '\0');
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(a.size()));
+}
+BENCHMARK(BM_MemcpyBaseline)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_Save(benchmark::State& state) {
+    AppHarness& h = Harness();
+    const std::string path = FileOf(h, 100);
+    frmNotePad* w = static_cast<frmNotePad*>(h.editor().OpenDocumentFile(path));
+    const std::string out = h.Path("saved.htm");
+    for (auto _ : state) h.editor().SaveDocument(*w, out);
+    CloseAll(h);
+    state.SetBytesProcessed(state.iterations() * (std::int64_t(100) << 20));
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_CpBaseline(benchmark::State& state) {
+    AppHarness& h = Harness();
+    const std::string path = FileOf(h, 100);
+    const std::string out = h.Path("copied.htm");
+    for (auto _ : state) {
+        pid_t pid;
+        const char* argv[] = {"cp", path.c_str(), out.c_str(), nullptr};
+        posix_spawnp(&pid, "cp", nullptr, nullptr, const_cast<char**>(argv), environ);
+        int status;
+        waitpid(pid, &status, 0);
+    }
+    state.SetBytesProcessed(state.iterations() * (std::int64_t(100) << 20));
+}
+BENCHMARK(BM_CpBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One key typed near the end of 100 MB, with the repaint; and a caret move. Each step is timed
+// on its own: the counters give the median step and the first one (which sets up the undo list).
+void BM_EditNearEnd(benchmark::State& state) {
+    AppHarness& h = Harness();
+    frmNotePad* w = static_cast<frmNotePad*>(h.editor().OpenDocumentFile(FileOf(h, 100)));
+    QsciScintilla* sci = w->text1();
+    const long len = sci->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    sci->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, len - 1000);
+    sci->repaint();
+    const bool move = state.range(0) == 1;
+    long pos = len - 1000;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (move) {
+            pos = pos == len - 1000 ? len - 5000 : len - 1000;
+            sci->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, pos);
+        } else {
+            sci->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1L, "x");
+        }
+        sci->viewport()->repaint();
+        const double d = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        ms.push_back(d);
+        state.SetIterationTime(d / 1000);
+    }
+    const double first = ms.front();
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["first_ms"] = first;
+    CloseAll(h);
+}
+BENCHMARK(BM_EditNearEnd)->ArgName("caret_move")->Arg(0)->Arg(1)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(200);
+
+long RssBytes() {
+    std::ifstream f("/proc/self/statm");
+    long size = 0, rss = 0;
+    f >> size >> rss;
+    return rss * sysconf(_SC_PAGESIZE);
+}
+
+void BM_MemoryOf100MB(benchmark::State& state) {
+    AppHarness& h = Harness();
+    const std::string path = FileOf(h, 100);
+    for (auto _ : state) {
+        const long before = RssBytes();
+        frmNotePad* w = static_cast<frmNotePad*>(h.editor().OpenDocumentFile(path));
+        w->text1()->viewport()->repaint();
+        malloc_trim(0);
+        const long after = RssBytes();
+        state.counters["x_of_size"] = double(after - before) / double(100 << 20);
+        state.PauseTiming();
+        CloseAll(h);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MemoryOf100MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete g_harness;  // before the QApplication goes
+    return 0;
+}
