@@ -5,6 +5,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextBrowser>
@@ -186,6 +190,37 @@ TEST(RecentFileItems, AnEmptyStoreShowsOnlyTheMainWindowsSeparator) {
         EXPECT_FALSE(h.main().action(QString("mnuRecentFile%1").arg(i))->isVisible()) << i;
         EXPECT_FALSE(h.active()->action(QString("mnuRecentFile%1").arg(i))->isVisible()) << i;
     }
+}
+
+}  // namespace
+}  // namespace tessary
+
+namespace tessary {
+namespace {
+
+// The help shipped beside the program: every page the Help buttons name is there, and every link
+// of the help file leads somewhere.
+TEST(ShippedHelp, PagesExistAndLinksResolve) {
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const char* page : {"index.html", "Figures.html", "BackAttrib.html", "Ranges.html",
+                             "Script.html"})
+        EXPECT_TRUE(QFileInfo(dir + "/help/Tessary/" + page).isFile()) << page;
+    QFile f(dir + "/Tessary.hlp");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QSet<QString> anchors;
+    for (const auto& m : QRegularExpression(R"(<a name="([^"]+)\")").globalMatch(text))
+        anchors.insert(m.captured(1));
+    int links = 0;
+    for (const auto& m : QRegularExpression(R"(<a href="([^"]+)\")").globalMatch(text)) {
+        const QString target = m.captured(1);
+        ++links;
+        if (target.startsWith('#'))
+            EXPECT_TRUE(anchors.contains(target.mid(1))) << app::S(target);
+        else
+            EXPECT_TRUE(QFileInfo(dir + "/" + target).isFile()) << app::S(target);
+    }
+    EXPECT_GT(links, 50);
 }
 
 }  // namespace
