@@ -160,10 +160,19 @@ TEST_F(FindTest, WithoutADocumentNothingHappens) {
 }
 
 TEST(FindScan, ForwardAndBackwardAgreeWithAPlainScan) {
-    // Letters common in one case and absent in the other, and first bytes that recur.
-    const std::string text = "nnnnNeedle needle nEEDLE xneedl needlE nn";
+    // Long enough for whole blocks of candidates, with near misses, letters in both cases,
+    // non-letters whose case bit differs from a letter's ('@' and '`'), and matches everywhere.
+    std::string text;
+    unsigned seed = 7;
+    const std::string alphabet = "nNeEdlL <>x@`";
+    while (text.size() < 300) {
+        seed = seed * 1103515245u + 12345u;
+        text += alphabet[(seed >> 16) % alphabet.size()];
+        if (text.size() % 97 == 0) text += "NeEdLe";
+    }
     for (bool matchCase : {false, true}) {
-        for (const std::string what : {"needle", "NEEDLE", "n", "e ", "xyz", "nn"}) {
+        for (const std::string what :
+             {"needle", "NEEDLE", "n", "e ", "xyz", "nn", "@", "`n", "<N", "Ne"}) {
             auto eq = [&](std::size_t at) {
                 for (std::size_t k = 0; k < what.size(); ++k) {
                     char a = text[at + k], b = what[k];
