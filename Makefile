@@ -14,9 +14,11 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run:
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "make run: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); start it from a desktop session." >&2; exit 1; fi
+	@$(MAKE) --no-print-directory configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tessary32 $$(cmake --build $(BUILD) --target help | grep -q ' quorlin32$$' && echo quorlin32)
 	@$(BUILD)/bin/tessary32
 
 # Every test: the normal build, then the same tests under address and undefined-behaviour sanitizers.
