@@ -10,7 +10,7 @@ void AddOptional(std::string& out, const char* name, const std::string& value) {
 }  // namespace
 
 std::string HyperLinkStartTag(const HyperLinkFields& f) {
-    std::string out = " <A HREF=\"" + (f.UseRelative ? f.Relative : f.Url) + "\"";
+    std::string out = " <A HREF=\"" + f.Url.Value() + "\"";
     AddOptional(out, "title", f.Title);
     AddOptional(out, "name", f.Name);
     AddOptional(out, "target", f.Target);

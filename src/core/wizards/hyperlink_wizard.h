@@ -5,17 +5,17 @@
 #include <string_view>
 #include <vector>
 
+#include "core/insertion/wizard.h"
+
 namespace tessary {
 
 // The address the URL box offers on a fresh showing.
 inline constexpr std::string_view kHyperLinkHomeAddress = "http://www.example.com/";
 
 struct HyperLinkFields {
-    std::string Url{kHyperLinkHomeAddress};
+    // The relative form stays empty until the URL text first changes.
+    PathChoice Url{std::string(kHyperLinkHomeAddress), "", true};
     std::vector<std::string> UrlList;
-    bool UseRelative = true;
-    // Stays empty until the URL text first changes.
-    std::string Relative;
     std::string Title;
     std::string Name;
     std::string Rel;

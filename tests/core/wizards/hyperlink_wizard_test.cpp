@@ -19,32 +19,32 @@ TEST(HyperLinkWizard, Composition) {
         {"fresh dialog: the relative box is still empty, so HREF is empty", [](HyperLinkFields&) {},
          "x", " <A HREF=\"\">x</A>"},
         {"fresh dialog with Use Relative cleared writes the initial address",
-         [](HyperLinkFields& f) { f.UseRelative = false; }, "",
+         [](HyperLinkFields& f) { f.Url.UseRelative = false; }, "",
          " <A HREF=\"http://www.example.com/\"></A>"},
         {"the worked example: three blanks between attributes, two before the bracket",
          [](HyperLinkFields& f) {
-             f.Url = "a.htm";
-             f.UseRelative = false;
+             f.Url.Path = "a.htm";
+             f.Url.UseRelative = false;
              f.Title = "T";
              f.Target = "_top";
          },
          "here", " <A HREF=\"a.htm\" title=\"T\"   target=\"_top\"  >here</A>"},
         {"Use Relative writes the relative box, not the URL",
          [](HyperLinkFields& f) {
-             f.Url = "C:\\web\\images\\a.gif";
-             f.Relative = "images/a.gif";
+             f.Url.Path = "C:\\web\\images\\a.gif";
+             f.Url.Relative = "images/a.gif";
          },
          "", " <A HREF=\"images/a.gif\"></A>"},
         {"Use Relative cleared writes the URL as typed, backslashes included",
          [](HyperLinkFields& f) {
-             f.Url = "C:\\web\\a.htm";
-             f.Relative = "a.htm";
-             f.UseRelative = false;
+             f.Url.Path = "C:\\web\\a.htm";
+             f.Url.Relative = "a.htm";
+             f.Url.UseRelative = false;
          },
          "", " <A HREF=\"C:\\web\\a.htm\"></A>"},
         {"every optional attribute, in order",
          [](HyperLinkFields& f) {
-             f.Relative = "u";
+             f.Url.Relative = "u";
              f.Title = "t";
              f.Name = "n";
              f.Target = "g";
@@ -57,11 +57,11 @@ TEST(HyperLinkWizard, Composition) {
          [](HyperLinkFields& f) { f.Rev = "made"; }, "", " <A HREF=\"\" rev=\"made\"  ></A>"},
         {"blanks are text: a blank title is written, nothing escaped",
          [](HyperLinkFields& f) {
-             f.Relative = "a b\"c";
+             f.Url.Relative = "a b\"c";
              f.Name = " ";
          },
          "<b>", " <A HREF=\"a b\"c\" name=\" \"  ><b></A>"},
-        {"a multi-line selection stays verbatim", [](HyperLinkFields& f) { f.Relative = "a"; },
+        {"a multi-line selection stays verbatim", [](HyperLinkFields& f) { f.Url.Relative = "a"; },
          "1\r\n2", " <A HREF=\"a\">1\r\n2</A>"},
     };
     for (const Case& c : cases) {
@@ -73,9 +73,9 @@ TEST(HyperLinkWizard, Composition) {
 
 TEST(HyperLinkWizard, DefaultsAndTargetList) {
     HyperLinkFields f;
-    EXPECT_EQ(f.Url, "http://www.example.com/");
-    EXPECT_TRUE(f.UseRelative);
-    EXPECT_TRUE(f.Relative.empty());
+    EXPECT_EQ(f.Url.Path, "http://www.example.com/");
+    EXPECT_TRUE(f.Url.UseRelative);
+    EXPECT_TRUE(f.Url.Relative.empty());
     EXPECT_TRUE(f.UrlList.empty() && f.RelList.empty() && f.RevList.empty());
     EXPECT_EQ(f.TargetList, (std::vector<std::string>{"", "_blank", "_self", "_parent", "_top"}));
 }
