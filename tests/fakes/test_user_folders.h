@@ -45,8 +45,10 @@ private:
         return v ? std::optional<std::string>(v) : std::nullopt;
     }
     static void Restore(const char* name, const std::optional<std::string>& v) {
-        if (v) ::setenv(name, v->c_str(), 1);
-        else ::unsetenv(name);
+        if (v)
+            ::setenv(name, v->c_str(), 1);
+        else
+            ::unsetenv(name);
     }
     std::optional<std::string> oldData_, oldConfig_;
 };

@@ -15,7 +15,9 @@
 using namespace tessary;
 using namespace tessary::app;
 
-TESSARY_COMMAND(selbrowser) { app.editor().Programs->SelectProgramPath(ProgramSetting::Browser); }
+TESSARY_COMMAND(selbrowser) {
+    app.editor().Programs->SelectProgramPath(ProgramSetting::Browser);
+}
 TESSARY_COMMAND(SelGraphPro) {
     app.editor().Programs->SelectProgramPath(ProgramSetting::GraphicEditor);
 }
@@ -26,12 +28,24 @@ TESSARY_COMMAND(SelUsrProMnu) {
     app.editor().Programs->SelectProgramPath(ProgramSetting::UserProgram);
 }
 
-TESSARY_COMMAND(previewmnu) { PreviewDocument(app.editor()); }
-TESSARY_COMMAND(edgraphmnu) { EditGraphic(app.editor()); }
-TESSARY_COMMAND(mapappmnu) { StartMapProgram(app.editor()); }
-TESSARY_COMMAND(StartUsrPromnu) { StartUserProgram(app.editor()); }
-TESSARY_COMMAND(FtPmnu) { ShowFtpMessage(app.editor()); }
-TESSARY_COMMAND(Image6) { ShowWebHelp(app.editor()); }
+TESSARY_COMMAND(previewmnu) {
+    PreviewDocument(app.editor());
+}
+TESSARY_COMMAND(edgraphmnu) {
+    EditGraphic(app.editor());
+}
+TESSARY_COMMAND(mapappmnu) {
+    StartMapProgram(app.editor());
+}
+TESSARY_COMMAND(StartUsrPromnu) {
+    StartUserProgram(app.editor());
+}
+TESSARY_COMMAND(FtPmnu) {
+    ShowFtpMessage(app.editor());
+}
+TESSARY_COMMAND(Image6) {
+    ShowWebHelp(app.editor());
+}
 
 TESSARY_COMMAND(HelpFile) {
     const QString path = Q(HelpFilePath(app.editor()));
@@ -41,7 +55,9 @@ TESSARY_COMMAND(HelpFile) {
     }
     TheHelpViewer(&app.mainWindow()).showFile(path);
 }
-TESSARY_COMMAND(help2mnu) { RunCommand("HelpFile", w); }
+TESSARY_COMMAND(help2mnu) {
+    RunCommand("HelpFile", w);
+}
 
 // F1 in every window of the editor (main window, document windows, wizards, the help itself):
 // one application-wide shortcut, made with the first document window.

@@ -16,7 +16,8 @@ std::string FileUrl(const std::string& path) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out = "file://";
     for (unsigned char c : path) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
             out += char(c);
         } else {
             out += '%';
@@ -64,7 +65,9 @@ void StartUserProgram(Editor& editor) {
     RunExternalProgram(editor, editor.Programs->UserProgramPath, std::nullopt);
 }
 
-void ShowFtpMessage(Editor& editor) { editor.prompts.Message(kFtpMessage); }
+void ShowFtpMessage(Editor& editor) {
+    editor.prompts.Message(kFtpMessage);
+}
 
 void ShowWebHelp(Editor& editor) {
     editor.prompts.Message(kWebHelpMessage);

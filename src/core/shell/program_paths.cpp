@@ -1,11 +1,12 @@
 #include "core/shell/program_paths.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 
 #include "core/documents/file_io.h"
 #include "core/shell/editor.h"
@@ -59,7 +60,9 @@ std::string ConfigFolder() {
 
 }  // namespace
 
-const ProgramSettingInfo& InfoFor(ProgramSetting setting) { return kInfo[int(setting)]; }
+const ProgramSettingInfo& InfoFor(ProgramSetting setting) {
+    return kInfo[int(setting)];
+}
 
 std::string FirstField(std::string_view bytes) {
     std::size_t i = 0;
@@ -85,10 +88,14 @@ std::string ProgramFilesFolder(const Editor& editor) {
 
 std::string& ProgramPaths::Path(ProgramSetting setting) {
     switch (setting) {
-        case ProgramSetting::Browser: return BrowserPath;
-        case ProgramSetting::GraphicEditor: return GraphicEditorPath;
-        case ProgramSetting::MapEditor: return MapEditorPath;
-        case ProgramSetting::UserProgram: break;
+        case ProgramSetting::Browser:
+            return BrowserPath;
+        case ProgramSetting::GraphicEditor:
+            return GraphicEditorPath;
+        case ProgramSetting::MapEditor:
+            return MapEditorPath;
+        case ProgramSetting::UserProgram:
+            break;
     }
     return UserProgramPath;
 }
@@ -118,9 +125,14 @@ void ProgramPaths::InitProgramPath(ProgramSetting setting) {
     std::string& value = Path(setting);
     std::string bytes;
     switch (ReadPathFile(PathFile(setting), bytes)) {
-        case PathFileState::Read: value = FirstField(bytes); return;
-        case PathFileState::Unreadable: value.clear(); return;
-        case PathFileState::Missing: break;
+        case PathFileState::Read:
+            value = FirstField(bytes);
+            return;
+        case PathFileState::Unreadable:
+            value.clear();
+            return;
+        case PathFileState::Missing:
+            break;
     }
     // The file name is left as the previous dialog left it.
     if (!AskForProgram(InfoFor(setting).StartUpTitle)) return;
@@ -141,9 +153,11 @@ void ProgramPaths::SelectProgramPath(ProgramSetting setting) {
     if (!AskForProgram(InfoFor(setting).SelectorTitle)) return;
     value = editor_.CMDialog1.FileName;
     if (!WritePathFile(setting, value))
-        editor_.prompts.Message("The program is used for now, but it could not be kept for the "
-                                "next start: " + file + " cannot be written.",
-                                kAppTitle, MsgIcon::Exclamation);
+        editor_.prompts.Message(
+            "The program is used for now, but it could not be kept for the "
+            "next start: " +
+                file + " cannot be written.",
+            kAppTitle, MsgIcon::Exclamation);
 }
 
 }  // namespace tessary

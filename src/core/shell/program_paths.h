@@ -10,9 +10,9 @@ class Editor;
 enum class ProgramSetting { Browser, GraphicEditor, MapEditor, UserProgram };
 
 struct ProgramSettingInfo {
-    const char* PathFile;        // the file's name in the folder beside the program
-    const char* StartUpTitle;    // the question at start-up when the file does not exist
-    const char* SelectorTitle;   // File › Preferences
+    const char* PathFile;       // the file's name in the folder beside the program
+    const char* StartUpTitle;   // the question at start-up when the file does not exist
+    const char* SelectorTitle;  // File › Preferences
 };
 
 const ProgramSettingInfo& InfoFor(ProgramSetting setting);

@@ -4,7 +4,9 @@
 
 namespace tessary {
 namespace {
-std::string Key(int k) { return "RecentFile" + std::to_string(k); }
+std::string Key(int k) {
+    return "RecentFile" + std::to_string(k);
+}
 }  // namespace
 
 bool RecentFiles::IsInRecentFiles(const std::string& path) const {

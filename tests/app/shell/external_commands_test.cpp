@@ -1,5 +1,6 @@
 // The Run, Preferences, FTP and Help entries, F1 everywhere, and the recent-file items, as the
 // user reaches them in the running editor.
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -7,12 +8,11 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSet>
-#include <QLineEdit>
 #include <QTest>
 #include <QTextBrowser>
-#include <Qsci/qsciscintilla.h>
 
 #include "app/app_harness.h"
 #include "app/shell/help_viewer.h"
@@ -25,10 +25,10 @@
 namespace tessary {
 namespace {
 
-using test::AppHarness;
 using app::HelpViewer;
 using app::Q;
 using app::S;
+using test::AppHarness;
 
 class ExternalCommands : public ::testing::Test {
 protected:
@@ -148,7 +148,8 @@ TEST_F(ExternalCommands, F1AnywhereAndSearchForOpenTheHelpFile) {
 
 TEST_F(ExternalCommands, AMissingHelpFileIsReported) {
     h.active()->action("help2mnu")->trigger();
-    EXPECT_EQ(h.prompts.LastMessage(), "Cannot find the help file " + h.Path("bin/Tessary.hlp") + ".");
+    EXPECT_EQ(h.prompts.LastMessage(),
+              "Cannot find the help file " + h.Path("bin/Tessary.hlp") + ".");
     EXPECT_FALSE(Viewer());
 }
 
@@ -202,8 +203,8 @@ namespace {
 // of the help file leads somewhere.
 TEST(ShippedHelp, PagesExistAndLinksResolve) {
     const QString dir = QCoreApplication::applicationDirPath();
-    for (const char* page : {"index.html", "Figures.html", "BackAttrib.html", "Ranges.html",
-                             "Script.html"})
+    for (const char* page :
+         {"index.html", "Figures.html", "BackAttrib.html", "Ranges.html", "Script.html"})
         EXPECT_TRUE(QFileInfo(dir + "/help/Tessary/" + page).isFile()) << page;
     QFile f(dir + "/Tessary.hlp");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -1,6 +1,7 @@
 // What the desktop sees: the arguments a really started program receives, and the project type
 // as the desktop's own MIME database tells it after the registration.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -9,7 +10,6 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <filesystem>
-#include <unistd.h>
 
 #include "app/shell/qt_seams.h"
 #include "core/documents/file_io.h"
@@ -65,8 +65,13 @@ TEST(QtLauncherTest, TheProgramReceivesTheArgumentAsOneUnchangedElement) {
               "");
     fs::permissions(script, fs::perms::owner_all);
     const std::string hostile[] = {
-        "/web/a b/c.htm", "it's \"quoted\"", "a;touch " + (dir.path / "pwned1").string(),
-        "$(touch " + (dir.path / "pwned2").string() + ")", "-rf", "line\nbreak", "",
+        "/web/a b/c.htm",
+        "it's \"quoted\"",
+        "a;touch " + (dir.path / "pwned1").string(),
+        "$(touch " + (dir.path / "pwned2").string() + ")",
+        "-rf",
+        "line\nbreak",
+        "",
     };
     app::QtLauncher launcher;
     for (const std::string& arg : hostile) {
@@ -96,8 +101,10 @@ public:
         ::setenv(name, value.c_str(), 1);
     }
     ~ScopedVariable() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
 
 private:
@@ -113,7 +120,8 @@ TEST(ProjectTypeTest, TheDesktopTypesATspFileAsTheRegisteredType) {
     fs::create_directories(system);
     ScopedVariable home("XDG_DATA_HOME", data.string());
     ScopedVariable dirs("XDG_DATA_DIRS", system.string());
-    RegisterProjectFileType("/opt/Web Tools/tessary32", {data.string(), (dir.path / "cfg").string()},
+    RegisterProjectFileType("/opt/Web Tools/tessary32",
+                            {data.string(), (dir.path / "cfg").string()},
                             [](const std::vector<std::string>& argv) { return RunTool(argv); });
     ASSERT_TRUE(fs::exists(data / "mime" / "mime.cache"));
 

@@ -46,9 +46,18 @@ TEST_F(ExternalPrograms, PreviewPassesTheCaptionOfTheActiveWindowAsItStands) {
 
 TEST_F(ExternalPrograms, HostileNamesReachTheProgramUnchangedAsOneArgument) {
     const std::string names[] = {
-        "/web/a b/c d.htm",     "/web/\"quoted\".htm", "/web/it's.htm",  "/web/a;reboot.htm",
-        "/web/$(touch x).htm", "/web/`id`.htm",       "-rf",            "--help=/web/x.htm",
-        "/web/line\nbreak.htm", "/web/a|b&c>d<e.htm", "  leading blank", "*?[]~#%",
+        "/web/a b/c d.htm",
+        "/web/\"quoted\".htm",
+        "/web/it's.htm",
+        "/web/a;reboot.htm",
+        "/web/$(touch x).htm",
+        "/web/`id`.htm",
+        "-rf",
+        "--help=/web/x.htm",
+        "/web/line\nbreak.htm",
+        "/web/a|b&c>d<e.htm",
+        "  leading blank",
+        "*?[]~#%",
     };
     for (const std::string& n : names) {
         h.Active()->caption = n;

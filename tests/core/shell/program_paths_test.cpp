@@ -37,8 +37,7 @@ TEST(PathFile, TheSettingIsTheFirstField) {
         {"\xff\xfe\x80garbage\x01,x", "\xff\xfe\x80garbage\x01"},
         {huge, huge},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(FirstField(c.bytes), c.setting) << c.bytes.substr(0, 40);
+    for (const Case& c : cases) EXPECT_EQ(FirstField(c.bytes), c.setting) << c.bytes.substr(0, 40);
 }
 
 class ProgramPathsTest : public ::testing::Test {
@@ -57,18 +56,18 @@ protected:
         return out;
     }
 
-    static constexpr ProgramSetting kAll[] = {ProgramSetting::Browser, ProgramSetting::GraphicEditor,
-                                              ProgramSetting::MapEditor,
-                                              ProgramSetting::UserProgram};
+    static constexpr ProgramSetting kAll[] = {
+        ProgramSetting::Browser, ProgramSetting::GraphicEditor, ProgramSetting::MapEditor,
+        ProgramSetting::UserProgram};
     EditorHarness h{"paths"};
 };
 
 TEST_F(ProgramPathsTest, FirstStartAsksInOrderAndACancelledQuestionReturnsNextTime) {
     h.prompts.files = {"/opt/net/browse", std::nullopt, "/opt/maps/mapper", "/home/u/ftp client"};
     h.editor->StartUp("");
-    EXPECT_EQ(Titles(), (std::vector<std::string>{"Select Browser", "Select Graphic Editor",
-                                                  "Select Map Editor",
-                                                  "Select A User Application"}));
+    EXPECT_EQ(Titles(),
+              (std::vector<std::string>{"Select Browser", "Select Graphic Editor",
+                                        "Select Map Editor", "Select A User Application"}));
     for (auto& d : h.prompts.dialogs) {
         EXPECT_EQ(d.kind, FileDialogKind::Open);
         EXPECT_TRUE(d.state.ExecutablesOnly);

@@ -105,8 +105,7 @@ TEST(Registration, EveryStartRegistersTheRunningProgramAndFailuresAreIgnored) {
     h.editor->StartUp("");
     EXPECT_EQ(ReadWholeFile(h.Path("data/mime/packages/tessary-project.xml")).bytes,
               ProjectMimePackage());
-    EXPECT_EQ(ReadWholeFile(h.Path("config/mimeapps.list")).bytes,
-              WithDefaultApplication(""));
+    EXPECT_EQ(ReadWholeFile(h.Path("config/mimeapps.list")).bytes, WithDefaultApplication(""));
     const std::string entry = ReadWholeFile(h.Path("data/applications/tessary32.desktop")).bytes;
     EXPECT_NE(entry.find("\nExec=" + h.Path("bin/tessary32") + " /p %f\n"), std::string::npos);
 
