@@ -86,6 +86,12 @@ std::optional<ColourRef> QtPrompts::ChooseColour(ColourRef initial) {
     return ColourRef(c.red()) | (ColourRef(c.green()) << 8) | (ColourRef(c.blue()) << 16);
 }
 
+// A value edited by hand as "a, b" reads back as a list: show it as the file holds it.
+static std::string SettingText(const QVariant& v) {
+    if (v.typeId() == QMetaType::QStringList) return S(v.toStringList().join(", "));
+    return S(v.toString());
+}
+
 static QSettings& Store() {
     static QSettings s("32tesv2", "32tesv2");
     return s;
@@ -96,7 +102,7 @@ std::optional<std::string> QtSettings::Get(std::string_view section, std::string
     s.sync();  // another running copy may have written
     const QString k = Q(section) + "/" + Q(key);
     if (!s.contains(k)) return std::nullopt;
-    return S(s.value(k).toString());
+    return SettingText(s.value(k));
 }
 
 void QtSettings::Set(std::string_view section, std::string_view key, std::string_view value) {
@@ -110,7 +116,7 @@ std::vector<std::pair<std::string, std::string>> QtSettings::All(std::string_vie
     s.sync();
     s.beginGroup(Q(section));
     std::vector<std::pair<std::string, std::string>> out;
-    for (const QString& k : s.childKeys()) out.emplace_back(S(k), S(s.value(k).toString()));
+    for (const QString& k : s.childKeys()) out.emplace_back(S(k), SettingText(s.value(k)));
     s.endGroup();
     return out;
 }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSettings>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -222,6 +223,39 @@ TEST(ShippedHelp, PagesExistAndLinksResolve) {
             EXPECT_TRUE(QFileInfo(dir + "/" + target).isFile()) << app::S(target);
     }
     EXPECT_GT(links, 50);
+}
+
+}  // namespace
+}  // namespace tessary
+
+namespace tessary {
+namespace {
+
+// The real settings file, edited by hand: what it holds is listed as it stands.
+TEST(RecentFileStore, HandEditedValuesReadBackAsTheyStand) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tessary-settings-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "32tesv2");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Q(dir.string()));
+    ASSERT_EQ(WriteFileSafely((dir / "32tesv2" / "32tesv2.conf").string(),
+                              "[Recent]\nRecentFile1=/web/a, b.htm\nRecentFile2=\"/web/q.htm\"\n"
+                              "RecentFile3=\nRecentFile4=@Invalid()\nZebra=12\n"),
+              "");
+    app::QtSettings store;
+    EXPECT_EQ(store.Get("Recent", "RecentFile1"), "/web/a, b.htm");
+    EXPECT_EQ(store.Get("Recent", "RecentFile2"), "/web/q.htm");
+    EXPECT_EQ(store.Get("Recent", "RecentFile3"), "");
+    EXPECT_EQ(store.Get("Recent", "RecentFile9"), std::nullopt);
+    std::vector<std::string> values;
+    for (auto& [k, v] : store.All("Recent")) values.push_back(k + "=" + v);
+    EXPECT_EQ(values,
+              (std::vector<std::string>{"RecentFile1=/web/a, b.htm", "RecentFile2=/web/q.htm",
+                                        "RecentFile3=", "RecentFile4=", "Zebra=12"}));
+    store.Set("Recent", "RecentFile2", "/web/x, y.htm");
+    EXPECT_EQ(store.Get("Recent", "RecentFile2"), "/web/x, y.htm");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace
