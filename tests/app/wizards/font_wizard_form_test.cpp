@@ -1,6 +1,8 @@
 // The "Font Wizard" and "Select BaseFont" dialogs as the user sees them, offscreen.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "app/wizards/font_wizard.h"
 #include "app/wizards/wizard_test_util.h"
 
@@ -66,6 +68,12 @@ TEST(FontWizForm, CancelledChooserGivesBlackUntilAColourWasConfirmed) {
     Click(kFont, "SelectColor");
     EXPECT_EQ(ColourField(), "C04080");
     EXPECT_EQ(Swatch(), QColor(0xC0, 0x40, 0x80));
+
+    // A double click on the swatch opens the chooser as the button does.
+    h.prompts.colours = {ColourRef(0xFF)};
+    QTest::mouseDClick(Control<QLineEdit>(kFont, "Swatch"), Qt::LeftButton);
+    EXPECT_EQ(ColourField(), "FF0000");
+    EXPECT_TRUE(h.prompts.colours.empty());
 }
 
 TEST(FontWizForm, OkKeepsEntriesAndCancelRestoresTheDefaults) {
