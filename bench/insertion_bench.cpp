@@ -1,11 +1,10 @@
 // The relative path a wizard computes at every keystroke, and a tag command on a large selection
 // in the real editing control. Baselines in the same run: copying the path's bytes, and memcpy of
 // the selection's and the document's size.
+#include <Qsci/qsciscintilla.h>
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <Qsci/qsciscintilla.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -85,19 +84,21 @@ void TagCommandInScintilla(benchmark::State& st) {
 void Register() {
     auto stats = [](benchmark::internal::Benchmark* b) {
         b->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics(
-            "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+            "min",
+            [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
     };
-    stats(benchmark::RegisterBenchmark("baseline/copy_path", PathCopy)->Unit(benchmark::kNanosecond));
+    stats(
+        benchmark::RegisterBenchmark("baseline/copy_path", PathCopy)->Unit(benchmark::kNanosecond));
     stats(benchmark::RegisterBenchmark("relative/RelativePath", RelativePathOnly)
               ->Unit(benchmark::kNanosecond));
     stats(benchmark::RegisterBenchmark("relative/MakeRelativePath", MakeRelativePathOfActive)
               ->Unit(benchmark::kNanosecond));
-    stats(benchmark::RegisterBenchmark("baseline/memcpy/1MB",
-                                       [](benchmark::State& s) { Memcpy(s, kSelSize); })
-              ->Unit(benchmark::kMillisecond));
-    stats(benchmark::RegisterBenchmark("baseline/memcpy/10MB",
-                                       [](benchmark::State& s) { Memcpy(s, kDocSize); })
-              ->Unit(benchmark::kMillisecond));
+    stats(benchmark::RegisterBenchmark("baseline/memcpy/1MB", [](benchmark::State& s) {
+              Memcpy(s, kSelSize);
+          })->Unit(benchmark::kMillisecond));
+    stats(benchmark::RegisterBenchmark("baseline/memcpy/10MB", [](benchmark::State& s) {
+              Memcpy(s, kDocSize);
+          })->Unit(benchmark::kMillisecond));
     stats(benchmark::RegisterBenchmark("tag/bold/10MB_doc_1MB_selection", TagCommandInScintilla)
               ->Unit(benchmark::kMillisecond)
               ->Iterations(20));

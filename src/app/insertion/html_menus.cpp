@@ -2,9 +2,9 @@
 // they run, and the editing control giving up the keys these menus use.
 #include "app/insertion/html_menus.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
+#include <Qsci/qsciscintilla.h>
 
 #include <QAction>
 #include <QMenu>
@@ -156,7 +156,9 @@ namespace {
 
 }  // namespace
 
-TESSARY_COMMAND(mathmnu) { app.editor().prompts.Message(kMathMessage); }
+TESSARY_COMMAND(mathmnu) {
+    app.editor().prompts.Message(kMathMessage);
+}
 
 // The menus' shortcuts must reach their commands while text1 has the focus: the control takes
 // every key it has a binding for, so it drops its binding of each key a menu entry uses. Undo and

@@ -20,7 +20,9 @@ std::map<std::string, WizardForm*, std::less<>>& Loaded() {
     return m;
 }
 
-QWidget* MainWindowOrNull() { return App::HasInstance() ? &App::Instance().mainWindow() : nullptr; }
+QWidget* MainWindowOrNull() {
+    return App::HasInstance() ? &App::Instance().mainWindow() : nullptr;
+}
 
 Qt::WindowFlags FrameFlags(bool closeBox) {
     Qt::WindowFlags f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -138,7 +140,9 @@ WizardForm::~WizardForm() {
     if (it != Loaded().end() && it->second == this) Loaded().erase(it);
 }
 
-Editor& WizardForm::editor() const { return App::Instance().editor(); }
+Editor& WizardForm::editor() const {
+    return App::Instance().editor();
+}
 
 void WizardForm::showWizard() {
     if (layout()) layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -151,18 +155,28 @@ void WizardForm::ok() {
     EnableMainWindow();
     if (!onOk()) return;
     switch (row_.Ok) {
-        case AfterOk::Hide: hide(); break;
-        case AfterOk::Unload: unload(); break;
-        case AfterOk::StayOpen: break;
+        case AfterOk::Hide:
+            hide();
+            break;
+        case AfterOk::Unload:
+            unload();
+            break;
+        case AfterOk::StayOpen:
+            break;
     }
 }
 
 void WizardForm::cancel() {
     EnableMainWindow();
     switch (row_.Cancel) {
-        case AfterCancel::Hide: hide(); break;
-        case AfterCancel::Unload: unload(); break;
-        case AfterCancel::NoCancel: break;
+        case AfterCancel::Hide:
+            hide();
+            break;
+        case AfterCancel::Unload:
+            unload();
+            break;
+        case AfterCancel::NoCancel:
+            break;
     }
 }
 

@@ -16,7 +16,8 @@
 //
 //   // core
 //   struct BaseFontFields { std::string Size = "3"; };
-//   std::string ComposeBaseFont(const BaseFontFields& f) { return "<BASEFONT SIZE=" + f.Size + ">"; }
+//   std::string ComposeBaseFont(const BaseFontFields& f) { return "<BASEFONT SIZE=" + f.Size + ">";
+//   }
 //
 //   // app
 //   class BaseFontWiz : public tessary::app::Wizard<BaseFontFields> {
@@ -79,7 +80,8 @@ class PathTriple : public QWidget {
 public:
     // With combo true the path field is an editable combo box.
     PathTriple(Editor& editor, const QString& label, const QString& button = "Find",
-               const QString& check = "Use Relative", bool combo = false, QWidget* parent = nullptr);
+               const QString& check = "Use Relative", bool combo = false,
+               QWidget* parent = nullptr);
 
     QLineEdit* pathEdit() const { return path_; }
     QComboBox* pathCombo() const { return combo_; }  // nullptr unless made with combo
@@ -191,8 +193,10 @@ protected:
     QComboBox* bind(QComboBox* c, std::string Fields::*m, const QStringList& items = {}) {
         c->addItems(items);
         const QString d = Q(defaults_.*m);
-        if (c->isEditable()) c->setEditText(d);
-        else c->setCurrentIndex(d.isEmpty() ? -1 : c->findText(d));
+        if (c->isEditable())
+            c->setEditText(d);
+        else
+            c->setCurrentIndex(d.isEmpty() ? -1 : c->findText(d));
         readers_.push_back([c, m](Fields& f) { f.*m = S(c->currentText()); });
         return c;
     }

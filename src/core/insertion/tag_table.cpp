@@ -81,7 +81,9 @@ constexpr TagCommand kTags[] = {
 
 }  // namespace
 
-std::span<const TagCommand> TagCommands() { return kTags; }
+std::span<const TagCommand> TagCommands() {
+    return kTags;
+}
 
 const TagCommand* FindTagCommand(std::string_view item) {
     for (const TagCommand& t : kTags)

@@ -31,7 +31,8 @@ constexpr WizardRow kRows[] = {
     {"RangeWiz", "Range ", AfterOk::Hide, AfterCancel::Unload, false},
     {"TabTofrm", "Tab To", AfterOk::Hide, AfterCancel::Unload, false},
     {"Tabsetfrm", "TAB Set", AfterOk::Hide, AfterCancel::Hide, false},
-    {"MarqueeForm", "Marquee Wizard (Microsoft Browsers)", AfterOk::Hide, AfterCancel::Unload, true},
+    {"MarqueeForm", "Marquee Wizard (Microsoft Browsers)", AfterOk::Hide, AfterCancel::Unload,
+     true},
     {"BackSoundfrm", "Background Sound (MS)", AfterOk::Hide, AfterCancel::Unload, true},
     {"Appletfrm", "Applet Wizard", AfterOk::Unload, AfterCancel::Unload, false},
     {"Scriptfrm1", "Script Lang", AfterOk::Hide, AfterCancel::Unload, true},
@@ -49,7 +50,9 @@ constexpr HelpPage kHelpPages[] = {
 
 }  // namespace
 
-std::span<const WizardRow> WizardRows() { return kRows; }
+std::span<const WizardRow> WizardRows() {
+    return kRows;
+}
 
 const WizardRow* FindWizardRow(std::string_view name) {
     for (const WizardRow& r : kRows)

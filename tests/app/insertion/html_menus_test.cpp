@@ -1,12 +1,12 @@
 // The HTML menus of a document window as the user sees and uses them, offscreen.
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include <Qsci/qscicommandset.h>
-#include <Qsci/qsciscintilla.h>
 
 #include "app/app_harness.h"
 #include "app/shell/commands.h"
@@ -165,7 +165,9 @@ TEST(HtmlMenus, LayoutOfTheSixMenus) {
     EXPECT_EQ(got.join('\n').toStdString(), want.join('\n').toStdString());
 }
 
-std::string Text(frmNotePad* w) { return app::S(w->text1()->text()); }
+std::string Text(frmNotePad* w) {
+    return app::S(w->text1()->text());
+}
 
 TEST(HtmlMenus, EntriesRunTheirTagCommandOnTheSelectionAndMathOnlyTalks) {
     AppHarness h;
@@ -211,7 +213,8 @@ TEST(HtmlMenus, MenuShortcutsPressedInTheEditingControlRunTheMenuCommand) {
         w->target().SetText("abc");
         w->target().SetSelection(1, 1);
         QTest::keyClick(t, Qt::Key(c.key), c.mods);
-        EXPECT_EQ(Text(w), c.result) << QKeySequence(c.key | c.mods.toInt()).toString().toStdString();
+        EXPECT_EQ(Text(w), c.result)
+            << QKeySequence(c.key | c.mods.toInt()).toString().toStdString();
     }
     // Undo stays reachable on a key the menus leave alone.
     QTest::keyClick(t, Qt::Key_Backspace, Qt::AltModifier);
@@ -222,9 +225,10 @@ TEST(HtmlMenus, TheEditingControlKeepsNoBindingOfAMenuKey) {
     AppHarness h;
     frmNotePad* w = h.active();
     QsciCommandSet* keys = w->text1()->standardCommands();
-    for (const char* k : {"Ctrl+A", "Ctrl+F", "Ctrl+H", "Ctrl+L", "Ctrl+O", "Ctrl+P", "Ctrl+Z", "F3",
-                          "F5", "F6", "F7", "F8", "F12", "Ctrl+F7", "Ctrl+F8", "Ctrl+F12",
-                          "Shift+F1", "Shift+F11", "Del", "Ctrl+X", "Ctrl+C", "Ctrl+V"}) {
+    for (const char* k :
+         {"Ctrl+A",   "Ctrl+F",    "Ctrl+H", "Ctrl+L", "Ctrl+O", "Ctrl+P",  "Ctrl+Z",  "F3",
+          "F5",       "F6",        "F7",     "F8",     "F12",    "Ctrl+F7", "Ctrl+F8", "Ctrl+F12",
+          "Shift+F1", "Shift+F11", "Del",    "Ctrl+X", "Ctrl+C", "Ctrl+V"}) {
         EXPECT_EQ(keys->boundTo(QKeySequence(k)[0].toCombined()), nullptr) << k;
     }
     EXPECT_NE(keys->boundTo(QKeySequence("Alt+Backspace")[0].toCombined()), nullptr);

@@ -1,16 +1,17 @@
 // The wizard frame through a small wizard: states, closing rows, path triple, help.
+#include "app/insertion/wizard_frame.h"
+
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QBoxLayout>
 #include <QTest>
-#include <Qsci/qsciscintilla.h>
 
 #include "app/app_harness.h"
-#include "app/insertion/wizard_frame.h"
 #include "app/shell/commands.h"
+#include "common/relative_path.h"
 #include "core/shell/external_programs.h"
 #include "core/shell/program_paths.h"
-#include "common/relative_path.h"
 
 namespace tessary {
 namespace {
@@ -67,9 +68,13 @@ protected:
 };
 
 int helpFileRuns = 0;
-TESSARY_COMMAND(HelpFile) { ++helpFileRuns; }
+TESSARY_COMMAND(HelpFile) {
+    ++helpFileRuns;
+}
 
-std::string Text(frmNotePad* w) { return S(w->text1()->text()); }
+std::string Text(frmNotePad* w) {
+    return S(w->text1()->text());
+}
 
 class WizardFrame : public ::testing::Test {
 protected:
@@ -241,8 +246,7 @@ TEST_F(WizardFrame, HelpButtonOpensItsPageAndF1TheHelpFile) {
     QTest::mouseClick(wiz.findChild<QPushButton*>("Help"), Qt::LeftButton);
     ASSERT_FALSE(h.launcher.launches.empty());
     EXPECT_EQ(h.launcher.launches.back().program, "/usr/bin/browser");
-    EXPECT_EQ(h.launcher.launches.back().argument,
-              HelpPageAddress(h.editor(), "Script.html"));
+    EXPECT_EQ(h.launcher.launches.back().argument, HelpPageAddress(h.editor(), "Script.html"));
     EXPECT_EQ(app::StateOf("Scriptfrm1"), WizardState::Shown);
 
     const int before = helpFileRuns;

@@ -1,9 +1,10 @@
 // Tag commands, the insertion primitive and what wizards share, over a fake editor.
+#include "core/insertion/insertion.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "core/insertion/insertion.h"
 #include "core/insertion/tag_table.h"
 #include "core/insertion/wizard.h"
 #include "fakes/fake_editor.h"
