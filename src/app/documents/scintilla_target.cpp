@@ -105,6 +105,8 @@ void ScintillaTarget::ApplyColourRuns(Pos start, const std::vector<ColourRun>& r
     if (total <= 0) return;
     std::string styles(std::size_t(total), '\0');
     std::string styled;  // character and style pairs of a run that keeps its colours
+    ColourRef lastColour = kKeepColour;
+    int lastStyle = 0;
     Pos at = 0;
     for (const ColourRun& r : runs) {
         if (r.colour == kKeepColour) {
@@ -114,7 +116,11 @@ void ScintillaTarget::ApplyColourRuns(Pos start, const std::vector<ColourRun>& r
             for (Pos i = 0; i < r.length; ++i)
                 styles[std::size_t(at + i)] = styled[std::size_t(2 * i + 1)];
         } else {
-            std::memset(styles.data() + at, StyleFor(r.colour), std::size_t(r.length));
+            if (r.colour != lastColour) {
+                lastColour = r.colour;
+                lastStyle = StyleFor(r.colour);
+            }
+            std::memset(styles.data() + at, lastStyle, std::size_t(r.length));
         }
         at += r.length;
     }

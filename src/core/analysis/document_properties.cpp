@@ -51,10 +51,20 @@ const PropertyCategory* CategoryOf(PropertyButton button) {
 
 void ScanDocument(TextTarget& target, const PropertyCategory& category, PropertyOutline& outline) {
     const std::string_view text = target.Text();
-    outline.items.clear();
+    // The items of the last scan are overwritten in place, which keeps their strings' storage.
+    std::size_t count = 0;
+    auto add = [&](std::string_view itemText, int level, Pos position) {
+        if (count < outline.items.size()) {
+            outline.items[count].text.assign(itemText);
+            outline.items[count].level = level;
+        } else {
+            outline.items.push_back({std::string(itemText), level});
+        }
+        ++count;
+        outline.positions.push_back(position);
+    };
     outline.positions.clear();
-    outline.items.push_back({std::string(category.heading), 0});
-    outline.positions.push_back(1);
+    add(category.heading, 0, 1);
 
     // Where the searches leave the selection; the control is told once, at the end.
     struct Selection {
@@ -80,14 +90,13 @@ void ScanDocument(TextTarget& target, const PropertyCategory& category, Property
             Pos end = found + Pos(rule.keyword.size());
             if (!rule.stops.empty()) end = FindFirstStop(text, found, rule.stops);
             end = AdvanceCharacters(text, end, rule.extra);
-            outline.items.push_back(
-                {std::string(text.substr(std::size_t(found), std::size_t(end - found))), 1});
-            outline.positions.push_back(found);
+            add(text.substr(std::size_t(found), std::size_t(end - found)), 1, found);
             selection = Selection{found, end - found};
             if (!rule.all) break;
             start = found + 1;
         }
     }
+    outline.items.resize(count);
     if (selection) target.SetSelection(selection->start, selection->length);
 }
 

@@ -1,6 +1,9 @@
 #include "core/analysis/quick_check.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/shell/editor.h"
 
@@ -37,47 +40,97 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Walks the brackets of the text in order. A tag is open from its "<" until a ">" closes it or the
+// next "<" takes over, which leaves the part before it red: that "<" lay inside the tag.
+class TagWalker {
+public:
+    TagWalker(TagColouring& out, Pos length) : out_(out), runs_(out), n_(length) {}
+
+    void Open(Pos at) {
+        if (open_ >= 0)
+            // Only a "<" at the very end is no inner bracket: nothing follows it inside the tag.
+            runs_.Add(open_, at - open_, at < n_ - 1 ? kBracketColour : kTagColour);
+        open_ = at;
+    }
+    void Close(Pos at) {
+        if (open_ >= 0) {
+            runs_.Add(open_, at - open_ + 1, kTagColour);
+            Select(open_, at - open_ + 1);
+            open_ = -1;
+        } else {
+            runs_.Add(at, 1, kBracketColour);
+            lastStray_ = at;
+        }
+    }
+    void Finish() {
+        if (open_ >= 0) {
+            runs_.Add(open_, n_ - open_, kTagColour);
+            Select(open_, n_ - open_);
+        }
+        // Without any "<" the bracket pass is the last to select: its last ">".
+        if (!out_.selects && lastStray_ >= 0) Select(lastStray_, 1);
+    }
+
+private:
+    void Select(Pos start, Pos length) {
+        out_.selects = true;
+        out_.selStart = start;
+        out_.selLength = length;
+    }
+    TagColouring& out_;
+    RunBuilder runs_;
+    Pos n_;
+    Pos open_ = -1;
+    Pos lastStray_ = -1;
+};
+
+}  // namespace
+
+namespace {
+
+// Calls visit(offset) for every "<" and ">" of the text, in order.
+template <typename Visit>
+void ForEachBracket(std::string_view text, Visit&& visit) {
+    const Pos n = Pos(text.size());
+    const char* base = text.data();
+    Pos i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: most of a document is neither bracket.
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i gt = _mm_set1_epi8('>');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+        unsigned mask = unsigned(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, gt))));
+        while (mask) {
+            visit(i + __builtin_ctz(mask));
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (base[i] == '<' || base[i] == '>') visit(i);
+}
+
+}  // namespace
+
 TagColouring ComputeTagColours(std::string_view text) {
     TagColouring out;
-    RunBuilder runs(out);
-    const char* base = text.data();
-    const Pos n = Pos(text.size());
-    auto next = [&](char c, Pos from) -> Pos {
-        if (from >= n) return n;
-        const void* p = std::memchr(base + from, c, std::size_t(n - from));
-        return p ? Pos(static_cast<const char*>(p) - base) : n;
-    };
-    Pos open = next('<', 0);
-    Pos close = next('>', 0);
-    Pos lastClose = -1;  // the bracket pass ends on it when there is no "<" at all
-    while (open < n || close < n) {
-        if (close < open) {
-            // Every "<" before it has its tag closed earlier: this ">" closes nothing.
-            runs.Add(close, 1, kBracketColour);
-            lastClose = close;
-            close = next('>', close + 1);
-            continue;
-        }
-        // The tag starting here ends at `end`; a later "<" before it starts a tag that wins.
-        const Pos end = close < n ? close : n - 1;
-        const Pos following = next('<', open + 1);
-        out.selects = true;
-        out.selStart = open;
-        out.selLength = end - open + 1;
-        if (following <= end) {
-            // The tag is broken when the further "<" lies inside it, not at its last character.
-            runs.Add(open, following - open, following < end ? kBracketColour : kTagColour);
-        } else {
-            runs.Add(open, end - open + 1, kTagColour);
-            if (close < n) close = next('>', close + 1);
-        }
-        open = following;
-    }
-    if (!out.selects && lastClose >= 0) {
-        out.selects = true;
-        out.selStart = lastClose;
-        out.selLength = 1;
-    }
+    // A bracket adds at most two runs: what lies before it and its own. Reserving them spares the
+    // copies of a growing list, which on a big document cost more than the walk.
+    std::size_t brackets = 0;
+    ForEachBracket(text, [&](Pos) { ++brackets; });
+    out.runs.reserve(2 * brackets + 1);
+    TagWalker walker(out, Pos(text.size()));
+    ForEachBracket(text, [&](Pos at) {
+        if (text[std::size_t(at)] == '<')
+            walker.Open(at);
+        else
+            walker.Close(at);
+    });
+    walker.Finish();
     return out;
 }
 

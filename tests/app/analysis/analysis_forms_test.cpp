@@ -1,0 +1,163 @@
+// QuickCheck in the real control and the Document Properties window, offscreen.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <Qsci/qsciscintilla.h>
+
+#include "app/analysis/viewproform.h"
+#include "app/app_harness.h"
+#include "app/shell/commands.h"
+#include "core/analysis/colour_letters.h"
+
+namespace tessary {
+namespace {
+
+using test::AppHarness;
+
+std::string ControlLetters(frmNotePad* w) {
+    std::string out;
+    for (Pos i = 0; i < w->target().Length(); ++i) out += test::ColourLetter(w->target().ColourAt(i));
+    return out;
+}
+
+TEST(QuickCheckCommand, ColoursTheControlKeepsOtherColoursAndTheColoursMoveWithTheText) {
+    AppHarness h;
+    frmNotePad* w = h.active();
+    const std::string text = "<b <i>x a > b\r\n<p>Text</p>";
+    w->target().SetText(text);
+    w->target().SetColour(7, 1, test::kGreen);
+    ASSERT_TRUE(app::RunCommand("TestColorSelectmnu", w));
+    EXPECT_EQ(ControlLetters(w), "rrrbbbkgkkrkkkkbbbkkkkbbbb");
+    EXPECT_EQ(w->target().Text(), text);
+    EXPECT_EQ(w->target().SelStart(), 22);
+    EXPECT_EQ(w->target().SelText(), "</p>");
+
+    app::RunCommand("TestColorSelectmnu", w);
+    EXPECT_EQ(ControlLetters(w), "rrrbbbkgkkrkkkkbbbkkkkbbbb");
+
+    w->target().SetSelection(0, 0);
+    w->target().ReplaceSelection("xy");
+    EXPECT_EQ(ControlLetters(w), "kkrrrbbbkgkkrkkkkbbbkkkkbbbb");
+}
+
+struct PropertiesWindow {
+    PropertiesWindow() {
+        app::RunCommand("Profrmmnu", h.active());
+        form = viewproform::Loaded();
+    }
+    QTreeWidgetItem* Heading() { return form->outline1()->topLevelItem(0); }
+    void Click(QTreeWidgetItem* item) {
+        QTreeWidget* tree = form->outline1();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    }
+    AppHarness h;
+    viewproform* form = nullptr;
+};
+
+TEST(DocumentPropertiesWindow, OpensAsDesignedWithTwoButtonRowsAboveTheOutline) {
+    PropertiesWindow p;
+    ASSERT_NE(p.form, nullptr);
+    EXPECT_TRUE(p.form->isVisible());
+    EXPECT_EQ(p.form->windowTitle(), "Document Properties");
+    EXPECT_EQ(p.form->pos(), QPoint(104, 82));
+    EXPECT_EQ(p.form->size(), QSize(228, 198));
+    EXPECT_FALSE(p.form->topMostItem()->isChecked());
+    EXPECT_FALSE(p.form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(p.form->outline1()->topLevelItemCount(), 0);
+
+    const int top = p.form->button("Head")->y();
+    for (const char* b : {"Body", "Sources", "Headers"}) EXPECT_EQ(p.form->button(b)->y(), top) << b;
+    const int second = p.form->button("Links")->y();
+    EXPECT_GT(second, top);
+    for (const char* b : {"Font", "Table"}) EXPECT_EQ(p.form->button(b)->y(), second) << b;
+
+    QTreeWidget* tree = p.form->outline1();
+    QWidget* client = tree->parentWidget();
+    EXPECT_GE(tree->y(), p.form->button("Links")->geometry().bottom());
+    EXPECT_GT(tree->x(), 0);
+    EXPECT_LT(tree->x(), 10);
+    EXPECT_EQ(tree->geometry().right() + 1 + tree->x(), client->width());
+    EXPECT_GT(tree->geometry().bottom(), client->height() - 10);
+
+    p.form->resize(400, 300);
+    EXPECT_EQ(tree->geometry().right() + 1 + tree->x(), client->width());
+    const QRect big = tree->geometry();
+    p.form->resize(228, 40);
+    ASSERT_LT(client->height(), tree->y());
+    EXPECT_EQ(tree->geometry(), big);
+
+    EXPECT_EQ(&viewproform::Show(p.h.app.operator*()), p.form);  // one instance
+}
+
+TEST(DocumentPropertiesWindow, LinksFillsTheOutlineAndChoosingAnItemSelectsItInTheDocument) {
+    PropertiesWindow p;
+    frmNotePad* w = p.h.active();
+    w->target().SetText("<a href=one.htm>1</a> <A HREF=two.htm>2</A>");
+    p.form->button("Links")->click();
+    ASSERT_EQ(p.form->outline1()->topLevelItemCount(), 1);
+    QTreeWidgetItem* heading = p.Heading();
+    EXPECT_EQ(heading->text(0), "HyperLinks");
+    ASSERT_EQ(heading->childCount(), 2);
+    EXPECT_EQ(heading->child(0)->text(0), "<a href=one.htm>");
+    EXPECT_EQ(heading->child(1)->text(0), "<A HREF=two.htm>");
+    EXPECT_EQ(w->target().SelText(), "<A HREF=two.htm>");  // the last tag found
+
+    p.Click(heading->child(0));
+    EXPECT_EQ(w->target().SelStart(), 0);
+    EXPECT_EQ(w->target().SelText(), "<a href=one.htm>");
+
+    // The placeholder leaves the outline alone.
+    p.form->button("Table")->click();
+    ASSERT_EQ(p.h.prompts.messages.size(), 1u);
+    EXPECT_EQ(p.h.prompts.messages[0].text, "This feature to be added in version 2.01");
+    EXPECT_EQ(p.Heading()->childCount(), 2);
+
+    // Another category replaces the whole outline.
+    p.form->button("Font")->click();
+    ASSERT_EQ(p.form->outline1()->topLevelItemCount(), 1);
+    EXPECT_EQ(p.Heading()->text(0), "Fonts & Colors");
+    EXPECT_EQ(p.Heading()->childCount(), 0);
+
+    w->target().SetText("<a href=3>x<a href=4><a href=5>");
+    p.form->button("Links")->click();
+    ASSERT_EQ(p.Heading()->childCount(), 3);
+    EXPECT_EQ(p.Heading()->child(2)->text(0), "<a href=5>");
+    p.Click(p.Heading()->child(1));
+    EXPECT_EQ(w->target().SelStart(), 11);
+    EXPECT_EQ(w->target().SelText(), "<a href=4>");
+}
+
+TEST(DocumentPropertiesWindow, WithNoDocumentOpenTheButtonsAndOutlineDoNothing) {
+    PropertiesWindow p;
+    p.h.active()->target().SetText("<font size=2>");
+    p.form->button("Font")->click();
+    for (frmNotePad* w : p.h.windows()) w->Discard();
+    AppHarness::Settle();
+    ASSERT_EQ(p.h.active(), nullptr);
+    p.form->button("Links")->click();
+    EXPECT_EQ(p.Heading()->text(0), "Fonts & Colors");
+    p.Click(p.Heading()->child(0));
+    EXPECT_EQ(p.Heading()->childCount(), 1);
+}
+
+TEST(DocumentPropertiesWindow, TopMostTogglesTheBandAndKeepsPlaceAndSize) {
+    PropertiesWindow p;
+    p.form->move(150, 120);
+    p.form->resize(260, 220);
+    const QRect place = p.form->geometry();
+    p.form->topMostItem()->trigger();
+    EXPECT_TRUE(p.form->topMostItem()->isChecked());
+    EXPECT_TRUE(p.form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(p.form->isVisible());
+    EXPECT_EQ(p.form->geometry(), place);
+    p.form->topMostItem()->trigger();
+    EXPECT_FALSE(p.form->topMostItem()->isChecked());
+    EXPECT_FALSE(p.form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(p.form->geometry(), place);
+}
+
+}  // namespace
+}  // namespace tessary
