@@ -1,11 +1,10 @@
 // Find Next through a 10 MB document: a step costs the distance to the next match, not the
 // document's size. Baselines over the same distance: memmem (the search a case-sensitive Find
 // does) and memchr for a byte that is absent (the plain scan speed of the memory).
+#include <Qsci/qsciscintilla.h>
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <Qsci/qsciscintilla.h>
-
 #include <cstring>
 #include <memory>
 #include <string>
@@ -35,7 +34,9 @@ std::string Filler() {
     return s;
 }
 
-void Put(std::string& doc, std::size_t at) { doc.replace(at, kNeedle.size(), kNeedle); }
+void Put(std::string& doc, std::size_t at) {
+    doc.replace(at, kNeedle.size(), kNeedle);
+}
 
 // Matches every kNear bytes.
 const std::string& NearDoc() {
@@ -69,8 +70,8 @@ struct Targets {
     std::unique_ptr<QsciScintilla> sciNear, sciDown, sciUp;
     std::unique_ptr<app::ScintillaTarget> near, down, up;
     Targets() {
-        auto make = [](std::unique_ptr<QsciScintilla>& sci, std::unique_ptr<app::ScintillaTarget>& t,
-                       const std::string& text) {
+        auto make = [](std::unique_ptr<QsciScintilla>& sci,
+                       std::unique_ptr<app::ScintillaTarget>& t, const std::string& text) {
             sci = std::make_unique<QsciScintilla>();
             app::SetUpEditingControl(*sci);
             t = std::make_unique<app::ScintillaTarget>(*sci);
@@ -89,8 +90,9 @@ Targets& T() {
 TextTarget& Pick(bool scintilla, int doc) {
     Targets& t = T();
     if (scintilla) return doc == 0 ? *t.near : doc == 1 ? *t.down : *t.up;
-    return doc == 0 ? static_cast<TextTarget&>(t.fakeNear)
-                    : doc == 1 ? static_cast<TextTarget&>(t.fakeDown) : t.fakeUp;
+    return doc == 0   ? static_cast<TextTarget&>(t.fakeNear)
+           : doc == 1 ? static_cast<TextTarget&>(t.fakeDown)
+                      : t.fakeUp;
 }
 
 // Repeated Find Next from match to match, 1 KB apart; wraps to the start (or end) when through.

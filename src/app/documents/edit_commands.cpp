@@ -1,6 +1,6 @@
 // The Edit menu's commands, the Find dialog's front placement and the text's context menu.
-#include <Qsci/qsciscintilla.h>
 #include <Qsci/qscicommandset.h>
+#include <Qsci/qsciscintilla.h>
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -17,24 +17,38 @@
 using namespace tessary;
 using namespace tessary::app;
 
-TESSARY_COMMAND(mnuECut) { CutSelection(app.editor(), AppClipboard()); }
-TESSARY_COMMAND(mnuECopy) { CopySelection(app.editor(), AppClipboard()); }
-TESSARY_COMMAND(mnuEPaste) { PasteClipboard(app.editor(), AppClipboard()); }
-TESSARY_COMMAND(mnuEDelete) { DeleteAtCaret(app.editor()); }
-TESSARY_COMMAND(mnuESelectAll) { SelectAll(app.editor()); }
+TESSARY_COMMAND(mnuECut) {
+    CutSelection(app.editor(), AppClipboard());
+}
+TESSARY_COMMAND(mnuECopy) {
+    CopySelection(app.editor(), AppClipboard());
+}
+TESSARY_COMMAND(mnuEPaste) {
+    PasteClipboard(app.editor(), AppClipboard());
+}
+TESSARY_COMMAND(mnuEDelete) {
+    DeleteAtCaret(app.editor());
+}
+TESSARY_COMMAND(mnuESelectAll) {
+    SelectAll(app.editor());
+}
 
 TESSARY_COMMAND(mnuETime) {
     static const SystemClock clock;
     InsertTimeDate(app.editor(), clock);
 }
 
-TESSARY_COMMAND(mnuSFind) { frmFind::FindCommand(app); }
+TESSARY_COMMAND(mnuSFind) {
+    frmFind::FindCommand(app);
+}
 
 TESSARY_COMMAND(mnuSFindNext) {
     if (!FindNextCommand(app.editor())) frmFind::FindCommand(app);
 }
 
-TESSARY_COMMAND(text1GotFocus) { frmFind::BringToFront(); }
+TESSARY_COMMAND(text1GotFocus) {
+    frmFind::BringToFront();
+}
 
 TESSARY_COMMAND(ContextMenu) {
     // Only the right button alone opens it (the keyboard's menu key has no button down).
@@ -52,7 +66,9 @@ TESSARY_COMMAND(DocumentWindowCreated) {
         const int key = k.toCombined();
         QsciCommand* c = commands->boundTo(key);
         if (!c) continue;
-        if (c->key() == key) c->setKey(0);
-        else c->setAlternateKey(0);
+        if (c->key() == key)
+            c->setKey(0);
+        else
+            c->setAlternateKey(0);
     }
 }

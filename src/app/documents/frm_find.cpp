@@ -23,7 +23,9 @@ namespace {
 frmFind* g_find = nullptr;
 }
 
-frmFind* frmFind::Loaded() { return g_find; }
+frmFind* frmFind::Loaded() {
+    return g_find;
+}
 
 frmFind::frmFind(App& app)
     : QDialog(&app.mainWindow(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
@@ -116,7 +118,9 @@ void frmFind::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
-void frmFind::reject() { discard(); }
+void frmFind::reject() {
+    discard();
+}
 
 void frmFind::discard() {
     if (g_find == this) g_find = nullptr;

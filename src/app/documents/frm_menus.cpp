@@ -39,4 +39,6 @@ frmMenus::frmMenus(App& app) : QWidget(&app.mainWindow(), Qt::Window), app_(app)
     add("mnuRcomment", "Comment", [this] { RunCommand("commentmnu", app_.activeNotePad()); });
 }
 
-void frmMenus::ShowEditContextMenu(const QPoint& globalPos) { htmls_->popup(globalPos); }
+void frmMenus::ShowEditContextMenu(const QPoint& globalPos) {
+    htmls_->popup(globalPos);
+}

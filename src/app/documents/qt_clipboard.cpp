@@ -7,7 +7,9 @@
 
 namespace tessary::app {
 
-std::string QtClipboard::Text() const { return S(QGuiApplication::clipboard()->text()); }
+std::string QtClipboard::Text() const {
+    return S(QGuiApplication::clipboard()->text());
+}
 
 void QtClipboard::SetText(std::string_view text) {
     QGuiApplication::clipboard()->setText(Q(text));

@@ -1,4 +1,5 @@
 // The Edit menu, the Find dialog and the context menu of a document window, offscreen.
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <Qsci/qsciscintilla.h>
 
 #include "app/app_harness.h"
 #include "app/documents/frm_find.h"
@@ -30,7 +30,9 @@ struct Sel {
     Pos start, length;
     bool operator==(const Sel&) const = default;
 };
-Sel SelectionOf(frmNotePad* w) { return {w->target().SelStart(), w->target().SelLength()}; }
+Sel SelectionOf(frmNotePad* w) {
+    return {w->target().SelStart(), w->target().SelLength()};
+}
 
 void SetDoc(frmNotePad* w, const std::string& text, Pos start = 0, Pos length = 0) {
     w->target().SetText(text);

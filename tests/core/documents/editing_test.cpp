@@ -27,6 +27,7 @@ protected:
 };
 
 TEST_F(EditingTest, DeleteAtCaret) {
+    // clang-format off
     struct Case {
         const char* name;
         std::string text;
@@ -49,6 +50,7 @@ TEST_F(EditingTest, DeleteAtCaret) {
         {"with a selection the selection", "abcdef", 1, 3, "aef", 1},
         {"a selection ending inside CR LF just the selection", "ab\r\ncd", 1, 2, "a\ncd", 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeTextTarget& t = Doc(c.text, c.start, c.length);

@@ -56,6 +56,7 @@ protected:
 
 TEST_F(FindTest, FreshSearchesAndRepeatsWithoutMovingTheCaret) {
     const std::string far(40000, 'x');
+    // clang-format off
     const std::vector<FindCase> cases = {
         {"down from the start, then on, then not found", "xabcxabc", 0, "abc", false, true,
          {Selection{1, 3}, Selection{5, 3}, kNotFound}},
@@ -85,6 +86,7 @@ TEST_F(FindTest, FreshSearchesAndRepeatsWithoutMovingTheCaret) {
         {"up over multi-byte characters", "\xE2\x82\xAC" "a\xE2\x82\xAC" "a\xE2\x82\xAC", 11, "a",
          false, false, {Selection{7, 1}, Selection{3, 1}, kNotFound}},
     };
+    // clang-format on
     for (const FindCase& c : cases) {
         SCOPED_TRACE(c.name);
         FakeTextTarget& t = Doc(c.text, c.caret);
@@ -187,9 +189,15 @@ TEST(FindScan, ForwardAndBackwardAgreeWithAPlainScan) {
             for (Pos from = 0; from <= Pos(text.size()) + 1; ++from) {
                 Pos fwd = -1, back = -1;
                 for (Pos i = from; i + Pos(what.size()) <= Pos(text.size()); ++i)
-                    if (eq(std::size_t(i))) { fwd = i; break; }
+                    if (eq(std::size_t(i))) {
+                        fwd = i;
+                        break;
+                    }
                 for (Pos i = std::min<Pos>(from, Pos(text.size() - what.size())); i >= 0; --i)
-                    if (eq(std::size_t(i))) { back = i; break; }
+                    if (eq(std::size_t(i))) {
+                        back = i;
+                        break;
+                    }
                 EXPECT_EQ(FindForward(text, what, from, matchCase), fwd) << what << " " << from;
                 EXPECT_EQ(FindBackward(text, what, from, matchCase), back) << what << " " << from;
             }
