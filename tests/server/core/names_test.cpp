@@ -25,7 +25,7 @@ const NameCase kNames[] = {
     {"C:\\web.old\\README", "C:\\web.old\\", "README", "old\\README"},
     {"archive.tar.gz", "", "archive.tar.gz", "gz"},
     {".profile", "", ".profile", ".profile"},
-    {"dir/", "dir/", "", ""},
+    {"dir/", "dir/", "", "dir/"},
     {"a.", "", "a.", ""},
     {"/", "", "/", "/"},
     {"caf\xC3\xA9/\xC3\xA9t\xC3\xA9.txt", "caf\xC3\xA9/", "\xC3\xA9t\xC3\xA9.txt", "txt"},

@@ -1,0 +1,37 @@
+#pragma once
+// The editor's way to the utility class Quorlin32: its server on the session bus (started by the
+// bus on first use), or the class itself when there is no session bus.
+#include <QDBusConnection>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quorlin {
+
+class UtilityClient {
+public:
+    virtual ~UtilityClient() = default;
+    // The converted text; false, with the description of what failed, when there is none.
+    virtual bool CTextUnxToDos(std::string_view text, std::string& result, std::string& error) = 0;
+    // Whether the calls go to the server (true) or to the class in this process.
+    virtual bool OverTheBus() const = 0;
+};
+
+// Texts up to this size go as a string argument; larger ones, and texts that are not valid
+// UTF-8, go through a memory file, which is faster and has no message size limit.
+inline constexpr std::size_t kStringCallLimit = std::size_t(1) << 20;
+
+// The call timeout for a text of this many bytes: room for the transfer both ways and the
+// conversion, far above what a working server needs.
+int CallTimeoutMs(std::size_t bytes);
+
+// Over the session bus when it is there, else in-process. nullptr, with the reason, when the bus
+// is there but cannot start the server.
+std::unique_ptr<UtilityClient> CreateUtilityClient(std::string& error);
+// Over the given connection.
+std::unique_ptr<UtilityClient> CreateBusClient(const QDBusConnection& bus, std::string& error);
+// The class in this process, with its progress window.
+std::unique_ptr<UtilityClient> CreateInProcessClient();
+
+}  // namespace quorlin

@@ -1,0 +1,99 @@
+// quorlin32: the utility class Quorlin32 as a D-Bus session service. Started by the bus when a
+// client asks for QUORLIB.Quorlin32; "--regserver" and "--unregserver" write and remove the
+// activation file that makes that possible.
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "quorlin32_adaptor.h"
+#include "server/core/quorlin32.h"
+#include "server/core/registration.h"
+#include "server/dbus/quorlin_service.h"
+#include "server/dbus/server_lifetime.h"
+#include "server/forms/frm_stats.h"
+#include "server/forms/pat_dir.h"
+
+namespace {
+
+std::string OwnPath(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) p = std::filesystem::absolute(argv0, ec);
+    return p.string();
+}
+
+int IdleMilliseconds() {
+    // How long the server waits for a call after its last client has gone.
+    if (const char* v = std::getenv("QUORLIN32_IDLE_MS")) {
+        char* end = nullptr;
+        const long ms = std::strtol(v, &end, 10);
+        if (end != v && ms > 0 && ms < 24L * 3600 * 1000) return int(ms);
+    }
+    return 10000;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    switch (quorlin::ParseServerCommand(arguments)) {
+        case quorlin::ServerCommand::Register: {
+            const std::string error = quorlin::RegisterServer(OwnPath(argv[0]));
+            if (!error.empty()) std::fprintf(stderr, "quorlin32: %s\n", error.c_str());
+            return error.empty() ? 0 : 1;
+        }
+        case quorlin::ServerCommand::Unregister: {
+            const std::string error = quorlin::UnregisterServer();
+            if (!error.empty()) std::fprintf(stderr, "quorlin32: %s\n", error.c_str());
+            return error.empty() ? 0 : 1;
+        }
+        case quorlin::ServerCommand::Serve: break;
+    }
+
+    // Started by the bus in a session without a display: the calls are still served, without
+    // windows, and the directory picker gives the starting directory back.
+    bool windows = true;
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY")) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        windows = false;
+    }
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName("quorlin32");
+
+    // The bus that started the server, else the session bus.
+    QDBusConnection bus = std::getenv("DBUS_STARTER_ADDRESS")
+                              ? QDBusConnection::connectToBus(QDBusConnection::ActivationBus,
+                                                              "quorlin32")
+                              : QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        std::fprintf(stderr, "quorlin32: no session bus: %s\n",
+                     qPrintable(bus.lastError().message()));
+        return 1;
+    }
+
+    quorlin::StatsProgress progress(true);
+    quorlin::PatDirPicker picker;
+    quorlin::Quorlin32 object(&progress, windows ? &picker : nullptr);
+    QuorlinService* service = nullptr;
+    quorlin::ServerLifetime lifetime(bus, IdleMilliseconds(),
+                                     [&service] { return service && service->busy(); });
+    QuorlinService svc(object, &lifetime);
+    service = &svc;
+    new Quorlin32Adaptor(&svc);
+    if (!bus.registerObject(quorlin::kObjectPath, &svc)) {
+        std::fprintf(stderr, "quorlin32: cannot register %s\n", quorlin::kObjectPath);
+        return 1;
+    }
+    if (!bus.registerService(quorlin::kBusName)) {
+        std::fprintf(stderr, "quorlin32: cannot own %s: %s\n", quorlin::kBusName,
+                     qPrintable(bus.lastError().message()));
+        return 1;
+    }
+    return app.exec();
+}

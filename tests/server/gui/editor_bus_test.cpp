@@ -1,0 +1,105 @@
+// The editor's Unix To Dos through the server on the bus, and the editor outliving a server that is
+// missing or dies during the call.
+#include <Qsci/qsciscintilla.h>
+
+#include <thread>
+
+#include "app/app_harness.h"
+#include "app/documents/text_tools.h"
+#include "app/shell/commands.h"
+#include "bus_helpers.h"
+
+namespace quorlin::test {
+namespace {
+
+class EditorBus : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        h = std::make_unique<tessary::test::AppHarness>();
+        h->prompts.messages.clear();
+    }
+    void TearDown() override {
+        h.reset();
+        ServerTest::TearDown();
+    }
+    frmNotePad& Doc() { return *h->active(); }
+    std::string DocText() { return std::string(Doc().target().Text()); }
+    void SetDoc(const std::string& text) {
+        Doc().target().SetText(text);
+        h->editor().Documents.Slot(Doc().Slot()).Changed = false;
+    }
+    bool Changed() { return h->editor().Documents.Slot(Doc().Slot()).Changed; }
+    void UnixToDos() { tessary::app::RunCommand("mnuUnxToDos", &Doc()); }
+
+    std::unique_ptr<tessary::test::AppHarness> h;
+};
+
+TEST_F(EditorBus, UnixToDosConvertsThroughTheServer) {
+    SetDoc("a\nb\rc\r\n");
+    UnixToDos();
+    EXPECT_EQ(DocText(), "a\r\nb\r\nc\r\n");
+    EXPECT_TRUE(Changed());
+    EXPECT_TRUE(h->prompts.messages.empty()) << h->prompts.LastMessage();
+    EXPECT_TRUE(ServerRunning()) << "the bus started the server";
+    const pid_t pid = ServerPid();
+
+    // A large document goes through a memory file.
+    std::string big;
+    while (big.size() < (12u << 20)) big += "<p>caf\xC3\xA9</p>\n";
+    SetDoc(big);
+    UnixToDos();
+    EXPECT_EQ(DocText().size(), big.size() + big.size() / 13);
+    EXPECT_EQ(DocText().substr(0, 16), "<p>caf\xC3\xA9</p>\r\n<p");
+    EXPECT_EQ(ServerPid(), pid) << "the object is kept";
+}
+
+TEST_F(EditorBus, AMissingServerLeavesTheTextAndTheNextRunTriesAgain) {
+    ASSERT_EQ(Unregister(), 0);
+    SetDoc("a\nb");
+    UnixToDos();
+    EXPECT_EQ(DocText(), "a\nb");
+    EXPECT_FALSE(Changed());
+    ASSERT_EQ(h->prompts.messages.size(), 1u);
+    const std::string m = h->prompts.messages[0].text;
+    EXPECT_EQ(m.rfind("Unix To Dos cannot reach the text utility server Quorlin32: ", 0), 0u) << m;
+    EXPECT_NE(m.find("quorlin32 --regserver"), std::string::npos) << m;
+    EXPECT_NE(m.find("The text is unchanged."), std::string::npos) << m;
+
+    ASSERT_EQ(Register(), 0);
+    UnixToDos();
+    EXPECT_EQ(DocText(), "a\r\nb");
+    EXPECT_EQ(h->prompts.messages.size(), 1u);
+}
+
+TEST_F(EditorBus, AServerKilledDuringTheCallLeavesTheTextUnchanged) {
+    SetDoc("first\n");
+    UnixToDos();
+    ASSERT_EQ(DocText(), "first\r\n");
+    const pid_t pid = ServerPid();
+    ASSERT_GT(pid, 0);
+
+    SetDoc("x\ny");
+    // The server stops before it can answer, and is killed while the editor waits.
+    ::kill(pid, SIGSTOP);
+    std::thread killer([pid] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(pid, SIGKILL);
+    });
+    UnixToDos();
+    killer.join();
+    EXPECT_EQ(DocText(), "x\ny");
+    EXPECT_FALSE(Changed());
+    ASSERT_EQ(h->prompts.messages.size(), 1u);
+    const std::string m = h->prompts.messages[0].text;
+    EXPECT_EQ(m.rfind("Unix To Dos failed: the server Quorlin32 did not answer", 0), 0u) << m;
+    EXPECT_EQ(h->prompts.messages[0].title, "Tessary");
+
+    // The next run starts a new server.
+    UnixToDos();
+    EXPECT_EQ(DocText(), "x\r\ny");
+    EXPECT_NE(ServerPid(), pid);
+}
+
+}  // namespace
+}  // namespace quorlin::test

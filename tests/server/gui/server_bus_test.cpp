@@ -1,0 +1,245 @@
+// The server on the bus: registration, activation, every member, errors, lifetime.
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusUnixFileDescriptor>
+#include <QFile>
+#include <sys/mman.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "bus_helpers.h"
+
+namespace quorlin::test {
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+QString Text(const QDBusMessage& reply) {
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    if (reply.arguments().isEmpty()) return "<no value>";
+    QVariant v = reply.arguments().at(0);
+    if (v.userType() == qMetaTypeId<QDBusVariant>()) {
+        v = v.value<QDBusVariant>().variant();
+        EXPECT_EQ(v.metaType().id(), QMetaType::QString) << "a variant result holds a text";
+    }
+    return v.toString();
+}
+
+using ServerBus = ServerTest;
+
+TEST_F(ServerBus, RegServerWritesTheActivationFileAndTheBusStartsTheServer) {
+    const std::string file = Bus()->ServiceFile();
+    const std::string program = std::filesystem::canonical(QUORLIN32_PROGRAM).string();
+    EXPECT_EQ(Slurp(file), "[D-BUS Service]\nName=QUORLIB.Quorlin32\nExec=" + program + "\n");
+
+    EXPECT_FALSE(ServerRunning());
+    EXPECT_EQ(Text(Call("FindFileName", {"/web/index.htm"})), "index.htm");
+    const pid_t pid = ServerPid();
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe").string(),
+              program);
+
+    EXPECT_EQ(Unregister(), 0);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(RunServerProgram({"/UnregServer"}), 0) << "nothing to remove is no failure";
+    StopServer();
+    QDBusMessage missing = Call("FindFileName", {"/a/b"});
+    EXPECT_EQ(missing.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(missing.errorName(), "org.freedesktop.DBus.Error.ServiceUnknown");
+
+    EXPECT_EQ(Register("/RegServer"), 0);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(Text(Call("FindFileExt", {"a.tar.gz"})), "gz");
+}
+
+TEST_F(ServerBus, EveryMemberAnswersUnderItsName) {
+    const std::string file = (Bus()->root / "member.txt").string();
+    const QString f = QString::fromStdString(file);
+    struct Case {
+        const char* method;
+        QVariantList args;
+        QString result;
+    } cases[] = {
+        {"BrwsrRelPath", {"/web/img/a.gif", "/web/index.htm"}, "img/a.gif"},
+        {"RmvHtml", {V("<b>bold</b> text")}, "bold text"},
+        {"CTextUnxToDos", {V("a\nb\rc\r\n")}, "a\r\nb\r\nc\r\n"},
+        {"CLAddtoBbgn", {V("l1\r\nl2"), V("> ")}, "l1\r\n> l2"},
+        {"CharSearch", {"a", "banana"}, ""},
+        {"FindFileName", {"C:\\web\\pages\\index.htm"}, "index.htm"},
+        {"ChangeFileExt", {"C:\\web\\index.htm", "txt"}, "C:\\web\\index.txt"},
+        {"FindFilePath", {"C:\\web\\pages\\index.htm"}, "C:\\web\\pages\\"},
+        {"Relativity", {"/a/b.htm", "/a/c.htm"}, ""},
+        {"FindFileExt", {"C:\\web.old\\README"}, "old\\README"},
+        {"TextFileOpener", {f}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Text(Call(c.method, c.args)), c.result) << c.method;
+    EXPECT_TRUE(std::filesystem::exists(file)) << "the opener made the missing file";
+
+    QDBusMessage saved = Call("TextFileSaver", {f, V("abc")});
+    EXPECT_EQ(saved.type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(saved.arguments().isEmpty());
+    EXPECT_EQ(Slurp(file), "abc\r\n");
+    EXPECT_EQ(Call("TextFileSaveAppend", {f, V("d\u00E9f")}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(Slurp(file), "abc\r\nd\xE9" "f\r\n");
+    EXPECT_EQ(Text(Call("TextFileOpener", {f})), "abc\r\nd\u00E9f\r\n");
+
+    // Other values than texts, in their text form.
+    EXPECT_EQ(Text(Call("RmvHtml", {V(42)})), "42");
+    EXPECT_EQ(Text(Call("CLAddtoBbgn", {V("a\r\nb"), V(true)})), "a\r\nTrueb");
+    EXPECT_EQ(Text(Call("CTextUnxToDos", {V(2.5)})), "2.5");
+    EXPECT_EQ(Text(Call("RmvHtml", {V(QByteArray("caf\xE9"))})), "caf\u00E9");
+    QDBusMessage list = Call("RmvHtml", {V(QStringList{"a", "b"})});
+    EXPECT_EQ(list.errorName(), "QUORLIB.Error.InvalidArgument");
+    EXPECT_TRUE(list.errorMessage().startsWith("RmvHtml: invalid argument: WithHTML holds"))
+        << list.errorMessage().toStdString();
+}
+
+TEST_F(ServerBus, FailingMembersReturnErrorsAndTheServerGoesOn) {
+    EXPECT_EQ(Text(Call("FindFileName", {"x/y"})), "y");
+    const pid_t pid = ServerPid();
+    struct Case {
+        const char* method;
+        QVariantList args;
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"FindFileName", {""}, "QUORLIB.Error.InvalidArgument",
+         "FindFileName: invalid argument: PathandFile is empty"},
+        {"FindFilePath", {""}, "QUORLIB.Error.InvalidArgument",
+         "FindFilePath: invalid argument: PathandFile is empty"},
+        {"FindFileExt", {""}, "QUORLIB.Error.InvalidArgument",
+         "FindFileExt: invalid argument: PathandFile is empty"},
+        {"ChangeFileExt", {"", "txt"}, "QUORLIB.Error.InvalidArgument",
+         "ChangeFileExt: invalid argument: FileNme is empty"},
+        {"TextFileOpener", {"/no/such/folder/x.txt"}, "QUORLIB.Error.File",
+         "TextFileOpener: cannot open \"/no/such/folder/x.txt\": No such file or directory"},
+        {"TextFileSaver", {"/no/such/folder/x.txt", V("a")}, "QUORLIB.Error.File",
+         "TextFileSaver: cannot open \"/no/such/folder/x.txt\": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        QDBusMessage r = Call(c.method, c.args);
+        EXPECT_EQ(r.type(), QDBusMessage::ErrorMessage) << c.method;
+        EXPECT_EQ(r.errorName(), c.name) << c.method;
+        EXPECT_EQ(r.errorMessage(), c.message) << c.method;
+    }
+    EXPECT_EQ(Text(Call("ChangeFileExt", {"a.htm", "txt"})), "a.txt");
+    EXPECT_EQ(ServerPid(), pid) << "the same server goes on";
+}
+
+int MemoryFile(const std::string& bytes) {
+    int fd = ::memfd_create("test-text", MFD_CLOEXEC);
+    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    return fd;
+}
+
+std::string ReadFd(int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    std::string s(std::size_t(st.st_size), '\0');
+    EXPECT_EQ(::pread(fd, s.data(), s.size(), 0), ssize_t(s.size()));
+    return s;
+}
+
+TEST_F(ServerBus, LargeTextsGoThroughAMemoryFile) {
+    std::string text;
+    text.reserve(20 << 20);
+    while (text.size() < (20u << 20)) text += "<p>line \xE2\x82\xAC</p>\n";
+    const int fd = MemoryFile(text);
+    QDBusMessage r = Call("CTextUnxToDosFd", {QVariant::fromValue(QDBusUnixFileDescriptor(fd))});
+    ::close(fd);
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    const auto out = r.arguments().at(0).value<QDBusUnixFileDescriptor>();
+    const std::string converted = ReadFd(out.fileDescriptor());
+    const std::size_t lines = text.size() / std::string("<p>line \xE2\x82\xAC</p>\n").size();
+    EXPECT_EQ(converted.size(), text.size() + lines);
+    EXPECT_EQ(converted.substr(0, 22), "<p>line \xE2\x82\xAC</p>\r\n<p>li");
+
+    // A descriptor that is not a file is refused, not read from for ever.
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    QDBusMessage pipe = Call("CTextUnxToDosFd", {QVariant::fromValue(QDBusUnixFileDescriptor(p[0]))});
+    ::close(p[0]);
+    ::close(p[1]);
+    EXPECT_EQ(pipe.errorName(), "QUORLIB.Error.InvalidArgument");
+}
+
+TEST_F(ServerBus, ACallDuringATransformWaitsForIt) {
+    std::string text(48 << 20, 'x');
+    for (std::size_t i = 0; i < text.size(); i += 40) text[i] = '\n';
+    const int fd = MemoryFile(text);
+    QDBusMessage big = QDBusMessage::createMethodCall("QUORLIB.Quorlin32", "/Quorlin32",
+                                                      "QUORLIB._Quorlin32", "CTextUnxToDosFd");
+    big << QVariant::fromValue(QDBusUnixFileDescriptor(fd));
+    ::close(fd);
+    std::vector<std::string> order;
+    QDBusPendingCallWatcher w1(Session().asyncCall(big, 60000));
+    QDBusPendingCallWatcher w2(Session().asyncCall(
+        QDBusMessage::createMethodCall("QUORLIB.Quorlin32", "/Quorlin32", "QUORLIB._Quorlin32",
+                                       "FindFileName")
+            << QString("a/b"),
+        60000));
+    QObject::connect(&w1, &QDBusPendingCallWatcher::finished, [&] { order.push_back("transform"); });
+    QObject::connect(&w2, &QDBusPendingCallWatcher::finished, [&] { order.push_back("name"); });
+    ASSERT_TRUE(WaitFor([&] { return order.size() == 2; }, 60000));
+    EXPECT_EQ(order, (std::vector<std::string>{"transform", "name"}));
+    EXPECT_FALSE(w1.isError()) << w1.error().message().toStdString();
+    EXPECT_EQ(QDBusPendingReply<QString>(w2).value(), "b");
+}
+
+TEST_F(ServerBus, PathBrowserWaitsForTheUserWhileOtherCallsRun) {
+    QDBusMessage m = QDBusMessage::createMethodCall("QUORLIB.Quorlin32", "/Quorlin32",
+                                                    "QUORLIB._Quorlin32", "PathBrowser");
+    m << QString("/tmp") << QString("Pick a folder");
+    QDBusPendingCall picking = Session().asyncCall(m, 60000);
+    ASSERT_TRUE(WaitFor([] { return ServerRunning(); }, 10000));
+    EXPECT_EQ(Text(Call("FindFileName", {"/w/index.htm"})), "index.htm");
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(picking.isFinished()) << "the picker is open and waits";
+}
+
+TEST_F(ServerBus, ServerEndsAfterItsLastClientHasGone) {
+    // A client of its own: dbus-send leaves the bus when it has its answer.
+    QProcess send;
+    send.start("dbus-send", {"--session", "--print-reply", "--dest=QUORLIB.Quorlin32", "/Quorlin32",
+                             "QUORLIB._Quorlin32.FindFileName", "string:/a/b.htm"});
+    ASSERT_TRUE(send.waitForFinished(20000));
+    EXPECT_NE(send.readAllStandardOutput().indexOf("\"b.htm\""), -1);
+    const pid_t pid = ServerPid();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(WaitFor([&] { return ProcessGone(pid); }, 15000)) << "idle time is 1.5 s here";
+}
+
+TEST_F(ServerBus, ServerEndsWhenItsBusGoesAway) {
+    // A session of its own whose bus ends with the command; the idle time is far longer here.
+    QProcess session;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORLIN32_IDLE_MS", "600000");
+    env.insert("XDG_DATA_HOME", QString::fromStdString(Bus()->dataHome));
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    session.setProcessEnvironment(env);
+    session.start("dbus-run-session",
+                  {"--", "sh", "-c",
+                   "dbus-send --session --print-reply --dest=QUORLIB.Quorlin32 /Quorlin32 "
+                   "QUORLIB._Quorlin32.FindFileExt string:a.htm >/dev/null && "
+                   "dbus-send --session --print-reply --dest=org.freedesktop.DBus / "
+                   "org.freedesktop.DBus.GetConnectionUnixProcessID string:QUORLIB.Quorlin32"});
+    ASSERT_TRUE(session.waitForFinished(20000));
+    const QByteArray out = session.readAllStandardOutput();
+    const int at = out.indexOf("uint32 ");
+    ASSERT_NE(at, -1) << out.toStdString() << session.readAllStandardError().toStdString();
+    const pid_t pid = pid_t(out.mid(at + 7).trimmed().toLong());
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(WaitFor([&] { return ProcessGone(pid); }, 5000));
+    if (!ProcessGone(pid)) ::kill(pid, SIGKILL);
+}
+
+}  // namespace
+}  // namespace quorlin::test
