@@ -1,11 +1,11 @@
 // QuickCheck and the Document Properties buttons on big documents, in the core and in the real
 // control offscreen. Baseline measured in the same run: memchr over the same text.
+#include <Qsci/qsciscintilla.h>
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <Qsci/qsciscintilla.h>
 #include <cstring>
 
 #include "app/analysis/viewproform.h"
@@ -49,7 +49,9 @@ const std::string& Text(int kind) {
     return kind == kDocument ? html : adversarial;
 }
 
-const char* KindName(int kind) { return kind == kDocument ? "html10MB" : "lt1MB"; }
+const char* KindName(int kind) {
+    return kind == kDocument ? "html10MB" : "lt1MB";
+}
 
 AppHarness* g_harness = nullptr;
 AppHarness& Harness() {
@@ -162,12 +164,18 @@ constexpr PropertyButton kScanButtons[] = {PropertyButton::Links, PropertyButton
                                            PropertyButton::Font};
 const char* ButtonName(PropertyButton b) {
     switch (b) {
-    case PropertyButton::Links: return "Links";
-    case PropertyButton::Sources: return "Sources";
-    case PropertyButton::Head: return "Head";
-    case PropertyButton::Body: return "Body";
-    case PropertyButton::Font: return "Font";
-    default: return "?";
+        case PropertyButton::Links:
+            return "Links";
+        case PropertyButton::Sources:
+            return "Sources";
+        case PropertyButton::Head:
+            return "Head";
+        case PropertyButton::Body:
+            return "Body";
+        case PropertyButton::Font:
+            return "Font";
+        default:
+            return "?";
     }
 }
 

@@ -3,4 +3,6 @@
 #include "app/shell/commands.h"
 #include "core/analysis/quick_check.h"
 
-TESSARY_COMMAND(TestColorSelectmnu) { tessary::analysis::QuickCheckActiveDocument(app.editor()); }
+TESSARY_COMMAND(TestColorSelectmnu) {
+    tessary::analysis::QuickCheckActiveDocument(app.editor());
+}

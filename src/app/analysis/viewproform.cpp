@@ -20,7 +20,7 @@ namespace {
 
 QPointer<viewproform> g_window;
 
-constexpr int kButtonWidth = 52;
+constexpr int kButtonWidth = 54;
 constexpr int kButtonHeight = 22;
 constexpr int kGap = 2;
 constexpr int kMargin = 4;  // beside and below the outline
@@ -33,9 +33,9 @@ struct ButtonPlace {
 };
 
 constexpr ButtonPlace kButtons[] = {
-    {"Head", PropertyButton::Head, 0, 0},     {"Body", PropertyButton::Body, 0, 1},
+    {"Head", PropertyButton::Head, 0, 0},       {"Body", PropertyButton::Body, 0, 1},
     {"Sources", PropertyButton::Sources, 0, 2}, {"Headers", PropertyButton::Headers, 0, 3},
-    {"Links", PropertyButton::Links, 1, 0},   {"Font", PropertyButton::Font, 1, 1},
+    {"Links", PropertyButton::Links, 1, 0},     {"Font", PropertyButton::Font, 1, 1},
     {"Table", PropertyButton::Table, 1, 2},
 };
 
@@ -53,9 +53,8 @@ viewproform::viewproform(app::App& app) : app_(app) {
     topMost_ = set->addAction("TopMost");
     topMost_->setObjectName("mnuTopMost");
     topMost_->setCheckable(true);
-    // Checked in the design; loading inverts it, so the window starts as a normal one.
-    topMost_->setChecked(true);
-    topMost_->setChecked(!topMost_->isChecked());
+    // The window starts as a normal one, not topmost.
+    topMost_->setChecked(false);
     // The click has inverted the check mark by the time the window follows it.
     connect(topMost_, &QAction::triggered, this, [this] { ApplyTopMost(); });
 
@@ -93,7 +92,9 @@ viewproform& viewproform::Show(app::App& app) {
     return *g_window;
 }
 
-viewproform* viewproform::Loaded() { return g_window.data(); }
+viewproform* viewproform::Loaded() {
+    return g_window.data();
+}
 
 QPushButton* viewproform::button(const QString& caption) const {
     return client_->findChild<QPushButton*>("cmd" + caption);
@@ -121,7 +122,8 @@ void viewproform::fillOutline() {
         QTreeWidgetItem* heading = headings.back();
         if (!added.isEmpty()) heading->addChildren(added);
         added.clear();
-        while (heading->childCount() > children) delete heading->takeChild(heading->childCount() - 1);
+        while (heading->childCount() > children)
+            delete heading->takeChild(heading->childCount() - 1);
     };
     for (const analysis::OutlineItem& item : outline_.items) {
         const QString text = QString::fromUtf8(item.text);
@@ -185,4 +187,6 @@ void viewproform::layOut() {
     Outline1_->setGeometry(kMargin, kOutlineTop, width, height);
 }
 
-TESSARY_COMMAND(Profrmmnu) { viewproform::Show(app); }
+TESSARY_COMMAND(Profrmmnu) {
+    viewproform::Show(app);
+}

@@ -38,13 +38,19 @@ constexpr std::string_view kBodyTag = "<BODY";
 
 const PropertyCategory* CategoryOf(PropertyButton button) {
     switch (button) {
-    case PropertyButton::Head: return &kHeadCategory;
-    case PropertyButton::Body: return &kBodyCategory;
-    case PropertyButton::Sources: return &kSourcesCategory;
-    case PropertyButton::Links: return &kLinksCategory;
-    case PropertyButton::Font: return &kFontCategory;
-    case PropertyButton::Headers:
-    case PropertyButton::Table: break;
+        case PropertyButton::Head:
+            return &kHeadCategory;
+        case PropertyButton::Body:
+            return &kBodyCategory;
+        case PropertyButton::Sources:
+            return &kSourcesCategory;
+        case PropertyButton::Links:
+            return &kLinksCategory;
+        case PropertyButton::Font:
+            return &kFontCategory;
+        case PropertyButton::Headers:
+        case PropertyButton::Table:
+            break;
     }
     return nullptr;
 }

@@ -6,9 +6,15 @@ namespace tessary::analysis {
 
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
-bool IsLetter(char c) { return Lower(c) != Upper(c); }
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+}
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+}
+bool IsLetter(char c) {
+    return Lower(c) != Upper(c);
+}
 
 // How often a character starts a candidate in HTML: the rarer, the fewer comparisons.
 int Commonness(char c) {
@@ -50,9 +56,7 @@ Pos KeywordSearch::Find(std::string_view text, Pos from) const {
     const char* nextLower = Next(base, i, end, lower);
     const char* nextUpper = anchorHasCase_ ? Next(base, i, end, upper) : nullptr;
     for (;;) {
-        const char* p = !nextUpper ? nextLower
-                        : !nextLower ? nextUpper
-                                     : (nextLower < nextUpper ? nextLower : nextUpper);
+        const char* p = nextLower && (!nextUpper || nextLower < nextUpper) ? nextLower : nextUpper;
         if (!p) return -1;
         const std::size_t start = std::size_t(p - base) - anchor_;
         std::size_t k = 0;
@@ -80,7 +84,8 @@ Pos AdvanceCharacters(std::string_view text, Pos pos, Pos count) {
     const Pos n = Pos(text.size());
     while (count-- > 0 && pos < n) {
         ++pos;
-        while (pos < n && (static_cast<unsigned char>(text[std::size_t(pos)]) & 0xC0) == 0x80) ++pos;
+        while (pos < n && (static_cast<unsigned char>(text[std::size_t(pos)]) & 0xC0) == 0x80)
+            ++pos;
     }
     return pos < n ? pos : n;
 }

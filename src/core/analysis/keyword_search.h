@@ -18,7 +18,7 @@ public:
     std::string_view keyword() const { return keyword_; }
 
 private:
-    std::string keyword_;  // lower case
+    std::string keyword_;     // lower case
     std::size_t anchor_ = 0;  // the keyword character memchr looks for
     bool anchorHasCase_ = false;
 };
@@ -27,7 +27,8 @@ private:
 // when none follows.
 Pos FindFirstStop(std::string_view text, Pos from, std::string_view stops);
 
-// The offset `count` characters after `pos`, stepping over whole UTF-8 sequences; never past the end.
+// The offset `count` characters after `pos`, stepping over whole UTF-8 sequences; never past the
+// end.
 Pos AdvanceCharacters(std::string_view text, Pos pos, Pos count);
 
 }  // namespace tessary::analysis

@@ -102,8 +102,8 @@ void ForEachBracket(std::string_view text, Visit&& visit) {
     const __m128i gt = _mm_set1_epi8('>');
     for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
-        unsigned mask = unsigned(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, gt))));
+        unsigned mask =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, gt))));
         while (mask) {
             visit(i + __builtin_ctz(mask));
             mask &= mask - 1;

@@ -1,15 +1,14 @@
 // QuickCheck in the real control and the Document Properties window, offscreen.
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include <Qsci/qsciscintilla.h>
 
 #include "app/analysis/viewproform.h"
 #include "app/app_harness.h"
-#include "app/shell/commands.h"
 #include "core/analysis/colour_letters.h"
 
 namespace tessary {
@@ -19,7 +18,8 @@ using test::AppHarness;
 
 std::string ControlLetters(frmNotePad* w) {
     std::string out;
-    for (Pos i = 0; i < w->target().Length(); ++i) out += test::ColourLetter(w->target().ColourAt(i));
+    for (Pos i = 0; i < w->target().Length(); ++i)
+        out += test::ColourLetter(w->target().ColourAt(i));
     return out;
 }
 
@@ -29,13 +29,17 @@ TEST(QuickCheckCommand, ColoursTheControlKeepsOtherColoursAndTheColoursMoveWithT
     const std::string text = "<b <i>x a > b\r\n<p>Text</p>";
     w->target().SetText(text);
     w->target().SetColour(7, 1, test::kGreen);
-    ASSERT_TRUE(app::RunCommand("TestColorSelectmnu", w));
+    QAction* quickCheck = w->action("TestColorSelectmnu");
+    ASSERT_NE(quickCheck, nullptr);
+    EXPECT_EQ(quickCheck->text(), "&QuickCheck!");
+    EXPECT_EQ(quickCheck->shortcut(), QKeySequence("Shift+F11"));
+    quickCheck->trigger();
     EXPECT_EQ(ControlLetters(w), "rrrbbbkgkkrkkkkbbbkkkkbbbb");
     EXPECT_EQ(w->target().Text(), text);
     EXPECT_EQ(w->target().SelStart(), 22);
     EXPECT_EQ(w->target().SelText(), "</p>");
 
-    app::RunCommand("TestColorSelectmnu", w);
+    quickCheck->trigger();
     EXPECT_EQ(ControlLetters(w), "rrrbbbkgkkrkkkkbbbkkkkbbbb");
 
     w->target().SetSelection(0, 0);
@@ -45,13 +49,14 @@ TEST(QuickCheckCommand, ColoursTheControlKeepsOtherColoursAndTheColoursMoveWithT
 
 struct PropertiesWindow {
     PropertiesWindow() {
-        app::RunCommand("Profrmmnu", h.active());
+        if (QAction* proForm = h.active()->action("Profrmmnu")) proForm->trigger();
         form = viewproform::Loaded();
     }
     QTreeWidgetItem* Heading() { return form->outline1()->topLevelItem(0); }
     void Click(QTreeWidgetItem* item) {
         QTreeWidget* tree = form->outline1();
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(item).center());
     }
     AppHarness h;
     viewproform* form = nullptr;
@@ -69,7 +74,8 @@ TEST(DocumentPropertiesWindow, OpensAsDesignedWithTwoButtonRowsAboveTheOutline) 
     EXPECT_EQ(p.form->outline1()->topLevelItemCount(), 0);
 
     const int top = p.form->button("Head")->y();
-    for (const char* b : {"Body", "Sources", "Headers"}) EXPECT_EQ(p.form->button(b)->y(), top) << b;
+    for (const char* b : {"Body", "Sources", "Headers"})
+        EXPECT_EQ(p.form->button(b)->y(), top) << b;
     const int second = p.form->button("Links")->y();
     EXPECT_GT(second, top);
     for (const char* b : {"Font", "Table"}) EXPECT_EQ(p.form->button(b)->y(), second) << b;

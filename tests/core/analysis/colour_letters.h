@@ -11,20 +11,29 @@ inline constexpr ColourRef kGreen = 0x008000;
 
 inline char ColourLetter(ColourRef c) {
     switch (c) {
-    case kBlack: return 'k';
-    case analysis::kBracketColour: return 'r';
-    case analysis::kTagColour: return 'b';
-    case kGreen: return 'g';
-    default: return '?';
+        case kBlack:
+            return 'k';
+        case analysis::kBracketColour:
+            return 'r';
+        case analysis::kTagColour:
+            return 'b';
+        case kGreen:
+            return 'g';
+        default:
+            return '?';
     }
 }
 
 inline ColourRef LetterColour(char c) {
     switch (c) {
-    case 'r': return analysis::kBracketColour;
-    case 'b': return analysis::kTagColour;
-    case 'g': return kGreen;
-    default: return kBlack;
+        case 'r':
+            return analysis::kBracketColour;
+        case 'b':
+            return analysis::kTagColour;
+        case 'g':
+            return kGreen;
+        default:
+            return kBlack;
     }
 }
 
