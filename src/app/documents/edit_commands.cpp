@@ -1,13 +1,10 @@
 // The Edit menu's commands, the Find dialog's front placement and the text's context menu.
-#include <Qsci/qscicommandset.h>
-#include <Qsci/qsciscintilla.h>
 
 #include <QCursor>
 #include <QGuiApplication>
 
 #include "app/documents/frm_find.h"
 #include "app/documents/frm_menus.h"
-#include "app/documents/frm_notepad.h"
 #include "app/documents/qt_clipboard.h"
 #include "app/shell/app.h"
 #include "app/shell/commands.h"
@@ -55,20 +52,4 @@ TESSARY_COMMAND(ContextMenu) {
     const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
     if (buttons != Qt::NoButton && buttons != Qt::RightButton) return;
     frmMenus::Instance(app).ShowEditContextMenu(QCursor::pos());
-}
-
-// Cut, Copy and Paste must reach the Edit menu's commands (Copy with nothing selected empties
-// the clipboard): the editing control's own bindings of their keys would take them first.
-TESSARY_COMMAND(DocumentWindowCreated) {
-    if (!w) return;
-    QsciCommandSet* commands = w->text1()->standardCommands();
-    for (QKeyCombination k : {Qt::CTRL | Qt::Key_X, Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_V}) {
-        const int key = k.toCombined();
-        QsciCommand* c = commands->boundTo(key);
-        if (!c) continue;
-        if (c->key() == key)
-            c->setKey(0);
-        else
-            c->setAlternateKey(0);
-    }
 }

@@ -191,9 +191,16 @@ TEST_F(EditCommandsTest, ClipboardKeysAndMenuEntriesReachTheCommands) {
 
 TEST_F(EditCommandsTest, DeleteAndTimeDateChangeTheText) {
     frmNotePad* w = h.active();
+    Activate();
     SetDoc(w, "ab\r\ncd", 2);
-    w->action("mnuEDelete")->trigger();
+    QTest::keyClick(w->text1(), Qt::Key_Delete);
     EXPECT_EQ(w->target().Text(), "abcd");
+    SetDoc(w,
+           "a\xE2\x82\xAC"
+           "b",
+           1);
+    w->action("mnuEDelete")->trigger();
+    EXPECT_EQ(w->target().Text(), "ab");
     SetDoc(w, "[x]", 1, 1);
     w->action("mnuETime")->trigger();
     const std::string text(w->target().Text());
