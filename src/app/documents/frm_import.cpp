@@ -16,7 +16,6 @@ ImportTxtfrm::ImportTxtfrm(app::App& app, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), app_(app) {
     setObjectName("ImportTxtfrm");
     setWindowTitle("Import Text");
-    setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     auto* v = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
@@ -66,6 +65,8 @@ std::string ImportTxtfrm::FieldText() const {
 void ImportTxtfrm::PasteAll() { ImportPasteAll(app_.editor(), FieldText()); }
 
 void ImportTxtfrm::CloseDialog() {
-    close();
+    // Unloaded with its text; the next Import Text starts with an empty field.
+    hide();
+    deleteLater();
     app_.mainWindow().setEnabled(true);
 }
