@@ -20,7 +20,14 @@ QStringList QtFilters(const std::string& filter) {
     for (int i = 0; i < parts.size(); i += 2) {
         const QString desc = parts[i];
         const QString pattern = i + 1 < parts.size() ? parts[i + 1] : QString();
-        out << (pattern.isEmpty() ? desc : desc + " (" + QString(pattern).replace(';', ' ') + ")");
+        // Patterns match either letter case ("*.htm" finds INDEX.HTM), as they did where files
+        // came from; the dialog shows only the entry's own text.
+        QString glob;
+        for (QChar c : QString(pattern).replace(';', ' '))
+            glob += c.isLetter() && c.toLower() != c.toUpper()
+                        ? QString("[%1%2]").arg(c.toLower()).arg(c.toUpper())
+                        : QString(c);
+        out << (pattern.isEmpty() ? desc : desc + " (" + glob + ")");
     }
     return out;
 }
@@ -59,6 +66,7 @@ bool QtPrompts::ShowFileDialog(FileDialogKind kind, FileDialogState& state) {
     dlg.setAcceptMode(kind == FileDialogKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dlg.setFileMode(kind == FileDialogKind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     const QStringList filters = QtFilters(state.Filter);
+    dlg.setOption(QFileDialog::HideNameFilterDetails);
     dlg.setNameFilters(filters);
     if (state.ExecutablesOnly) {
         // Programs have no extension to filter by: list what can be run, and the folders.
