@@ -1,55 +1,60 @@
 #include "common/relative_path.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace tessary {
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-std::vector<std::string_view> Components(std::string_view p) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        if (IsSeparator(p[i])) {
-            out.push_back(p.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    out.push_back(p.substr(start));
-    return out;
+// Offset of the next separator at or after `from`, or npos.
+std::size_t NextSeparator(std::string_view p, std::size_t from) {
+    for (std::size_t i = from; i < p.size(); ++i)
+        if (IsSeparator(p[i])) return i;
+    return std::string_view::npos;
+}
+
+// The components from offset `from` on, joined by "/".
+void AppendJoined(std::string& out, std::string_view t, std::size_t from) {
+    const std::size_t start = out.size();
+    out.append(t.substr(from));
+    std::replace(out.begin() + std::ptrdiff_t(start), out.end(), '\\', '/');
 }
 
 }  // namespace
 
+// It runs at every keystroke in a path field, so it walks both paths in place.
 std::string RelativePath(std::string_view t, std::string_view p) {
     if (t.empty()) return {};
-    bool separatorAfterFirst = false;
-    for (std::size_t i = 1; i < t.size() && !separatorAfterFirst; ++i) separatorAfterFirst = IsSeparator(t[i]);
-    if (!separatorAfterFirst) return std::string(t);
-    const std::vector<std::string_view> tc = Components(t);
-    if (p == t) return std::string(tc.back());
-    const std::vector<std::string_view> pc = Components(p);
+    const std::size_t tFirst = NextSeparator(t, 1);
+    if (tFirst == std::string_view::npos) return std::string(t);
+    if (p == t) return std::string(t.substr(t.find_last_of("\\/") + 1));
+    const std::size_t t0 = NextSeparator(t, 0);
+    const std::size_t p0 = NextSeparator(p, 0);
     std::string out;
-    auto join = [&](std::size_t from) {
-        for (std::size_t i = from; i < tc.size(); ++i) {
-            if (i > from) out += '/';
-            out += tc[i];
-        }
-    };
-    if (tc[0] != pc[0]) {
-        join(0);
+    if (t.substr(0, t0) != p.substr(0, p0 == std::string_view::npos ? p.size() : p0)) {
+        AppendJoined(out, t, 0);
         return out;
     }
-    // Folders are components 1 .. size-2 of each path; a current path without a separator has
-    // none (the target has at least two components here).
-    const std::size_t pFolders = pc.size() >= 2 ? pc.size() - 2 : 0;
-    const std::size_t tFolders = tc.size() - 2;
+    // Folders are the components between the first and the last separator; a current path
+    // without a separator has none.
+    std::size_t pFolders = 0;
+    if (p0 != std::string_view::npos)
+        for (std::size_t i = p0 + 1; i < p.size(); ++i) pFolders += IsSeparator(p[i]);
+    std::size_t ti = t0 + 1, pi = p0 == std::string_view::npos ? p.size() : p0 + 1;
     std::size_t k = 0;
-    while (k < pFolders && k < tFolders && pc[k + 1] == tc[k + 1]) ++k;
-    out.reserve(3 * (pFolders - k) + t.size());
+    while (k < pFolders) {
+        const std::size_t te = NextSeparator(t, ti);
+        const std::size_t pe = NextSeparator(p, pi);
+        if (te == std::string_view::npos || pe == std::string_view::npos) break;
+        if (t.substr(ti, te - ti) != p.substr(pi, pe - pi)) break;
+        ++k;
+        ti = te + 1;
+        pi = pe + 1;
+    }
+    out.reserve(3 * (pFolders - k) + t.size() - ti);
     for (std::size_t i = k; i < pFolders; ++i) out += "../";
-    join(k + 1);
+    AppendJoined(out, t, ti);
     return out;
 }
 
