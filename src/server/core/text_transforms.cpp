@@ -2,7 +2,11 @@
 // the text once, close the window. Each walks with memchr from one character it treats specially
 // to the next and appends the runs between them whole, so a transform costs little more than a
 // copy of the text.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "server/core/quorlin32.h"
@@ -52,6 +56,27 @@ inline std::size_t Next(const char* s, std::size_t n, char c, std::size_t from) 
     return p ? std::size_t(static_cast<const char*>(p) - s) : n;
 }
 
+// The same for what is usually near, such as the end of a tag: a few bytes by hand first,
+// since a memchr call costs more than a short look.
+inline std::size_t NextNear(const char* s, std::size_t n, char c, std::size_t from) {
+    const std::size_t stop = std::min(n, from + 16);
+    for (std::size_t i = from; i < stop; ++i)
+        if (s[i] == c) return i;
+    return stop == n ? n : Next(s, n, c, stop);
+}
+
+// Reserves the output; a large one is asked for in huge pages, which saves most of the cost of
+// touching fresh memory for the first time.
+void ReserveOutput(std::string& out, std::size_t capacity) {
+    out.reserve(capacity);
+    constexpr std::size_t kHuge = std::size_t(2) << 20;
+    if (capacity < 4 * kHuge) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(out.data());
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (begin + capacity) & ~(kHuge - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 std::string RemoveTags(std::string_view text, ProgressWindow* progress) {
@@ -59,15 +84,15 @@ std::string RemoveTags(std::string_view text, ProgressWindow* progress) {
     Frame frame(progress, kRmvHtmlTitle, n);
     std::string out;
     if (n == 0) return out;
-    out.reserve(n);
+    ReserveOutput(out, n);
     const char* s = text.data();
     std::size_t i = 0;
     while (i < n) {
-        const std::size_t lt = Next(s, n, '<', i);
+        const std::size_t lt = NextNear(s, n, '<', i);
         out.append(s + i, lt - i);
         if (lt == n) break;
         // An unclosed "<" takes the rest of the text with it.
-        const std::size_t gt = Next(s, n, '>', lt + 1);
+        const std::size_t gt = NextNear(s, n, '>', lt + 1);
         if (gt == n) break;
         i = gt + 1;
         frame.At(i);
@@ -80,7 +105,7 @@ std::string UnixToDos(std::string_view text, ProgressWindow* progress) {
     Frame frame(progress, kUnxToDosTitle, n);
     std::string out;
     if (n == 0) return out;
-    out.reserve(n + n / 16 + 16);
+    ReserveOutput(out, n + n / 16 + 16);
     const char* s = text.data();
     std::size_t i = 0;
     std::size_t cr = Next(s, n, '\r', 0);
@@ -112,7 +137,7 @@ std::string AddAfterEveryLineEnd(std::string_view text, std::string_view addText
     Frame frame(progress, kAddToBeginningTitle, n);
     std::string out;
     if (n == 0) return out;
-    out.reserve(n + (n / 32 + 1) * addText.size());
+    ReserveOutput(out, n + (n / 32 + 1) * addText.size());
     const char* s = text.data();
     std::size_t i = 0;
     while (i < n) {

@@ -1,0 +1,170 @@
+// The utility server's transforms in-process on 10 MB and 100 MB, against memcpy of the same
+// size measured in the same run ("x_memcpy" = transform throughput / memcpy throughput), and the
+// editor's Unix To Dos of a 10 MB document through the server on a private bus, from the menu
+// command to the replaced text.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "app/app_harness.h"
+#include "app/shell/commands.h"
+#include "server/core/quorlin32.h"
+#include "server/gui/private_bus.h"  // the tests' private session bus
+
+namespace {
+
+constexpr std::size_t kMB = std::size_t(1) << 20;
+
+// HTML with LF line ends, about 70 characters a line, a tag every dozen characters.
+std::string MakeUnixHtml(std::size_t size) {
+    const std::string line = "<p>Some <b>bold</b> text with a <a href=\"x.htm\">link</a> here.</p>\n";
+    std::string s;
+    s.reserve(size + line.size());
+    while (s.size() + line.size() <= size) s += line;
+    s.append(size - s.size(), ' ');
+    return s;
+}
+
+std::string MakeDosText(std::size_t size) {
+    const std::string line = "A line of an ordinary text file, ended the DOS way.\r\n";
+    std::string s;
+    s.reserve(size + line.size());
+    while (s.size() + line.size() <= size) s += line;
+    s.append(size - s.size(), ' ');
+    return s;
+}
+
+const std::string& Html(std::size_t mb) {
+    static std::map<std::size_t, std::string> texts;
+    auto& t = texts[mb];
+    if (t.empty()) t = MakeUnixHtml(mb * kMB);
+    return t;
+}
+
+const std::string& Dos(std::size_t mb) {
+    static std::map<std::size_t, std::string> texts;
+    auto& t = texts[mb];
+    if (t.empty()) t = MakeDosText(mb * kMB);
+    return t;
+}
+
+// Seconds for one memcpy of n bytes into a buffer already touched: the best of a few.
+double MemcpySeconds(std::size_t n) {
+    static std::map<std::size_t, double> cache;
+    if (auto it = cache.find(n); it != cache.end()) return it->second;
+    std::string src(n, 'x'), dst(n, 'y');
+    double best = 1e9;
+    for (int i = 0; i < 7; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::memcpy(dst.data(), src.data(), n);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return cache[n] = best;
+}
+
+template <class Fn>
+void RunTransform(benchmark::State& state, const std::string& text, Fn fn) {
+    const double memcpy = MemcpySeconds(text.size());
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::string out = fn(text);
+        benchmark::DoNotOptimize(out.data());
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
+    state.counters["x_memcpy"] = memcpy / (total / double(state.iterations()));
+    state.counters["memcpy_GBps"] = double(text.size()) / memcpy / 1e9;
+}
+
+void BM_Memcpy(benchmark::State& state) {
+    const std::size_t n = std::size_t(state.range(0)) * kMB;
+    std::string src(n, 'x'), dst(n, 'y');
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), n);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * n));
+}
+
+void BM_CTextUnxToDos(benchmark::State& state) {
+    quorlin::Quorlin32 q;
+    RunTransform(state, Html(std::size_t(state.range(0))),
+                 [&](const std::string& t) { return q.CTextUnxToDos(t); });
+}
+
+void BM_RmvHtml(benchmark::State& state) {
+    quorlin::Quorlin32 q;
+    RunTransform(state, Html(std::size_t(state.range(0))),
+                 [&](const std::string& t) { return q.RmvHtml(t); });
+}
+
+void BM_CLAddtoBbgn(benchmark::State& state) {
+    quorlin::Quorlin32 q;
+    RunTransform(state, Dos(std::size_t(state.range(0))),
+                 [&](const std::string& t) { return q.CLAddtoBbgn(t, "> "); });
+}
+
+BENCHMARK(BM_Memcpy)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CTextUnxToDos)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RmvHtml)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CLAddtoBbgn)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+quorlin::test::PrivateBus* g_bus = nullptr;
+tessary::test::AppHarness* g_harness = nullptr;
+
+// Tools › Unix To Dos on a document of n MB with LF line ends; the first run starts the server
+// and is left out.
+void BM_UnixToDosThroughTheBus(benchmark::State& state) {
+    if (!g_bus || !g_bus->ok()) {
+        state.SkipWithError("no private bus");
+        return;
+    }
+    if (!g_harness) g_harness = new tessary::test::AppHarness;
+    frmNotePad* w = g_harness->active();
+    const std::string& text = Html(std::size_t(state.range(0)));
+    w->target().SetText("warm\nup");
+    tessary::app::RunCommand("mnuUnxToDos", w);
+    if (!g_harness->prompts.messages.empty()) {
+        state.SkipWithError(g_harness->prompts.LastMessage().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->target().SetText(text);
+        state.ResumeTiming();
+        tessary::app::RunCommand("mnuUnxToDos", w);
+    }
+    if (w->target().Length() <= tessary::Pos(text.size()))
+        state.SkipWithError("the text was not converted");
+    state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
+}
+
+BENCHMARK(BM_UnixToDosThroughTheBus)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A bus of the benchmark's own on which the server beside the editor is registered.
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::filesystem::path server = self.parent_path().parent_path() / "bin" / "quorlin32";
+    quorlin::test::PrivateBus bus;
+    g_bus = &bus;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (QProcess::execute(QString::fromStdString(server.string()), {"--regserver"}) != 0)
+        g_bus = nullptr;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete g_harness;
+    return 0;
+}
