@@ -1,8 +1,9 @@
 #pragma once
 // A session bus of the test's own, whose activation directory is $XDG_DATA_HOME/dbus-1/services of
 // a temporary data folder, so that "quorlin32 --regserver" makes the server startable on it.
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +12,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace quorlin::test {
 
@@ -44,18 +43,19 @@ public:
 
         int out[2];
         if (::pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
         const std::string configArg = "--config-file=" + config;
-        std::vector<char*> argv = {const_cast<char*>("dbus-daemon"),
-                                   const_cast<char*>(configArg.c_str()),
-                                   const_cast<char*>("--nofork"),
-                                   const_cast<char*>("--print-address"), nullptr};
-        if (posix_spawnp(&pid, "dbus-daemon", &actions, nullptr, argv.data(), environ) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        pid = ::fork();
+        if (pid == 0) {
+            // The bus goes with the test, even one that crashes, and keeps none of its pipes open.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            ::dup2(out[1], 1);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 2);
+            ::close(out[0]);
+            ::execlp("dbus-daemon", "dbus-daemon", configArg.c_str(), "--nofork", "--print-address",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
         ::close(out[1]);
         char c;
         while (pid > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') address += c;
