@@ -22,7 +22,8 @@ constexpr std::size_t kMB = std::size_t(1) << 20;
 
 // HTML with LF line ends, about 70 characters a line, a tag every dozen characters.
 std::string MakeUnixHtml(std::size_t size) {
-    const std::string line = "<p>Some <b>bold</b> text with a <a href=\"x.htm\">link</a> here.</p>\n";
+    const std::string line =
+        "<p>Some <b>bold</b> text with a <a href=\"x.htm\">link</a> here.</p>\n";
     std::string s;
     s.reserve(size + line.size());
     while (s.size() + line.size() <= size) s += line;
@@ -64,7 +65,8 @@ double MemcpySeconds(std::size_t n) {
         std::memcpy(dst.data(), src.data(), n);
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     return cache[n] = best;
 }
@@ -148,7 +150,11 @@ void BM_UnixToDosThroughTheBus(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
 }
 
-BENCHMARK(BM_UnixToDosThroughTheBus)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnixToDosThroughTheBus)
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -62,7 +62,9 @@ std::string ImportTxtfrm::FieldText() const {
     return app::S(crlf);
 }
 
-void ImportTxtfrm::PasteAll() { ImportPasteAll(app_.editor(), FieldText()); }
+void ImportTxtfrm::PasteAll() {
+    ImportPasteAll(app_.editor(), FieldText());
+}
 
 void ImportTxtfrm::CloseDialog() {
     // Unloaded with its text; the next Import Text starts with an empty field.

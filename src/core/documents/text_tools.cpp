@@ -108,7 +108,9 @@ std::vector<std::string_view> PrintLines(std::string_view bytes) {
     return lines;
 }
 
-std::string PrintFilePath(const Editor& editor) { return ProgramFilesFolder(editor) + "/temp.tmp"; }
+std::string PrintFilePath(const Editor& editor) {
+    return ProgramFilesFolder(editor) + "/temp.tmp";
+}
 
 bool PrintDocument(Editor& editor, LinePrinter& printer) {
     DocumentWindow* window = editor.ActiveWindow();
@@ -131,16 +133,16 @@ bool PrintDocument(Editor& editor, LinePrinter& printer) {
     const std::string path = PrintFilePath(editor);
     std::string error = WriteFileSafely(path, bytes, "\r\n");
     if (!error.empty()) {
-        editor.prompts.Message("The print file " + path + " cannot be written: " + error +
-                                   ". Nothing was printed.",
-                               kAppTitle, MsgIcon::Exclamation);
+        editor.prompts.Message(
+            "The print file " + path + " cannot be written: " + error + ". Nothing was printed.",
+            kAppTitle, MsgIcon::Exclamation);
         return false;
     }
     ReadResult back = ReadWholeFile(path);
     if (!back.ok) {
-        editor.prompts.Message("The print file " + path + " cannot be read: " + back.error +
-                                   ". Nothing was printed.",
-                               kAppTitle, MsgIcon::Exclamation);
+        editor.prompts.Message(
+            "The print file " + path + " cannot be read: " + back.error + ". Nothing was printed.",
+            kAppTitle, MsgIcon::Exclamation);
         return false;
     }
     if (!printer.BeginJob(error)) {

@@ -1,13 +1,13 @@
 #include "server/client/quorlin_client.h"
 
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusReply>
-#include <QDBusUnixFileDescriptor>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusUnixFileDescriptor>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -118,8 +118,9 @@ private:
             ssize_t n = ::pread(out, result.data() + got, result.size() - got, off_t(got));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
-                error = n < 0 ? std::string("cannot read the converted text: ") + std::strerror(errno)
-                              : "the converted text came back short";
+                error = n < 0
+                            ? std::string("cannot read the converted text: ") + std::strerror(errno)
+                            : "the converted text came back short";
                 return false;
             }
             got += std::size_t(n);
@@ -141,9 +142,9 @@ int CallTimeoutMs(std::size_t bytes) {
 
 std::unique_ptr<UtilityClient> CreateBusClient(const QDBusConnection& bus, std::string& error) {
     // Creating the object starts its server; a proxy's isValid() means nothing before that.
-    QDBusMessage start = QDBusMessage::createMethodCall(
-        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "StartServiceByName");
+    QDBusMessage start =
+        QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                       "org.freedesktop.DBus", "StartServiceByName");
     start << QString(kBusName) << 0u;
     const QDBusMessage reply = QDBusConnection(bus).call(start, QDBus::Block, 30000);
     if (reply.type() == QDBusMessage::ErrorMessage) {
@@ -153,7 +154,9 @@ std::unique_ptr<UtilityClient> CreateBusClient(const QDBusConnection& bus, std::
     return std::make_unique<BusClient>(bus);
 }
 
-std::unique_ptr<UtilityClient> CreateInProcessClient() { return std::make_unique<InProcessClient>(); }
+std::unique_ptr<UtilityClient> CreateInProcessClient() {
+    return std::make_unique<InProcessClient>();
+}
 
 std::unique_ptr<UtilityClient> CreateUtilityClient(std::string& error) {
     QDBusConnection bus = QDBusConnection::sessionBus();

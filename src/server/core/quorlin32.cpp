@@ -15,8 +15,12 @@ namespace quorlin {
 namespace {
 
 // Paths here may be written with either separator.
-bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
-bool IsDot(char c) { return c == '.'; }
+bool IsPathSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+bool IsDot(char c) {
+    return c == '.';
+}
 
 // The position (from 1) of the last separator, looking from the last character down to the
 // second; the first character is never examined. 0 when there is none.
@@ -35,7 +39,8 @@ void RequireArgument(std::string_view value, const char* member, const char* arg
 
 [[noreturn]] void FileError(const char* member, const char* what, std::string_view path, int err) {
     throw QuorlinError(QuorlinError::Kind::File, std::string(member) + ": cannot " + what + " \"" +
-                                                     std::string(path) + "\": " + std::strerror(err));
+                                                     std::string(path) +
+                                                     "\": " + std::strerror(err));
 }
 
 // Windows-1252 bytes of the text followed by CR LF.
@@ -48,7 +53,8 @@ std::string FileBytes(const char* member, std::string_view path, std::string_vie
                                tessary::DescribeCodePoint(bad.codePoint) + " on line " +
                                std::to_string(bad.line) +
                                ", which a Windows-1252 text file cannot hold; nothing was written "
-                               "to \"" + std::string(path) + "\"");
+                               "to \"" +
+                               std::string(path) + "\"");
     bytes += "\r\n";
     return bytes;
 }
@@ -109,7 +115,9 @@ std::string Quorlin32::CLAddtoBbgn(std::string_view curText, std::string_view ad
     return AddAfterEveryLineEnd(curText, addText, progress_);
 }
 
-std::string Quorlin32::CharSearch(std::string_view, std::string_view) const { return {}; }
+std::string Quorlin32::CharSearch(std::string_view, std::string_view) const {
+    return {};
+}
 
 std::string Quorlin32::FindFileName(std::string_view PathandFile) const {
     RequireArgument(PathandFile, "FindFileName", "PathandFile");
@@ -131,7 +139,9 @@ std::string Quorlin32::FindFilePath(std::string_view PathandFile) const {
     return std::string(PathandFile.substr(0, p));
 }
 
-std::string Quorlin32::Relativity(std::string_view, std::string_view) const { return {}; }
+std::string Quorlin32::Relativity(std::string_view, std::string_view) const {
+    return {};
+}
 
 std::string Quorlin32::PathBrowser(std::string_view currentdir, std::string_view caption) {
     if (!picker_) return std::string(currentdir);
@@ -146,7 +156,8 @@ std::string Quorlin32::PathBrowser(std::string_view currentdir, std::string_view
 }
 
 void Quorlin32::TextFileSaver(std::string_view PathAFile, std::string_view DataToSave) const {
-    WriteAll("TextFileSaver", PathAFile, O_TRUNC, FileBytes("TextFileSaver", PathAFile, DataToSave));
+    WriteAll("TextFileSaver", PathAFile, O_TRUNC,
+             FileBytes("TextFileSaver", PathAFile, DataToSave));
 }
 
 void Quorlin32::TextFileSaveAppend(std::string_view PathAFile, std::string_view DataToSave) const {

@@ -17,7 +17,8 @@ namespace quorlin {
 class QuorlinError : public std::runtime_error {
 public:
     enum class Kind { InvalidArgument, File };
-    QuorlinError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    QuorlinError(Kind kind, const std::string& message)
+        : std::runtime_error(message), kind_(kind) {}
     Kind kind() const { return kind_; }
 
 private:

@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
             if (!error.empty()) std::fprintf(stderr, "quorlin32: %s\n", error.c_str());
             return error.empty() ? 0 : 1;
         }
-        case quorlin::ServerCommand::Serve: break;
+        case quorlin::ServerCommand::Serve:
+            break;
     }
 
     // Started by the bus in a session without a display: the calls are still served, without
@@ -67,10 +68,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("quorlin32");
 
     // The bus that started the server, else the session bus.
-    QDBusConnection bus = std::getenv("DBUS_STARTER_ADDRESS")
-                              ? QDBusConnection::connectToBus(QDBusConnection::ActivationBus,
-                                                              "quorlin32")
-                              : QDBusConnection::sessionBus();
+    QDBusConnection bus =
+        std::getenv("DBUS_STARTER_ADDRESS")
+            ? QDBusConnection::connectToBus(QDBusConnection::ActivationBus, "quorlin32")
+            : QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         std::fprintf(stderr, "quorlin32: no session bus: %s\n",
                      qPrintable(bus.lastError().message()));

@@ -1,14 +1,14 @@
 #include "server/dbus/quorlin_service.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusSignature>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <type_traits>
@@ -21,11 +21,16 @@ using quorlin::QuorlinError;
 
 namespace {
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-std::string S(const QString& s) { return s.toStdString(); }
+QString Q(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+std::string S(const QString& s) {
+    return s.toStdString();
+}
 
 QString ErrorName(QuorlinError::Kind kind) {
-    return kind == QuorlinError::Kind::File ? "QUORLIB.Error.File" : "QUORLIB.Error.InvalidArgument";
+    return kind == QuorlinError::Kind::File ? "QUORLIB.Error.File"
+                                            : "QUORLIB.Error.InvalidArgument";
 }
 
 // Marks the service busy while a transform runs, so that calls arriving meanwhile wait.
@@ -54,9 +59,9 @@ std::string ReadMemoryFile(int fd) {
         ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, off_t(got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0)
-            throw QuorlinError(QuorlinError::Kind::File,
-                               std::string("CTextUnxToDosFd: cannot read UnxText: ") +
-                                   std::strerror(errno));
+            throw QuorlinError(
+                QuorlinError::Kind::File,
+                std::string("CTextUnxToDosFd: cannot read UnxText: ") + std::strerror(errno));
         if (n == 0) break;
         got += std::size_t(n);
     }
@@ -77,9 +82,9 @@ int WriteMemoryFile(std::string_view bytes) {
         if (n <= 0) {
             const int err = n < 0 ? errno : ENOSPC;
             ::close(fd);
-            throw QuorlinError(QuorlinError::Kind::File,
-                               std::string("CTextUnxToDosFd: cannot write the result: ") +
-                                   std::strerror(err));
+            throw QuorlinError(
+                QuorlinError::Kind::File,
+                std::string("CTextUnxToDosFd: cannot write the result: ") + std::strerror(err));
         }
         done += std::size_t(n);
     }
@@ -92,21 +97,27 @@ int WriteMemoryFile(std::string_view bytes) {
 std::string VariantText(const QDBusVariant& value, const char* member, const char* argument) {
     const QVariant v = value.variant();
     switch (v.metaType().id()) {
-        case QMetaType::QString: return S(v.toString());
+        case QMetaType::QString:
+            return S(v.toString());
         case QMetaType::QByteArray: {
             const QByteArray b = v.toByteArray();
             return tessary::Cp1252ToUtf8(std::string_view(b.constData(), std::size_t(b.size())));
         }
-        case QMetaType::Bool: return quorlin::TextForm(v.toBool());
+        case QMetaType::Bool:
+            return quorlin::TextForm(v.toBool());
         case QMetaType::UChar:
         case QMetaType::Short:
         case QMetaType::Int:
-        case QMetaType::LongLong: return quorlin::TextForm(std::int64_t(v.toLongLong()));
+        case QMetaType::LongLong:
+            return quorlin::TextForm(std::int64_t(v.toLongLong()));
         case QMetaType::UShort:
         case QMetaType::UInt:
-        case QMetaType::ULongLong: return quorlin::TextForm(std::uint64_t(v.toULongLong()));
-        case QMetaType::Double: return quorlin::TextForm(v.toDouble());
-        default: break;
+        case QMetaType::ULongLong:
+            return quorlin::TextForm(std::uint64_t(v.toULongLong()));
+        case QMetaType::Double:
+            return quorlin::TextForm(v.toDouble());
+        default:
+            break;
     }
     if (v.metaType() == QMetaType::fromType<QDBusObjectPath>())
         return S(v.value<QDBusObjectPath>().path());
@@ -149,9 +160,9 @@ R QuorlinService::Serve(Kind kind, std::function<R()> body) {
     } catch (const QuorlinError& e) {
         sendErrorReply(ErrorName(e.kind()), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
-        sendErrorReply("QUORLIB.Error.Failed",
-                       QString::fromStdString(message().member().toStdString() + " failed: " +
-                                              e.what()));
+        sendErrorReply(
+            "QUORLIB.Error.Failed",
+            QString::fromStdString(message().member().toStdString() + " failed: " + e.what()));
     }
     DrainLater();
     return R();
@@ -193,9 +204,8 @@ void QuorlinService::DrainLater() {
 }
 
 QString QuorlinService::BrwsrRelPath(const QString& PathNext, const QString& curpath) {
-    return Serve<QString>(Kind::Plain, [=, this] {
-        return Q(object_.BrwsrRelPath(S(PathNext), S(curpath)));
-    });
+    return Serve<QString>(Kind::Plain,
+                          [=, this] { return Q(object_.BrwsrRelPath(S(PathNext), S(curpath))); });
 }
 
 QDBusVariant QuorlinService::RmvHtml(const QDBusVariant& WithHTML) {
@@ -219,36 +229,34 @@ QDBusVariant QuorlinService::CLAddtoBbgn(const QDBusVariant& curText, const QDBu
 }
 
 QString QuorlinService::CharSearch(const QString& Character, const QString& InString) {
-    return Serve<QString>(Kind::Plain, [=, this] {
-        return Q(object_.CharSearch(S(Character), S(InString)));
-    });
+    return Serve<QString>(Kind::Plain,
+                          [=, this] { return Q(object_.CharSearch(S(Character), S(InString))); });
 }
 
 QString QuorlinService::FindFileName(const QString& PathandFile) {
-    return Serve<QString>(Kind::Plain, [=, this] { return Q(object_.FindFileName(S(PathandFile))); });
+    return Serve<QString>(Kind::Plain,
+                          [=, this] { return Q(object_.FindFileName(S(PathandFile))); });
 }
 
 QString QuorlinService::ChangeFileExt(const QString& FileNme, const QString& NewExt) {
-    return Serve<QString>(Kind::Plain, [=, this] {
-        return Q(object_.ChangeFileExt(S(FileNme), S(NewExt)));
-    });
+    return Serve<QString>(Kind::Plain,
+                          [=, this] { return Q(object_.ChangeFileExt(S(FileNme), S(NewExt))); });
 }
 
 QString QuorlinService::FindFilePath(const QString& PathandFile) {
-    return Serve<QString>(Kind::Plain, [=, this] { return Q(object_.FindFilePath(S(PathandFile))); });
+    return Serve<QString>(Kind::Plain,
+                          [=, this] { return Q(object_.FindFilePath(S(PathandFile))); });
 }
 
 QString QuorlinService::Relativity(const QString& currentPath, const QString& NextPath) {
-    return Serve<QString>(Kind::Plain, [=, this] {
-        return Q(object_.Relativity(S(currentPath), S(NextPath)));
-    });
+    return Serve<QString>(Kind::Plain,
+                          [=, this] { return Q(object_.Relativity(S(currentPath), S(NextPath))); });
 }
 
 QString QuorlinService::PathBrowser(const QString& currentdir, const QString& caption) {
     // Not a transform: other calls are served while the picker waits for the user.
-    return Serve<QString>(Kind::Plain, [=, this] {
-        return Q(object_.PathBrowser(S(currentdir), S(caption)));
-    });
+    return Serve<QString>(Kind::Plain,
+                          [=, this] { return Q(object_.PathBrowser(S(currentdir), S(caption))); });
 }
 
 void QuorlinService::TextFileSaver(const QString& PathAFile, const QDBusVariant& DataToSave) {
@@ -265,13 +273,13 @@ void QuorlinService::TextFileSaveAppend(const QString& PathAFile, const QDBusVar
 }
 
 QDBusVariant QuorlinService::TextFileOpener(const QString& PathAFile) {
-    return Serve<QDBusVariant>(Kind::Plain, [=, this] {
-        return QDBusVariant(Q(object_.TextFileOpener(S(PathAFile))));
-    });
+    return Serve<QDBusVariant>(
+        Kind::Plain, [=, this] { return QDBusVariant(Q(object_.TextFileOpener(S(PathAFile)))); });
 }
 
 QString QuorlinService::FindFileExt(const QString& PathandFile) {
-    return Serve<QString>(Kind::Plain, [=, this] { return Q(object_.FindFileExt(S(PathandFile))); });
+    return Serve<QString>(Kind::Plain,
+                          [=, this] { return Q(object_.FindFileExt(S(PathandFile))); });
 }
 
 QDBusUnixFileDescriptor QuorlinService::CTextUnxToDosFd(const QDBusUnixFileDescriptor& UnxText) {

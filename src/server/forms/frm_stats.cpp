@@ -73,6 +73,8 @@ void StatsProgress::Repaint() {
     window_->repaint();
 }
 
-void StatsProgress::EndThisForm() { window_.reset(); }
+void StatsProgress::EndThisForm() {
+    window_.reset();
+}
 
 }  // namespace quorlin

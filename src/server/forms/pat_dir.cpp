@@ -15,7 +15,9 @@
 
 namespace {
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString Q(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 // The mounted volumes a user would pick from, by their mount points.
 QStringList MountedVolumes() {
@@ -36,7 +38,8 @@ bool Contains(const QString& root, const QString& path) {
 int VolumeOf(const QStringList& roots, const QString& path) {
     int best = -1;
     for (int i = 0; i < roots.size(); ++i)
-        if (Contains(roots[i], path) && (best < 0 || roots[i].size() > roots[best].size())) best = i;
+        if (Contains(roots[i], path) && (best < 0 || roots[i].size() > roots[best].size()))
+            best = i;
     return best;
 }
 
@@ -162,7 +165,9 @@ void PatDir::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-void PatDir::reject() { finish(false); }
+void PatDir::reject() {
+    finish(false);
+}
 
 namespace quorlin {
 

@@ -20,9 +20,13 @@ namespace {
 
 using test::AppHarness;
 
-std::string DocText(AppHarness& h) { return std::string(h.active()->target().Text()); }
+std::string DocText(AppHarness& h) {
+    return std::string(h.active()->target().Text());
+}
 
-bool Changed(AppHarness& h) { return h.editor().Documents.Slot(h.active()->Slot()).Changed; }
+bool Changed(AppHarness& h) {
+    return h.editor().Documents.Slot(h.active()->Slot()).Changed;
+}
 
 void SetDoc(AppHarness& h, const std::string& text) {
     h.active()->target().SetText(text);

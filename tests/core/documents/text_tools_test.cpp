@@ -244,7 +244,10 @@ TEST_F(TextToolsTest, PrintFileFallsBackWhenTheProgramFolderIsReadOnly) {
     h.Active()->Type("x");
     EXPECT_TRUE(PrintDocument(*h.editor, printer));
     ::chmod(h.Path("bin").c_str(), 0755);
-    if (old) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
+    if (old)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(ReadWholeFile(config + "/32tesv2/temp.tmp").bytes, "x\r\n");
     EXPECT_EQ(h.prompts.LastMessage(), "3");
 }

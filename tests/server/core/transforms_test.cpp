@@ -101,8 +101,8 @@ TEST(QuorlinTransforms, ShowTheirProgressWindow) {
     RecordingProgress p;
     Quorlin32 q(&p);
     EXPECT_EQ(q.CTextUnxToDos("a\nb"), "a\r\nb");
-    EXPECT_EQ(p.events, (std::vector<std::string>{"show", "max", "label: Converting UNIX to DOS",
-                                                  "end"}));
+    EXPECT_EQ(p.events,
+              (std::vector<std::string>{"show", "max", "label: Converting UNIX to DOS", "end"}));
     EXPECT_EQ(p.maximum, 3);
     EXPECT_EQ(p.last, 3);
 

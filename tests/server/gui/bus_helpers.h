@@ -31,7 +31,9 @@ bool WaitFor(Pred pred, int ms) {
     return true;
 }
 
-inline QDBusConnection Session() { return QDBusConnection::sessionBus(); }
+inline QDBusConnection Session() {
+    return QDBusConnection::sessionBus();
+}
 
 // The editor's harness points XDG_DATA_HOME at its own folder; registration goes to the bus's.
 inline int RunServerProgram(const QStringList& arguments) {
@@ -51,7 +53,9 @@ inline QDBusMessage Call(const QString& method, const QVariantList& args, int ti
     return Session().call(m, QDBus::Block, timeoutMs);
 }
 
-inline QVariant V(const QVariant& inner) { return QVariant::fromValue(QDBusVariant(inner)); }
+inline QVariant V(const QVariant& inner) {
+    return QVariant::fromValue(QDBusVariant(inner));
+}
 
 inline bool ServerRunning() {
     QDBusReply<bool> r = Session().interface()->isServiceRegistered("QUORLIB.Quorlin32");

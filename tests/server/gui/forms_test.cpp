@@ -80,7 +80,8 @@ TEST(frmStats, RepaintsAtMostAtFrameRateOnALargeText) {
 class PatDirTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("quorlin-patdir-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("quorlin-patdir-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "sub");
         oldCwd = QDir::currentPath();
     }

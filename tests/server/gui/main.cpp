@@ -11,7 +11,9 @@ namespace {
 std::unique_ptr<quorlin::test::PrivateBus> g_bus;
 }
 
-quorlin::test::PrivateBus* quorlin::test::Bus() { return g_bus.get(); }
+quorlin::test::PrivateBus* quorlin::test::Bus() {
+    return g_bus.get();
+}
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

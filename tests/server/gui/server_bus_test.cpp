@@ -1,10 +1,10 @@
 // The server on the bus: registration, activation, every member, errors, lifetime.
+#include <sys/mman.h>
+
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
 #include <QFile>
-#include <sys/mman.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -87,7 +87,9 @@ TEST_F(ServerBus, EveryMemberAnswersUnderItsName) {
     EXPECT_TRUE(saved.arguments().isEmpty());
     EXPECT_EQ(Slurp(file), "abc\r\n");
     EXPECT_EQ(Call("TextFileSaveAppend", {f, V("d\u00E9f")}).type(), QDBusMessage::ReplyMessage);
-    EXPECT_EQ(Slurp(file), "abc\r\nd\xE9" "f\r\n");
+    EXPECT_EQ(Slurp(file),
+              "abc\r\nd\xE9"
+              "f\r\n");
     EXPECT_EQ(Text(Call("TextFileOpener", {f})), "abc\r\nd\u00E9f\r\n");
 
     // Other values than texts, in their text form.
@@ -110,17 +112,29 @@ TEST_F(ServerBus, FailingMembersReturnErrorsAndTheServerGoesOn) {
         const char* name;
         const char* message;
     } cases[] = {
-        {"FindFileName", {""}, "QUORLIB.Error.InvalidArgument",
+        {"FindFileName",
+         {""},
+         "QUORLIB.Error.InvalidArgument",
          "FindFileName: invalid argument: PathandFile is empty"},
-        {"FindFilePath", {""}, "QUORLIB.Error.InvalidArgument",
+        {"FindFilePath",
+         {""},
+         "QUORLIB.Error.InvalidArgument",
          "FindFilePath: invalid argument: PathandFile is empty"},
-        {"FindFileExt", {""}, "QUORLIB.Error.InvalidArgument",
+        {"FindFileExt",
+         {""},
+         "QUORLIB.Error.InvalidArgument",
          "FindFileExt: invalid argument: PathandFile is empty"},
-        {"ChangeFileExt", {"", "txt"}, "QUORLIB.Error.InvalidArgument",
+        {"ChangeFileExt",
+         {"", "txt"},
+         "QUORLIB.Error.InvalidArgument",
          "ChangeFileExt: invalid argument: FileNme is empty"},
-        {"TextFileOpener", {"/no/such/folder/x.txt"}, "QUORLIB.Error.File",
+        {"TextFileOpener",
+         {"/no/such/folder/x.txt"},
+         "QUORLIB.Error.File",
          "TextFileOpener: cannot open \"/no/such/folder/x.txt\": No such file or directory"},
-        {"TextFileSaver", {"/no/such/folder/x.txt", V("a")}, "QUORLIB.Error.File",
+        {"TextFileSaver",
+         {"/no/such/folder/x.txt", V("a")},
+         "QUORLIB.Error.File",
          "TextFileSaver: cannot open \"/no/such/folder/x.txt\": No such file or directory"},
     };
     for (const Case& c : cases) {
@@ -164,7 +178,8 @@ TEST_F(ServerBus, LargeTextsGoThroughAMemoryFile) {
     // A descriptor that is not a file is refused, not read from for ever.
     int p[2];
     ASSERT_EQ(::pipe(p), 0);
-    QDBusMessage pipe = Call("CTextUnxToDosFd", {QVariant::fromValue(QDBusUnixFileDescriptor(p[0]))});
+    QDBusMessage pipe =
+        Call("CTextUnxToDosFd", {QVariant::fromValue(QDBusUnixFileDescriptor(p[0]))});
     ::close(p[0]);
     ::close(p[1]);
     EXPECT_EQ(pipe.errorName(), "QUORLIB.Error.InvalidArgument");
@@ -180,12 +195,13 @@ TEST_F(ServerBus, ACallDuringATransformWaitsForIt) {
     ::close(fd);
     std::vector<std::string> order;
     QDBusPendingCallWatcher w1(Session().asyncCall(big, 60000));
-    QDBusPendingCallWatcher w2(Session().asyncCall(
-        QDBusMessage::createMethodCall("QUORLIB.Quorlin32", "/Quorlin32", "QUORLIB._Quorlin32",
-                                       "FindFileName")
-            << QString("a/b"),
-        60000));
-    QObject::connect(&w1, &QDBusPendingCallWatcher::finished, [&] { order.push_back("transform"); });
+    QDBusPendingCallWatcher w2(
+        Session().asyncCall(QDBusMessage::createMethodCall("QUORLIB.Quorlin32", "/Quorlin32",
+                                                           "QUORLIB._Quorlin32", "FindFileName")
+                                << QString("a/b"),
+                            60000));
+    QObject::connect(&w1, &QDBusPendingCallWatcher::finished,
+                     [&] { order.push_back("transform"); });
     QObject::connect(&w2, &QDBusPendingCallWatcher::finished, [&] { order.push_back("name"); });
     ASSERT_TRUE(WaitFor([&] { return order.size() == 2; }, 60000));
     EXPECT_EQ(order, (std::vector<std::string>{"transform", "name"}));
