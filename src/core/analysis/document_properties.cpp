@@ -96,7 +96,14 @@ void ScanDocument(TextTarget& target, const PropertyCategory& category, Property
             Pos end = found + Pos(rule.keyword.size());
             if (!rule.stops.empty()) end = FindFirstStop(text, found, rule.stops);
             end = AdvanceCharacters(text, end, rule.extra);
-            add(text.substr(std::size_t(found), std::size_t(end - found)), 1, found);
+            std::size_t length = std::size_t(end - found);
+            if (length > kMaxItemBytes) {
+                length = kMaxItemBytes;  // cut before a character, never inside one
+                while (length > 0 &&
+                       (static_cast<unsigned char>(text[std::size_t(found) + length]) & 0xC0) == 0x80)
+                    --length;
+            }
+            add(text.substr(std::size_t(found), length), 1, found);
             selection = Selection{found, end - found};
             if (!rule.all) break;
             start = found + 1;

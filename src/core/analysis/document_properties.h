@@ -35,6 +35,11 @@ const PropertyCategory* CategoryOf(PropertyButton button);
 inline constexpr std::string_view kTableMessage = "This feature to be added in version 2.01";
 inline constexpr std::string_view kHeadersMessage = " This feature to be added in version 2.01";
 
+// An item is listed by at most this many bytes of its text. A tag whose end is missing runs to the
+// end of the document, so a text of many such tags would need memory growing with the square of
+// its length; no real item comes near this size.
+inline constexpr std::size_t kMaxItemBytes = 1024;
+
 struct OutlineItem {
     std::string text;
     int level = 0;

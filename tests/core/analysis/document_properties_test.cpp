@@ -118,6 +118,23 @@ TEST(DocumentProperties, EachButtonListsItsSpansAsTheDocumentHoldsThem) {
     }
 }
 
+TEST(DocumentProperties, ManyUnclosedTagsAreListedByTheirFirstKilobyte) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "<a href=x\u00e9";  // no ">" anywhere
+    FakeTextTarget t(text);
+    PropertyOutline outline = Scan(t, PropertyButton::Links);
+    ASSERT_EQ(outline.items.size(), 20001u);
+    for (std::size_t i = 1; i < outline.items.size(); ++i) {
+        const std::string& item = outline.items[i].text;
+        ASSERT_LE(item.size(), analysis::kMaxItemBytes);
+        EXPECT_EQ(item, text.substr(std::size_t(outline.positions[i]), item.size()));
+    }
+    EXPECT_EQ(outline.items.back().text, "<a href=x\u00e9");  // the last one is whole
+    analysis::ChooseItem(t, outline, 5);
+    EXPECT_EQ(t.selStart, outline.positions[5]);
+    EXPECT_GE(outline.items[5].text.size(), analysis::kMaxItemBytes - 1);
+}
+
 TEST(DocumentProperties, OffsetsBeyondSixteenBitsAreKeptAndFoundAgain) {
     FakeTextTarget t(std::string(40000, ' ') + "<a href=far>" + std::string(40000, ' ') +
                      "<a href=further>");
