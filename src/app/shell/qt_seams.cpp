@@ -23,7 +23,8 @@ QStringList QtFilters(const std::string& filter) {
         // Patterns match either letter case ("*.htm" finds INDEX.HTM), as they did where files
         // came from; the dialog shows only the entry's own text.
         QString glob;
-        for (QChar c : QString(pattern).replace(';', ' '))
+        const QString patterns = QString(pattern).replace(';', ' ');
+        for (QChar c : patterns)
             glob += c.isLetter() && c.toLower() != c.toUpper()
                         ? QString("[%1%2]").arg(c.toLower()).arg(c.toUpper())
                         : QString(c);
