@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <QFileInfo>
+#include <QProcess>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
@@ -132,6 +135,22 @@ private:
     QuorlinProxy proxy_;
 };
 
+// A server that was never registered for this user: the copy beside the editor registers
+// itself, and the bus is asked to read its service files again.
+bool RegisterServerBesideUs(const QDBusConnection& bus) {
+    const QString server = QCoreApplication::applicationDirPath() + "/quorlin32";
+    if (!QFileInfo(server).isExecutable()) return false;
+    QProcess p;
+    p.start(server, {"--regserver"});
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        p.kill();
+        return false;
+    }
+    const QDBusMessage reload = QDBusMessage::createMethodCall(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReloadConfig");
+    return QDBusConnection(bus).call(reload, QDBus::Block, 5000).type() != QDBusMessage::ErrorMessage;
+}
+
 }  // namespace
 
 int CallTimeoutMs(std::size_t bytes) {
@@ -146,7 +165,10 @@ std::unique_ptr<UtilityClient> CreateBusClient(const QDBusConnection& bus, std::
         QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                        "org.freedesktop.DBus", "StartServiceByName");
     start << QString(kBusName) << 0u;
-    const QDBusMessage reply = QDBusConnection(bus).call(start, QDBus::Block, 30000);
+    QDBusMessage reply = QDBusConnection(bus).call(start, QDBus::Block, 30000);
+    if (reply.type() == QDBusMessage::ErrorMessage &&
+        QDBusError(reply).type() == QDBusError::ServiceUnknown && RegisterServerBesideUs(bus))
+        reply = QDBusConnection(bus).call(start, QDBus::Block, 30000);
     if (reply.type() == QDBusMessage::ErrorMessage) {
         error = Describe(QDBusError(reply));
         return nullptr;

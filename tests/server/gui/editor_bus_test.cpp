@@ -72,6 +72,18 @@ TEST_F(EditorBus, AMissingServerLeavesTheTextAndTheNextRunTriesAgain) {
     EXPECT_EQ(h->prompts.messages.size(), 1u);
 }
 
+TEST_F(EditorBus, AServerNeverRegisteredIsRegisteredFromBesideTheEditor) {
+    ASSERT_EQ(Unregister(), 0);
+    // As in a user's session: the editor's data folder is the one the bus reads.
+    const QByteArray harnessData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(Bus()->dataHome));
+    SetDoc("a\nb");
+    UnixToDos();
+    qputenv("XDG_DATA_HOME", harnessData);
+    EXPECT_EQ(DocText(), "a\r\nb");
+    EXPECT_TRUE(h->prompts.messages.empty()) << h->prompts.LastMessage();
+}
+
 TEST_F(EditorBus, AServerKilledDuringTheCallLeavesTheTextUnchanged) {
     SetDoc("first\n");
     UnixToDos();
