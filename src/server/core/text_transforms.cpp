@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cstdint>
 #include <cstring>
 
@@ -77,6 +80,93 @@ void ReserveOutput(std::string& out, std::size_t capacity) {
     if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
+// The characters of s[i, end) outside tags, appended at d + k. Tags in HTML stand a few
+// characters apart, too close for memchr to pay; this walks bytes without branching on them.
+std::size_t RemoveTagsScalar(const char* s, std::size_t i, std::size_t end, char* d,
+                             std::size_t& k, bool& inTag) {
+    for (; i < end; ++i) {
+        const char c = s[i];
+        d[k] = c;
+        const bool open = c == '<';
+        k += std::size_t(!inTag & !open);
+        inTag = inTag ? c != '>' : open;
+    }
+    return i;
+}
+
+#if defined(__x86_64__)
+// For each byte mask, the positions of its set bits in order: the shuffle that packs the kept
+// bytes of eight to the front.
+struct PackTable {
+    alignas(16) std::uint64_t shuffle[256];
+    std::uint8_t count[256];
+    PackTable() {
+        for (int m = 0; m < 256; ++m) {
+            std::uint64_t sh = 0;
+            int c = 0;
+            for (int b = 0; b < 8; ++b)
+                if (m & (1 << b)) sh |= std::uint64_t(b) << (8 * c++);
+            for (int j = c; j < 8; ++j) sh |= std::uint64_t(0x80) << (8 * j);
+            shuffle[m] = sh;
+            count[m] = std::uint8_t(c);
+        }
+    }
+};
+const PackTable& Pack() {
+    static const PackTable t;
+    return t;
+}
+
+// Sixteen bytes at a time: find the brackets, work out which bytes lie outside tags, and pack
+// those bytes with one shuffle per half.
+__attribute__((target("ssse3"))) std::size_t RemoveTagsSsse3(const char* s, std::size_t i,
+                                                               std::size_t end, char* d,
+                                                               std::size_t& k, bool& inTag) {
+    const PackTable& pack = Pack();
+    const __m128i lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>');
+    for (; i + 16 <= end; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const unsigned lts = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt)));
+        unsigned brackets = lts | unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, gt)));
+        unsigned keep = 0, from = 0;
+        while (brackets) {
+            const unsigned b = unsigned(__builtin_ctz(brackets));
+            brackets &= brackets - 1;
+            if (!inTag) {
+                keep |= ((1u << b) - 1) & ~((1u << from) - 1);
+                if (lts >> b & 1) inTag = true;
+                else keep |= 1u << b;  // a ">" outside a tag is text
+            } else if (!(lts >> b & 1)) {
+                inTag = false;
+            }
+            from = b + 1;
+        }
+        if (!inTag) keep |= 0xFFFFu & ~((1u << from) - 1);
+        const unsigned lo = keep & 0xFF, hi = keep >> 8;
+        const __m128i packLo = _mm_shuffle_epi8(
+            v, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&pack.shuffle[lo])));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + k), packLo);
+        k += pack.count[lo];
+        const __m128i packHi = _mm_shuffle_epi8(
+            _mm_srli_si128(v, 8), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&pack.shuffle[hi])));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + k), packHi);
+        k += pack.count[hi];
+    }
+    return RemoveTagsScalar(s, i, end, d, k, inTag);
+}
+
+std::size_t RemoveTagsRun(const char* s, std::size_t i, std::size_t end, char* d, std::size_t& k,
+                          bool& inTag) {
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    return ssse3 ? RemoveTagsSsse3(s, i, end, d, k, inTag) : RemoveTagsScalar(s, i, end, d, k, inTag);
+}
+#else
+std::size_t RemoveTagsRun(const char* s, std::size_t i, std::size_t end, char* d, std::size_t& k,
+                          bool& inTag) {
+    return RemoveTagsScalar(s, i, end, d, k, inTag);
+}
+#endif
+
 }  // namespace
 
 std::string RemoveTags(std::string_view text, ProgressWindow* progress) {
@@ -84,19 +174,19 @@ std::string RemoveTags(std::string_view text, ProgressWindow* progress) {
     Frame frame(progress, kRmvHtmlTitle, n);
     std::string out;
     if (n == 0) return out;
-    ReserveOutput(out, n);
+    ReserveOutput(out, n + 16);
+    out.resize(n + 16);  // the block loop stores eight bytes at a time past what it keeps
     const char* s = text.data();
-    std::size_t i = 0;
-    while (i < n) {
-        const std::size_t lt = NextNear(s, n, '<', i);
-        out.append(s + i, lt - i);
-        if (lt == n) break;
-        // An unclosed "<" takes the rest of the text with it.
-        const std::size_t gt = NextNear(s, n, '>', lt + 1);
-        if (gt == n) break;
-        i = gt + 1;
+    char* d = out.data();
+    std::size_t k = 0;
+    bool inTag = false;
+    constexpr std::size_t kBlock = 1 << 16;
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t end = std::min(n, i + kBlock);
+        i = RemoveTagsRun(s, i, end, d, k, inTag);
         frame.At(i);
     }
+    out.resize(k);
     return out;
 }
 

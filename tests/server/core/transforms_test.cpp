@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "server/core/quorlin32.h"
@@ -46,6 +47,35 @@ TEST(QuorlinTransforms, RmvHtml) {
     };
     Quorlin32 q;
     for (const Case& c : cases) EXPECT_EQ(q.RmvHtml(c.in), c.out) << c.in;
+}
+
+// The rules as written: a character at a time.
+std::string RemoveTagsAsWritten(const std::string& in) {
+    std::string out;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] != '<') {
+            out += in[i];
+            continue;
+        }
+        const std::size_t gt = in.find('>', i + 1);
+        if (gt == std::string::npos) break;
+        i = gt;
+    }
+    return out;
+}
+
+TEST(QuorlinTransforms, RmvHtmlOfLongRandomTextsFollowsTheRules) {
+    std::mt19937 rng(7);
+    const char alphabet[] = "<<>>ab \r\n\xC3\xA9";
+    Quorlin32 q;
+    for (int round = 0; round < 300; ++round) {
+        std::string in(rng() % 200, ' ');
+        for (char& c : in) c = alphabet[rng() % (sizeof alphabet - 1)];
+        ASSERT_EQ(q.RmvHtml(in), RemoveTagsAsWritten(in)) << in;
+    }
+    std::string big;  // across the blocks the progress is told about
+    while (big.size() < 300000) big += "<p>x</p> text >< a<b>c\n";
+    EXPECT_EQ(q.RmvHtml(big), RemoveTagsAsWritten(big));
 }
 
 TEST(QuorlinTransforms, CTextUnxToDos) {
