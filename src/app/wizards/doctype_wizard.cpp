@@ -67,15 +67,7 @@ DocTypefrm::DocTypefrm() : Wizard("DocTypefrm") {
     type->setEditable(true);
     type->setInsertPolicy(QComboBox::NoInsert);
     v->addWidget(bind(type, &DocTypeFields::Type, QStrings(kDocTypeItems)));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    // Neither button is the default.
-    QPushButton* ok = okButton();
-    ok->setDefault(false);
-    ok->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancelButton());
-    v->addLayout(buttons);
+    v->addLayout(OkCancelRow(okButton(), cancelButton()));
 }
 
 void DocTypefrm::showEvent(QShowEvent* e) {

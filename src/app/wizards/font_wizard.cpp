@@ -99,15 +99,7 @@ BaseFontWiz::BaseFontWiz() : Wizard("BaseFontWiz") {
     size->setObjectName("Size");
     form->addRow("Size (1-7)", bind(size, &BaseFontFields::Size));
     v->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    // Neither button is the default.
-    QPushButton* ok = okButton();
-    ok->setDefault(false);
-    ok->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancelButton());
-    v->addLayout(buttons);
+    v->addLayout(OkCancelRow(okButton(), cancelButton()));
 }
 
 bool BaseFontWiz::onOk() {

@@ -94,16 +94,7 @@ HyperAnchorfrm::HyperAnchorfrm() : Wizard("HyperAnchorfrm") {
     name->setObjectName("Name");
     form->addRow("Name This Anchor", bind(name, &HyperAnchorFields::Name));
     v->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel("Press F1 for help.", this));
-    buttons->addStretch();
-    // Neither button is the default: Enter in the name field presses nothing.
-    QPushButton* ok = okButton();
-    ok->setDefault(false);
-    ok->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancelButton());
-    v->addLayout(buttons);
+    v->addLayout(OkCancelRow(okButton(), cancelButton(), new QLabel("Press F1 for help.", this)));
 }
 
 std::string HyperAnchorfrm::compose(const HyperAnchorFields& f) {
