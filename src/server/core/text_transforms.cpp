@@ -227,18 +227,30 @@ std::string AddAfterEveryLineEnd(std::string_view text, std::string_view addText
     Frame frame(progress, kAddToBeginningTitle, n);
     std::string out;
     if (n == 0) return out;
-    ReserveOutput(out, n + (n / 32 + 1) * addText.size());
+    // Counted first, so the output is sized once and filled by plain copies.
+    std::size_t lineEnds = 0;
     const char* s = text.data();
+    for (std::size_t lf = Next(s, n, '\n', 0); lf < n; lf = Next(s, n, '\n', lf + 1))
+        lineEnds += std::size_t(lf > 0 && s[lf - 1] == '\r');
+    const std::size_t total = n + lineEnds * addText.size();
+    ReserveOutput(out, total);
+    out.resize(total);
+    char* d = out.data();
     std::size_t i = 0;
     while (i < n) {
         const std::size_t lf = Next(s, n, '\n', i);
         if (lf == n) {
-            out.append(s + i, n - i);
+            std::memcpy(d, s + i, n - i);
+            d += n - i;
             break;
         }
-        out.append(s + i, lf + 1 - i);
+        std::memcpy(d, s + i, lf + 1 - i);
+        d += lf + 1 - i;
         // Only an LF behind a CR starts a line; a lone LF is an ordinary character here.
-        if (lf > 0 && s[lf - 1] == '\r') out.append(addText);
+        if (lf > 0 && s[lf - 1] == '\r') {
+            std::memcpy(d, addText.data(), addText.size());
+            d += addText.size();
+        }
         i = lf + 1;
         frame.At(i);
     }
