@@ -146,6 +146,11 @@ DocumentWindow* frmMDI::CreateDocumentWindow(int slot) {
     sub->setAttribute(Qt::WA_DeleteOnClose);
     const QSize area = mdi_->viewport()->size();
     sub->resize(std::max(300, area.width() * 3 / 4), std::max(200, area.height() * 3 / 4));
+    // New windows cascade from the top left, so each one's title bar shows.
+    const int step = 24;
+    const int others = int(mdi_->subWindowList().size()) - 1;
+    const int room = std::max(1, (area.height() - sub->height()) / step + 1);
+    sub->move(step * (others % room), step * (others % room));
     sub->hide();
     return np;
 }
