@@ -58,13 +58,10 @@ int ByteOf(std::uint32_t cp) { return cp < ReverseTable::kSize ? Reverse().byte[
 
 }  // namespace
 
-void AppendCp1252AsUtf8(std::string_view bytes, std::string& out) {
+std::size_t DecodeCp1252(const char* src, std::size_t n, char* const out) {
     const Utf8Table& t = Table();
-    const std::size_t start = out.size();
-    out.resize(start + bytes.size() * 3);
-    char* dst = out.data() + start;
-    const char* src = bytes.data();
-    const char* end = src + bytes.size();
+    char* dst = out;
+    const char* end = src + n;
     while (src < end) {
         // Copy runs of ASCII eight bytes at a time.
         while (end - src >= 8) {
@@ -81,14 +78,20 @@ void AppendCp1252AsUtf8(std::string_view bytes, std::string& out) {
             *dst++ = char(b);
         } else {
             const auto& s = t.seq[b - 0x80];
-            const int n = t.len[b - 0x80];
+            const int len = t.len[b - 0x80];
             dst[0] = s[0];
             dst[1] = s[1];
-            if (n == 3) dst[2] = s[2];
-            dst += n;
+            if (len == 3) dst[2] = s[2];
+            dst += len;
         }
     }
-    out.resize(dst - out.data());
+    return std::size_t(dst - out);
+}
+
+void AppendCp1252AsUtf8(std::string_view bytes, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + bytes.size() * 3);
+    out.resize(start + DecodeCp1252(bytes.data(), bytes.size(), out.data() + start));
 }
 
 std::string Cp1252ToUtf8(std::string_view bytes) {

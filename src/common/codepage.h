@@ -12,6 +12,10 @@ namespace tessary {
 // Decodes 8-bit text into UTF-8.
 std::string Cp1252ToUtf8(std::string_view bytes);
 
+// Writes the UTF-8 form of n bytes of 8-bit text to dst, which must hold 3 * n bytes; returns
+// the length written.
+std::size_t DecodeCp1252(const char* src, std::size_t n, char* dst);
+
 // Appends the UTF-8 form of 8-bit text to out.
 void AppendCp1252AsUtf8(std::string_view bytes, std::string& out);
 

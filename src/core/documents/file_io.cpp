@@ -1,10 +1,13 @@
 #include "core/documents/file_io.h"
 
+#include "common/codepage.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +37,41 @@ std::string BaseNameOf(const std::string& path) {
 }  // namespace
 
 void SetWriteFunctionForTesting(WriteFunction fn) { g_write = fn; }
+
+ReadResult ReadWholeFileAsUtf8(const std::string& path) {
+    ReadResult r;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        r.error = Describe(errno);
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        r.error = S_ISDIR(st.st_mode) ? Describe(EISDIR) : Describe(errno);
+        ::close(fd);
+        return r;
+    }
+    // Mostly ASCII text grows little; the string grows further if it must.
+    if (S_ISREG(st.st_mode) && st.st_size > 0)
+        r.bytes.reserve(std::size_t(st.st_size) + std::size_t(st.st_size) / 16 + 64);
+    constexpr std::size_t kPiece = 1 << 20;
+    std::unique_ptr<char[]> in(new char[kPiece]), out(new char[3 * kPiece]);
+    for (;;) {
+        ssize_t n = ::read(fd, in.get(), kPiece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            r.error = Describe(errno);
+            ::close(fd);
+            r.bytes.clear();
+            return r;
+        }
+        if (n == 0) break;
+        r.bytes.append(out.get(), DecodeCp1252(in.get(), std::size_t(n), out.get()));
+    }
+    ::close(fd);
+    r.ok = true;
+    return r;
+}
 
 ReadResult ReadWholeFile(const std::string& path) {
     ReadResult r;

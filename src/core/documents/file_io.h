@@ -16,6 +16,10 @@ struct ReadResult {
 
 ReadResult ReadWholeFile(const std::string& path);
 
+// The whole file decoded from Windows-1252 into UTF-8 (in bytes), read a piece at a time so that a
+// big file needs no second full-size buffer.
+ReadResult ReadWholeFileAsUtf8(const std::string& path);
+
 // Writes bytes, then tail, as the file's whole content. Returns the empty string on success, otherwise the
 // description of what failed; the old file is then unchanged.
 std::string WriteFileSafely(const std::string& path, std::string_view bytes,

@@ -188,7 +188,7 @@ void Editor::ChooseAndOpenFile() {
 }
 
 DocumentWindow* Editor::OpenDocumentFile(const std::string& path) {
-    ReadResult r = ReadWholeFile(path);
+    ReadResult r = ReadWholeFileAsUtf8(path);
     if (!r.ok) {
         prompts.Message("Can't open file: " + path);
         return nullptr;
@@ -196,11 +196,8 @@ DocumentWindow* Editor::OpenDocumentFile(const std::string& path) {
     ui.SetWaitCursor(true);
     const int n = FindFreeSlot();
     DocumentWindow* w = CreateWindow(n, path);
-    {
-        std::string text = Cp1252ToUtf8(r.bytes);
-        r.bytes = std::string();  // the file's bytes are not needed twice
-        w->Text().SetText(text);
-    }
+    w->Text().SetText(r.bytes);
+    r.bytes = std::string();
     Documents.Slot(n).Changed = false;
     w->Show();
     ui.SetWaitCursor(false);
