@@ -38,7 +38,12 @@ std::string BaseNameOf(const std::string& path) {
 
 void SetWriteFunctionForTesting(WriteFunction fn) { g_write = fn; }
 
-ReadResult ReadWholeFileAsUtf8(const std::string& path) {
+namespace {
+
+// Reads the file a piece at a time; `take` gets each piece, the result's text reserved for
+// the file's size first (times `growth`, for a decoding that lengthens it).
+template <class Take>
+ReadResult ReadInPieces(const std::string& path, double growth, Take take) {
     ReadResult r;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -51,11 +56,10 @@ ReadResult ReadWholeFileAsUtf8(const std::string& path) {
         ::close(fd);
         return r;
     }
-    // Mostly ASCII text grows little; the string grows further if it must.
     if (S_ISREG(st.st_mode) && st.st_size > 0)
-        r.bytes.reserve(std::size_t(st.st_size) + std::size_t(st.st_size) / 16 + 64);
+        r.bytes.reserve(std::size_t(double(st.st_size) * growth) + 64);
     constexpr std::size_t kPiece = 1 << 20;
-    std::unique_ptr<char[]> in(new char[kPiece]), out(new char[3 * kPiece]);
+    std::unique_ptr<char[]> in(new char[kPiece]);
     for (;;) {
         ssize_t n = ::read(fd, in.get(), kPiece);
         if (n < 0 && errno == EINTR) continue;
@@ -66,61 +70,25 @@ ReadResult ReadWholeFileAsUtf8(const std::string& path) {
             return r;
         }
         if (n == 0) break;
-        r.bytes.append(out.get(), DecodeCp1252(in.get(), std::size_t(n), out.get()));
+        take(std::string_view(in.get(), std::size_t(n)), r.bytes);
     }
     ::close(fd);
     r.ok = true;
     return r;
 }
 
+}  // namespace
+
 ReadResult ReadWholeFile(const std::string& path) {
-    ReadResult r;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        r.error = Describe(errno);
-        return r;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        r.error = S_ISDIR(st.st_mode) ? Describe(EISDIR) : Describe(errno);
-        ::close(fd);
-        return r;
-    }
-    if (S_ISREG(st.st_mode) && st.st_size > 0) r.bytes.reserve(std::size_t(st.st_size));
-    char buf[1 << 16];
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
-        // Read straight into the string for regular files.
-        r.bytes.resize(std::size_t(st.st_size));
-        std::size_t got = 0;
-        while (got < r.bytes.size()) {
-            ssize_t n = ::read(fd, r.bytes.data() + got, r.bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                r.error = Describe(errno);
-                ::close(fd);
-                r.bytes.clear();
-                return r;
-            }
-            if (n == 0) break;
-            got += std::size_t(n);
-        }
-        r.bytes.resize(got);
-    }
-    for (;;) {  // whatever follows (a growing file, or one whose size stat cannot tell)
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            r.error = Describe(errno);
-            ::close(fd);
-            r.bytes.clear();
-            return r;
-        }
-        if (n == 0) break;
-        r.bytes.append(buf, std::size_t(n));
-    }
-    ::close(fd);
-    r.ok = true;
-    return r;
+    return ReadInPieces(path, 1.0, [](std::string_view piece, std::string& out) { out.append(piece); });
+}
+
+ReadResult ReadWholeFileAsUtf8(const std::string& path) {
+    // Mostly ASCII text grows little; the string grows further if it must.
+    std::unique_ptr<char[]> decoded(new char[3 << 20]);
+    return ReadInPieces(path, 1.0625, [&](std::string_view piece, std::string& out) {
+        out.append(decoded.get(), DecodeCp1252(piece.data(), piece.size(), decoded.get()));
+    });
 }
 
 SafeFileWriter::~SafeFileWriter() { Abort(); }
