@@ -109,7 +109,9 @@ BodyAttribWizard::BodyAttribWizard() : Wizard("BodyAttribWizard"), colours_(defa
         f.ChooserColour = colours_.ChooserColour;
     });
 
-    QHBoxLayout* buttons = OkCancelRow(okButton(), cancelButton());
+    // Made one after the other, so Tab reaches OK before Cancel.
+    QPushButton* ok = okButton();
+    QHBoxLayout* buttons = OkCancelRow(ok, cancelButton());
     buttons->addWidget(helpButton());
     v->addLayout(buttons);
 }

@@ -86,7 +86,9 @@ BHeadingsfrm::BHeadingsfrm() : Wizard("BHeadingsfrm") {
         g->addWidget(heading, i + 1, 2);
     }
     v->addLayout(g);
-    v->addLayout(OkCancelRow(okButton(), cancelButton()));
+    // Made one after the other, so Tab reaches OK before Cancel.
+    QPushButton* ok = okButton();
+    v->addLayout(OkCancelRow(ok, cancelButton()));
 }
 
 bool BHeadingsfrm::eventFilter(QObject* watched, QEvent* e) {

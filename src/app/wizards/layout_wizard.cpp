@@ -33,7 +33,9 @@ RangeWiz::RangeWiz() : Wizard("RangeWiz") {
     // Nothing enforces it; the note only tells the user.
     g->addWidget(new QLabel("}  mandatory", this), 2, 2, 2, 1);
     v->addLayout(g);
-    QHBoxLayout* buttons = OkCancelRow(okButton(), cancelButton());
+    // Made one after the other, so Tab reaches OK before Cancel.
+    QPushButton* ok = okButton();
+    QHBoxLayout* buttons = OkCancelRow(ok, cancelButton());
     buttons->addWidget(helpButton());
     v->addLayout(buttons);
 }
@@ -56,7 +58,9 @@ TabTofrm::TabTofrm() : Wizard("TabTofrm") {
     g->addWidget(FieldLabel("Align", align, this), 1, 0);
     g->addWidget(bind(align, &TabToFields::Align, QStrings(kTabAlignments)), 1, 1);
     v->addLayout(g);
-    v->addLayout(OkCancelRow(okButton(), cancelButton()));
+    // Made one after the other, so Tab reaches OK before Cancel.
+    QPushButton* ok = okButton();
+    v->addLayout(OkCancelRow(ok, cancelButton()));
 }
 
 std::string TabTofrm::compose(const TabToFields& f) {
@@ -99,7 +103,9 @@ Tabsetfrm::Tabsetfrm() : Wizard("Tabsetfrm") {
         connect(on, &QCheckBox::toggled, this, follow);
     }
     v->addLayout(g);
-    v->addLayout(OkCancelRow(okButton(), cancelButton()));
+    // Made one after the other, so Tab reaches OK before Cancel.
+    QPushButton* ok = okButton();
+    v->addLayout(OkCancelRow(ok, cancelButton()));
 }
 
 std::string Tabsetfrm::compose(const TabSetFields& f) {
