@@ -109,9 +109,7 @@ BodyAttribWizard::BodyAttribWizard() : Wizard("BodyAttribWizard"), colours_(defa
         f.ChooserColour = colours_.ChooserColour;
     });
 
-    // Made one after the other, so Tab reaches OK before Cancel.
-    QPushButton* ok = okButton();
-    QHBoxLayout* buttons = OkCancelRow(ok, cancelButton());
+    QHBoxLayout* buttons = OkCancelRow(okButton(), cancelButton());
     buttons->addWidget(helpButton());
     v->addLayout(buttons);
 }

@@ -86,9 +86,7 @@ BHeadingsfrm::BHeadingsfrm() : Wizard("BHeadingsfrm") {
         g->addWidget(heading, i + 1, 2);
     }
     v->addLayout(g);
-    // Made one after the other, so Tab reaches OK before Cancel.
-    QPushButton* ok = okButton();
-    v->addLayout(OkCancelRow(ok, cancelButton()));
+    v->addLayout(OkCancelRow(okButton(), cancelButton()));
 }
 
 bool BHeadingsfrm::eventFilter(QObject* watched, QEvent* e) {

@@ -33,9 +33,7 @@ RangeWiz::RangeWiz() : Wizard("RangeWiz") {
     // Nothing enforces it; the note only tells the user.
     g->addWidget(new QLabel("}  mandatory", this), 2, 2, 2, 1);
     v->addLayout(g);
-    // Made one after the other, so Tab reaches OK before Cancel.
-    QPushButton* ok = okButton();
-    QHBoxLayout* buttons = OkCancelRow(ok, cancelButton());
+    QHBoxLayout* buttons = OkCancelRow(okButton(), cancelButton());
     buttons->addWidget(helpButton());
     v->addLayout(buttons);
 }
@@ -58,9 +56,7 @@ TabTofrm::TabTofrm() : Wizard("TabTofrm") {
     g->addWidget(FieldLabel("Align", align, this), 1, 0);
     g->addWidget(bind(align, &TabToFields::Align, QStrings(kTabAlignments)), 1, 1);
     v->addLayout(g);
-    // Made one after the other, so Tab reaches OK before Cancel.
-    QPushButton* ok = okButton();
-    v->addLayout(OkCancelRow(ok, cancelButton()));
+    v->addLayout(OkCancelRow(okButton(), cancelButton()));
 }
 
 std::string TabTofrm::compose(const TabToFields& f) {
@@ -103,9 +99,7 @@ Tabsetfrm::Tabsetfrm() : Wizard("Tabsetfrm") {
         connect(on, &QCheckBox::toggled, this, follow);
     }
     v->addLayout(g);
-    // Made one after the other, so Tab reaches OK before Cancel.
-    QPushButton* ok = okButton();
-    v->addLayout(OkCancelRow(ok, cancelButton()));
+    v->addLayout(OkCancelRow(okButton(), cancelButton()));
 }
 
 std::string Tabsetfrm::compose(const TabSetFields& f) {
