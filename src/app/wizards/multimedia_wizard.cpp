@@ -129,7 +129,8 @@ BackSoundfrm::BackSoundfrm() : Wizard("BackSoundfrm") {
         "sounds with a plugin.",
         this);
     note->setWordWrap(true);
-    note->setMaximumWidth(260);
+    note->setMinimumWidth(300);
+    note->setMaximumWidth(360);
     tags->addWidget(note);
     v->addLayout(tags);
 
