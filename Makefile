@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build bench deps configure asan clean format
+.PHONY: run test build bench deps configure asan fuzz clean format
 
 deps:
 	@bash scripts/bootstrap.sh
@@ -25,11 +25,20 @@ run:
 test: build
 	@bash scripts/run_tests.sh $(BUILD)
 	@$(MAKE) --no-print-directory asan
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
 
 asan: deps
 	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE=ON >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS)
 	@bash scripts/run_tests.sh $(BUILD)-asan
+
+# Every fuzz target for FUZZ_SECONDS (60 by default) with its seed corpus; fails on any finding and
+# keeps the input that failed in $(BUILD)-fuzz/findings/.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARY_FUZZ=ON >/dev/null
+	@cmake --build $(BUILD)-fuzz -j $(JOBS)
+	@bash scripts/run_fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 bench: configure
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DTESSARY_BENCH=ON >/dev/null
@@ -40,4 +49,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz
