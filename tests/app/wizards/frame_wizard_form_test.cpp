@@ -97,6 +97,12 @@ TEST(FrameSourceForm, FindFillsTheRelativeSourceAndOkWritesTheFrame) {
     h.active()->action("framn3")->trigger();
     EXPECT_EQ(scrolling->currentText(), "no");
     EXPECT_EQ(Items(scrolling), QStringList({"yes", "no", "auto"}));
+    Click(kSource, "Cancel");
+    EXPECT_EQ(app::StateOf(kSource), app::WizardState::NotLoaded);
+    h.active()->action("framn3")->trigger();
+    EXPECT_EQ(Control<QComboBox>(kSource, "Scrolling")->currentIndex(), -1);
+    EXPECT_EQ(Edit(kSource, "Name")->text(), "");
+    EXPECT_EQ(Wizard<app::FrameSourceWiz>(kSource)->source()->pathEdit()->text(), "");
 }
 
 }  // namespace
