@@ -112,8 +112,14 @@ using tessary::app::FrameSetOnlyWiz;
 using tessary::app::FrameSourceWiz;
 using tessary::app::ShowWizard;
 
+TESSARY_COMMAND(FrameSetOnlyWiz) {
+    ShowWizard<FrameSetOnlyWiz>();
+}
 TESSARY_COMMAND(framn2) {
     ShowWizard<FrameSetOnlyWiz>();
+}
+TESSARY_COMMAND(FrameSourceWiz) {
+    ShowWizard<FrameSourceWiz>();
 }
 TESSARY_COMMAND(framn3) {
     ShowWizard<FrameSourceWiz>();

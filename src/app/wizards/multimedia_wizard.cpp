@@ -227,14 +227,26 @@ using tessary::app::MarqueeForm;
 using tessary::app::Scriptfrm1;
 using tessary::app::ShowWizard;
 
+TESSARY_COMMAND(MarqueeForm) {
+    ShowWizard<MarqueeForm>();
+}
 TESSARY_COMMAND(marqueemnu) {
     ShowWizard<MarqueeForm>();
+}
+TESSARY_COMMAND(BackSoundfrm) {
+    ShowWizard<BackSoundfrm>();
 }
 TESSARY_COMMAND(backsoundmnu) {
     ShowWizard<BackSoundfrm>();
 }
+TESSARY_COMMAND(Appletfrm) {
+    ShowWizard<Appletfrm>();
+}
 TESSARY_COMMAND(appletmnu) {
     ShowWizard<Appletfrm>();
+}
+TESSARY_COMMAND(Scriptfrm1) {
+    ShowWizard<Scriptfrm1>();
 }
 TESSARY_COMMAND(scriptmnu) {
     ShowWizard<Scriptfrm1>();

@@ -40,6 +40,9 @@ std::string VBScriptToofrm::compose(const ToolboxFields& f) {
 using tessary::app::ShowWizard;
 using tessary::app::VBScriptToofrm;
 
+TESSARY_COMMAND(VBScriptToofrm) {
+    ShowWizard<VBScriptToofrm>();
+}
 TESSARY_COMMAND(vbsctbmnu) {
     ShowWizard<VBScriptToofrm>();
 }

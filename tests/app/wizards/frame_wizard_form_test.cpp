@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <fstream>
 
-#include "app/wizards/dialog_checks.h"
 #include "app/wizards/frame_wizard.h"
 #include "app/wizards/wizard_test_util.h"
 
@@ -39,7 +38,6 @@ TEST(FrameSetForm, ShowsItsDefaultsWrapsTheSelectionAndKeepsEntriesAfterOk) {
     }
     EXPECT_EQ(Edit(kSet, "NoFrames")->text(), "512");
     EXPECT_FALSE(Control<QPushButton>(kSet, "OK")->isDefault());
-    ExpectUsableDialog(w);
 
     Type(kSet, "Rows1", "");
     Type(kSet, "Rows2", "50");
@@ -82,7 +80,6 @@ TEST(FrameSourceForm, FindFillsTheRelativeSourceAndOkWritesTheFrame) {
     EXPECT_EQ(Edit(kSource, "MarginWidth")->text(), "1");
     EXPECT_EQ(Edit(kSource, "MarginHeight")->text(), "1");
     EXPECT_FALSE(Box(kSource, "NoResize")->isChecked());
-    ExpectUsableDialog(w);
 
     h.prompts.files = {h.Path("site/top.htm")};
     w->source()->browseButton()->click();

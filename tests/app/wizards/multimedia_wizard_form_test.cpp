@@ -9,7 +9,7 @@
 #include <QTest>
 #include <fstream>
 
-#include "app/wizards/dialog_checks.h"
+#include "app/dialog_checks.h"
 #include "app/wizards/multimedia_wizard.h"
 #include "app/wizards/wizard_test_util.h"
 #include "core/shell/program_paths.h"
@@ -83,7 +83,8 @@ TEST(MultimediaForms, EachMenuEntryShowsItsDialogWithItsTitle) {
         EXPECT_EQ(Wizard(e.dialog)->windowTitle(), e.title);
         const bool closeBox = Wizard(e.dialog)->windowFlags() & Qt::WindowCloseButtonHint;
         EXPECT_EQ(closeBox, FindWizardRow(e.dialog)->CloseBox) << e.dialog;
-        ExpectUsableDialog(Wizard(e.dialog));
+        ExpectTabFollowsTheLayout(Wizard(e.dialog));
+        ExpectNamedControls(Wizard(e.dialog));
     }
 }
 

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QTest>
 
-#include "app/wizards/dialog_checks.h"
 #include "app/wizards/script_toolbox.h"
 #include "app/wizards/wizard_test_util.h"
 #include "core/wizards/script_toolbox.h"
@@ -53,7 +52,6 @@ TEST(ScriptToolboxForm, IsAYellowToolWindowWithTheFullListAndAnEmptyText) {
     EXPECT_EQ(w->words()->count(), 151);
     EXPECT_EQ(Items(w->words()), Entries());
     EXPECT_EQ(w->words()->currentText(), "");
-    ExpectUsableDialog(w);
 }
 
 TEST(ScriptToolboxForm, EnterPastesTheWordInFrontOfTheSelectionAndTheWindowStays) {
