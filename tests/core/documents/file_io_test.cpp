@@ -217,5 +217,155 @@ TEST(SaveKeepsWhatTheFileIs, EverySituationKeepsModeOwnerGroupAndLinks) {
     ::unsetenv("XDG_CACHE_HOME");
 }
 
+// The disk fills after the first bytes of the new content.
+ssize_t FailAfterFourBytes(int fd, const void* data, std::size_t size) {
+    static std::size_t written = 0;
+    if (written >= 4) {
+        written = 0;
+        errno = ENOSPC;
+        return -1;
+    }
+    const std::size_t n = std::min<std::size_t>(size, 4 - written);
+    written += n;
+    return ::write(fd, data, n);
+}
+
+TEST(SaveKeepsWhatTheFileIs, AFailedOrAbandonedWriteInPlacePutsTheOldBytesBack) {
+    Folder f;
+    const std::string path = f.Path("a.htm"), other = f.Path("b.htm");
+    const std::string old(3 << 20, 'o');  // longer than the new text, so a cut would show
+    Spit(path, old);
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+
+    SetWriteFunctionForTesting(&FailAfterFourBytes);
+    EXPECT_EQ(WriteFileSafely(path, "the new text"), std::strerror(ENOSPC));
+    SetWriteFunctionForTesting(nullptr);
+    EXPECT_EQ(Slurp(path), old);
+
+    {  // abandoned half-way, as a save is when the text cannot be encoded
+        SafeFileWriter w;
+        ASSERT_EQ(w.Open(path), "");
+        EXPECT_TRUE(w.InPlace());
+        ASSERT_EQ(w.Write("partial"), "");
+    }
+    EXPECT_EQ(Slurp(path), old);
+    EXPECT_EQ(StatOf(path).st_nlink, 2u);
+    EXPECT_EQ(Names(f.root), (std::set<std::string>{"a.htm", "b.htm"}));
+}
+
+// The program dies in the middle of writing the new content.
+ssize_t DieAfterAPiece(int fd, const void* data, std::size_t size) {
+    const ssize_t n = ::write(fd, data, std::min<std::size_t>(size, 1000));
+    ::kill(::getpid(), SIGKILL);
+    return n;
+}
+
+TEST(SaveKeepsWhatTheFileIs, ASaveKilledHalfWayLeavesNoTemporaryFile) {
+    struct Case {
+        const char* name;
+        bool hardLink;
+    } cases[] = {{"replaced by a rename", false}, {"written in place", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        const std::string path = f.Path("a.htm");
+        Spit(path, "old");
+        if (c.hardLink) {
+            ASSERT_EQ(::link(path.c_str(), f.Path("b.htm").c_str()), 0);
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SetWriteFunctionForTesting(&DieAfterAPiece);
+            WriteFileSafely(path, std::string(1 << 20, 'n'));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        std::set<std::string> names = Names(f.root);
+        if (!c.hardLink) {
+            EXPECT_EQ(names, (std::set<std::string>{"a.htm"}));
+            EXPECT_EQ(Slurp(path), "old");
+            continue;
+        }
+        // The file is half-written, and the copy of its old content is kept beside it.
+        ASSERT_EQ(names.size(), 3u);
+        names.erase("a.htm");
+        names.erase("b.htm");
+        const std::string backup = *names.begin();
+        EXPECT_TRUE(backup.starts_with(".a.htm.tsy-backup-")) << backup;
+        EXPECT_EQ(Slurp(f.Path(backup)), "old");
+    }
+}
+
+// As an ordinary user (the tests may run as root): a fork takes the identity of "nobody".
+TEST(SaveKeepsWhatTheFileIs, AnOrdinaryUserCannotSaveWhatTheyCannotWrite) {
+    if (!kRoot) GTEST_SKIP() << "needs root to take another identity";
+    const uid_t nobody = 65534;
+    Folder f, cache;
+    ::chmod(f.root.c_str(), 0777);
+    ::chown(cache.root.c_str(), nobody, nobody);
+    fs::create_directories(f.Path("ro"));
+    struct Case {
+        const char* name;
+        std::string path;
+        mode_t mode;
+        uid_t owner;
+        std::string error;
+    } cases[] = {
+        {"another's file in a folder of one's own", f.Path("root.htm"), 0644, 0,
+         std::strerror(EACCES)},
+        {"a read-only file of one's own", f.Path("mine.htm"), 0444, nobody, std::strerror(EACCES)},
+        {"another's file open to all", f.Path("shared.htm"), 0666, 0, ""},
+        {"a writable file in a read-only folder", f.Path("ro/page.htm"), 0666, 0, ""},
+    };
+    for (const Case& c : cases) {
+        Spit(c.path, "old");
+        ::chmod(c.path.c_str(), c.mode);
+        ::chown(c.path.c_str(), c.owner, c.owner);
+    }
+    ::chmod(f.Path("ro").c_str(), 0755);
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipe[0]);
+        ::setenv("XDG_CACHE_HOME", cache.root.c_str(), 1);
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(1);
+        for (const Case& c : cases) {
+            const std::string err = WriteFileSafely(c.path, "new") + "\n";
+            if (::write(pipe[1], err.data(), err.size()) < 0) ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::string answers;
+    char buf[256];
+    for (ssize_t n; (n = ::read(pipe[0], buf, sizeof buf)) > 0;)
+        answers.append(buf, std::size_t(n));
+    ::close(pipe[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::size_t at = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t end = answers.find('\n', at);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_EQ(answers.substr(at, end - at), c.error);
+        at = end + 1;
+        EXPECT_EQ(Slurp(c.path), c.error.empty() ? "new" : "old");
+        const struct stat st = StatOf(c.path);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(st.st_uid, c.owner);
+    }
+    // The copy of the old content went to the cache folder, and is gone again.
+    EXPECT_TRUE(fs::is_directory(cache.root / "32tesv2"));
+    EXPECT_TRUE(fs::is_empty(cache.root / "32tesv2"));
+    EXPECT_EQ(Names(f.root / "ro"), (std::set<std::string>{"page.htm"}));
+}
+
 }  // namespace
 }  // namespace tessary
