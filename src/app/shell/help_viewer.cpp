@@ -27,11 +27,15 @@ protected:
         QUrl url = name;
         if (url.isRelative())
             url = (source().isEmpty() ? document()->baseUrl() : source()).resolved(name);
-        if (!url.isLocalFile()) return QTextBrowser::loadResource(type, name);
-        const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
+        // Other schemes (qrc:) are the viewer's own; a name still relative is a local file.
+        if (!url.isLocalFile() && !url.scheme().isEmpty())
+            return QTextBrowser::loadResource(type, name);
+        const QString local = url.isLocalFile() ? url.toLocalFile() : url.path();
+        const std::string path = QFile::encodeName(local).toStdString();
         ReadResult r = ReadWholeFile(path, kHelpFileLimit);
         if (r.ok) return QByteArray(r.bytes.data(), qsizetype(r.bytes.size()));
-        if (type != QTextDocument::HtmlResource) return {};
+        // Not an empty QVariant: the document would then read the file itself.
+        if (type != QTextDocument::HtmlResource) return QVariant(QByteArray());
         // A page that cannot be read says why in its place.
         return QString("<p>%1</p>")
             .arg(QString::fromStdString(OpenFailureMessage(path, r)).toHtmlEscaped());
