@@ -1,8 +1,12 @@
 #include "app/analysis/viewproform.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -12,6 +16,7 @@
 #include "app/shell/commands.h"
 #include "app/shell/frm_mdi.h"
 #include "app/shell/window_topmost.h"
+#include "core/documents/document_encoding.h"
 
 using namespace tessary;
 using tessary::analysis::PropertyButton;
@@ -25,6 +30,8 @@ constexpr int kButtonHeight = 22;
 constexpr int kGap = 2;
 constexpr int kMargin = 4;  // beside and below the outline
 constexpr int kOutlineTop = 2 * (kButtonHeight + kGap) + kGap;
+constexpr int kEncodingHeight = 24;  // the encoding row below the outline
+constexpr int kEncodingLabelWidth = 58;
 
 struct ButtonPlace {
     const char* caption;
@@ -76,6 +83,21 @@ viewproform::viewproform(app::App& app) : app_(app) {
     connect(Outline1_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { Choose(item); });
 
+    encodingLabel_ = new QLabel("&Encoding:", client_);
+    encodingLabel_->setObjectName("lblEncoding");
+    encoding_ = new QComboBox(client_);
+    encoding_->setObjectName("cboEncoding");
+    encoding_->setEditable(false);
+    for (const DocumentEncoding& e : kEncodingChoices)
+        encoding_->addItem(
+            QString::fromUtf8(EncodingName(e).data(), qsizetype(EncodingName(e).size())));
+    encodingLabel_->setBuddy(encoding_);
+    encoding_->setAccessibleName("Encoding");
+    connect(encoding_, &QComboBox::activated, this, [this](int index) { ChooseEncoding(index); });
+    // The row follows the active document.
+    connect(app.mainWindow().mdiArea(), &QMdiArea::subWindowActivated, this,
+            [this] { showEncoding(); });
+
     move(104, 82);
     resize(228, 198);
 }
@@ -89,6 +111,7 @@ viewproform& viewproform::Show(app::App& app) {
     }
     g_window->show();
     g_window->raise();
+    g_window->showEncoding();
     return *g_window;
 }
 
@@ -162,6 +185,21 @@ void viewproform::Choose(QTreeWidgetItem* item) {
     if (item) analysis::ChooseOutlineItem(app_.editor(), outline_, indexOf(item));
 }
 
+void viewproform::showEncoding() {
+    const std::optional<DocumentEncoding> e = ActiveDocumentEncoding(app_.editor());
+    int index = -1;
+    for (int i = 0; e && i < int(std::size(kEncodingChoices)); ++i)
+        if (kEncodingChoices[i] == *e) index = i;
+    encoding_->setCurrentIndex(index);
+    encoding_->setEnabled(e.has_value());
+}
+
+void viewproform::ChooseEncoding(int index) {
+    if (index >= 0 && index < int(std::size(kEncodingChoices)))
+        ChangeActiveDocumentEncoding(app_.editor(), kEncodingChoices[index]);
+    showEncoding();  // a refused switch shows the encoding that stays
+}
+
 void viewproform::ApplyTopMost() {
     // The band changes while the window is hidden; its place and size are put back after.
     hide();
@@ -179,12 +217,22 @@ bool viewproform::eventFilter(QObject* watched, QEvent* e) {
     return QMainWindow::eventFilter(watched, e);
 }
 
+bool viewproform::event(QEvent* e) {
+    // A save may have changed the encoding while the window was in the background.
+    if (e->type() == QEvent::WindowActivate) showEncoding();
+    return QMainWindow::event(e);
+}
+
 void viewproform::layOut() {
     const int width = client_->width() - 2 * kMargin;
-    const int height = client_->height() - kOutlineTop - kMargin;
+    const int height = client_->height() - kOutlineTop - kMargin - kEncodingHeight;
     // Too small for the outline: it keeps its last size.
     if (width <= 0 || height <= 0) return;
     Outline1_->setGeometry(kMargin, kOutlineTop, width, height);
+    const int row = kOutlineTop + height + 2;
+    encodingLabel_->setGeometry(kMargin, row, kEncodingLabelWidth, kEncodingHeight - 2);
+    encoding_->setGeometry(kMargin + kEncodingLabelWidth, row, width - kEncodingLabelWidth,
+                           kEncodingHeight - 2);
 }
 
 TESSARY_COMMAND(Profrmmnu) {

@@ -7,6 +7,8 @@
 #include "core/analysis/document_properties.h"
 
 class QAction;
+class QComboBox;
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -28,6 +30,11 @@ public:
     // Buttons by caption ("Links", "Table", ...).
     QPushButton* button(const QString& caption) const;
     QAction* topMostItem() const { return topMost_; }
+    // The active document's encoding, which choosing another entry switches.
+    QComboBox* encodingBox() const { return encoding_; }
+    // Shows the active document's encoding (nothing, disabled, without a document).
+    void showEncoding();
+    void ChooseEncoding(int index);
     const tessary::analysis::PropertyOutline& outline() const { return outline_; }
 
     void Press(tessary::analysis::PropertyButton button);
@@ -37,6 +44,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
     void fillOutline();
@@ -48,5 +56,7 @@ private:
     QWidget* client_ = nullptr;
     QTreeWidget* Outline1_ = nullptr;
     QAction* topMost_ = nullptr;
+    QLabel* encodingLabel_ = nullptr;
+    QComboBox* encoding_ = nullptr;
     tessary::analysis::PropertyOutline outline_;  // the hidden position list beside the outline
 };

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "common/encoding.h"
+
 namespace tessary {
 
 class DocumentWindow;
@@ -10,6 +12,10 @@ struct DocumentSlot {
     DocumentWindow* window = nullptr;
     bool Free = false;
     bool Changed = false;
+    // How the document's file is written; read from the file when it was opened.
+    DocumentEncoding Encoding;
+    // The save has told the user once that the declared charset differs from the encoding.
+    bool CharsetNoted = false;
 };
 
 // The open document windows, numbered from 1. It grows when no slot is free and never shrinks.

@@ -176,6 +176,70 @@ ReadResult ReadWholeFileAsUtf8(const std::string& path) {
         });
 }
 
+ReadResult ReadDocumentFile(const std::string& path) {
+    // The bytes are taken as they are while they may still be UTF-8, and checked on the way;
+    // once they cannot be, what was taken is decoded again from its first byte that is not ASCII
+    // (for most Windows-1252 files only the piece at hand) and the rest is decoded as it comes.
+    enum class Mode { Undecided, Utf8, Cp1252 };
+    Mode mode = Mode::Undecided;
+    bool headChecked = false;
+    Utf8Validator valid;
+    DocumentEncoding found = kWindows1252;
+    std::unique_ptr<char[]> decoded;
+    auto toCp1252 = [&](std::string& out) {
+        const std::int64_t from = valid.FirstNonAscii();
+        if (from >= 0 && std::size_t(from) < out.size()) {
+            std::string tail = Cp1252ToUtf8(std::string_view(out).substr(std::size_t(from)));
+            out.resize(std::size_t(from));
+            out += tail;
+        }
+        mode = Mode::Cp1252;
+        found = kWindows1252;
+        decoded.reset(new char[3 << 20]);
+    };
+    auto checkHead = [&](std::string& out) {
+        headChecked = true;
+        if (std::string_view(out).substr(0, 3) == kUtf8Bom) {
+            out.erase(0, 3);
+            mode = Mode::Utf8;
+            found = kUtf8WithBom;
+        } else if (FindCharsetDeclaration(out).kind == CharsetKind::Utf8) {
+            mode = Mode::Utf8;
+            found = kUtf8;
+        }
+    };
+    // Mostly ASCII text grows little when decoded; the string grows further if it must.
+    ReadResult r = ReadInPieces(
+        path, kMaxReadSize, kMaxReadSize, 1.0625, [&](std::string_view piece, std::string& out) {
+            if (mode == Mode::Cp1252) {
+                out.append(decoded.get(), DecodeCp1252(piece.data(), piece.size(), decoded.get()));
+                return;
+            }
+            out.append(piece);
+            if (mode == Mode::Utf8) return;
+            valid.Feed(piece);
+            if (!headChecked && out.size() >= kCharsetPrescanBytes) checkHead(out);
+            if (mode == Mode::Undecided && headChecked && !valid.Valid()) toCp1252(out);
+        });
+    if (!r.ok) return r;
+    try {
+        if (!headChecked) checkHead(r.bytes);
+        if (mode == Mode::Undecided) {
+            if (!valid.Finish())
+                toCp1252(r.bytes);
+            else if (valid.SawMultiByte())
+                found = kUtf8;
+        }
+    } catch (const std::bad_alloc&) {
+        r = ReadResult();
+        r.failure = ReadFailure::TooLarge;
+        r.error = "it is too large to open: there is not enough memory to hold its text";
+        return r;
+    }
+    r.encoding = found;
+    return r;
+}
+
 std::string OpenFailureMessage(const std::string& path, const ReadResult& r) {
     switch (r.failure) {
         case ReadFailure::NotRegularFile:

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/encoding.h"
+
 namespace tessary {
 
 enum class ReadFailure { None, CannotOpen, NotRegularFile, TooLarge, ReadError };
@@ -24,8 +26,9 @@ struct ReadResult {
     bool ok = false;
     std::string bytes;
     ReadFailure failure = ReadFailure::None;
-    std::string error;    // the reason when !ok: the system's description, or one of ours
-    int errorNumber = 0;  // the system's error number behind it, when there is one
+    std::string error;          // the reason when !ok: the system's description, or one of ours
+    int errorNumber = 0;        // the system's error number behind it, when there is one
+    DocumentEncoding encoding;  // what a document read found the file to be
 };
 
 // More than this is not held in memory as one text (a document decodes to up to three times it).
@@ -70,6 +73,11 @@ ReadResult ReadFileStart(const std::string& path, std::size_t count);
 // The whole file decoded from Windows-1252 into UTF-8 (in bytes), read a piece at a time so that a
 // big file needs no second full-size buffer.
 ReadResult ReadWholeFileAsUtf8(const std::string& path);
+
+// A document file as the editor's UTF-8 text, its encoding detected in the same pass (see
+// common/encoding.h): a UTF-8 file's bytes are taken as they are, without its byte-order mark; a
+// Windows-1252 file is decoded a piece at a time.
+ReadResult ReadDocumentFile(const std::string& path);
 
 // What the editor shows when a document cannot be opened: the path, and the reason where it is
 // more than that the file could not be opened.

@@ -1,6 +1,8 @@
 #include "core/documents/text_tools.h"
 
 #include "common/codepage.h"
+#include "common/encoding.h"
+#include "core/documents/document_encoding.h"
 #include "core/documents/file_io.h"
 #include "core/seams/line_printer.h"
 #include "core/shell/editor.h"
@@ -80,7 +82,11 @@ std::optional<std::string> ImportOpen(Editor& editor) {
     ReadResult r = ReadWholeFile(path, kImportLimit);
     if (r.failure == ReadFailure::TooLarge) editor.prompts.Message("File too large import");
     if (!r.ok) return std::nullopt;
-    return Cp1252ToUtf8(ImportLines(r.bytes));
+    // The file is read in its own encoding, found as a document's would be.
+    const DocumentEncoding e = DetectEncoding(r.bytes);
+    std::string_view bytes = r.bytes;
+    if (e.bom) bytes.remove_prefix(kUtf8Bom.size());
+    return DecodeDocument(ImportLines(bytes), DocumentEncoding{e.encoding, false});
 }
 
 void ImportPasteAll(Editor& editor, std::string_view dialogText) {
@@ -112,8 +118,14 @@ bool PrintDocument(Editor& editor, LinePrinter& printer) {
                                MsgIcon::Exclamation);
         return false;
     }
-    std::string bytes;
-    if (EncodeError bad = Utf8ToCp1252(window->Text().Text(), bytes)) {
+    // The print file holds the text in the document's own encoding, without a byte-order mark.
+    const int slot = window->Slot();
+    DocumentEncoding encoding =
+        editor.Documents.Has(slot) ? editor.Documents.Slot(slot).Encoding : DocumentEncoding();
+    encoding.bom = false;
+    std::optional<std::string> encoded = DocumentBytes(window->Text().Text(), encoding);
+    if (!encoded) {
+        const EncodeError bad = *FirstUnencodable(window->Text().Text());
         editor.prompts.Message("The character " + DescribeCodePoint(bad.codePoint) + " on line " +
                                    std::to_string(bad.line) +
                                    " cannot be printed: the print file holds Windows-1252 text. "
@@ -121,6 +133,7 @@ bool PrintDocument(Editor& editor, LinePrinter& printer) {
                                kAppTitle, MsgIcon::Exclamation);
         return false;
     }
+    const std::string bytes = std::move(*encoded);
     const std::string path = PrintFilePath(editor);
     std::string error = WriteFileSafely(path, bytes, "\r\n");
     if (!error.empty()) {
@@ -144,7 +157,10 @@ bool PrintDocument(Editor& editor, LinePrinter& printer) {
     std::string line;
     ForEachLine(back.bytes, [&](std::string_view l) {
         line.clear();
-        AppendCp1252AsUtf8(l, line);
+        if (encoding.encoding == TextEncoding::Utf8)
+            line = l;
+        else
+            AppendCp1252AsUtf8(l, line);
         printer.PrintLine(line);
     });
     editor.prompts.Message(std::to_string(back.bytes.size()));

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/codepage.h"
+#include "core/documents/document_encoding.h"
 #include "core/documents/file_io.h"
 #include "core/documents/find.h"
 #include "core/projects/project_list.h"
@@ -105,6 +106,8 @@ DocumentWindow* Editor::CreateWindow(int slot, const std::string& caption) {
     s.Free = false;
     w->SetCaption(caption);
     s.Changed = false;
+    s.Encoding = DocumentEncoding();
+    s.CharsetNoted = false;
     ui.ApplyToolbarRule(true);
     Recent->RefreshRecentFileMenus();
     return w;
@@ -190,7 +193,7 @@ void Editor::ChooseAndOpenFile() {
 }
 
 DocumentWindow* Editor::OpenDocumentFile(const std::string& path) {
-    ReadResult r = ReadWholeFileAsUtf8(path);
+    ReadResult r = ReadDocumentFile(path);
     if (!r.ok) {
         prompts.Message(OpenFailureMessage(path, r));
         return nullptr;
@@ -198,6 +201,7 @@ DocumentWindow* Editor::OpenDocumentFile(const std::string& path) {
     ui.SetWaitCursor(true);
     const int n = FindFreeSlot();
     DocumentWindow* w = CreateWindow(n, path);
+    Documents.Slot(n).Encoding = r.encoding;
     w->Text().SetText(r.bytes);
     r.bytes = std::string();
     Documents.Slot(n).Changed = false;
@@ -215,42 +219,46 @@ std::string Editor::AskSaveFileName(const std::string& proposed) {
 }
 
 bool Editor::SaveDocument(DocumentWindow& window, const std::string& path) {
+    const int slot = window.Slot();
+    const DocumentEncoding encoding =
+        Documents.Has(slot) ? Documents.Slot(slot).Encoding : DocumentEncoding();
     ui.SetWaitCursor(true);
     const std::string_view text = window.Text().Text();
-    std::string error;
     SafeFileWriter file;
-    error = file.Open(path);
-    bool systemError = true;  // the writer's reasons get the file's name in front
-    // Encoded a piece at a time: a big document needs no second copy in memory.
-    constexpr std::size_t kPiece = 1 << 20;
-    std::string bytes;
-    for (std::size_t at = 0; error.empty() && at < text.size();) {
-        std::size_t end = std::min(text.size(), at + kPiece);
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-        EncodeError bad = Utf8ToCp1252(text.substr(at, end - at), bytes);
-        if (bad) {
-            bad = Utf8ToCp1252(text.substr(0, end), bytes);  // again from the start, for its line
-            error = "The character " + DescribeCodePoint(bad.codePoint) + " on line " +
-                    std::to_string(bad.line) +
-                    " cannot be stored in a Windows-1252 file. Nothing was saved to " + path + ".";
-            systemError = false;
-            file.Abort();
-            break;
-        }
-        error = file.Write(bytes);
-        at = end;
+    std::string error = file.Open(path);
+    EncodeError bad;
+    if (error.empty()) error = WriteDocumentText(file, text, encoding, bad);
+    if (bad) {
+        file.Abort();
+        ui.SetWaitCursor(false);
+        // Nothing was written; the document may go to the same file as UTF-8 instead.
+        if (prompts.Message(Cp1252SaveRefusal(bad, path), kAppTitle, MsgIcon::Exclamation,
+                            MsgButtons::YesNo) != MsgAnswer::Yes ||
+            !Documents.Has(slot))
+            return false;
+        Documents.Slot(slot).Encoding = kUtf8;
+        if (SaveDocument(window, path)) return true;
+        Documents.Slot(slot).Encoding = encoding;
+        return false;
     }
     if (error.empty()) error = file.Write("\r\n");
     if (error.empty()) error = file.Commit();
     ui.SetWaitCursor(false);
     if (!error.empty()) {
-        prompts.Message(systemError ? SaveFailureMessage(path, error) : error, kAppTitle,
-                        MsgIcon::Exclamation);
+        prompts.Message(SaveFailureMessage(path, error), kAppTitle, MsgIcon::Exclamation);
         return false;
     }
     window.SetCaption(path);
-    const int slot = window.Slot();
-    if (Documents.Has(slot)) Documents.Slot(slot).Changed = false;
+    if (!Documents.Has(slot)) return true;
+    DocumentSlot& s = Documents.Slot(slot);
+    s.Changed = false;
+    // Told once per document; the file is saved either way.
+    if (!s.CharsetNoted) {
+        if (std::optional<std::string> note = CharsetNote(text, encoding, path)) {
+            s.CharsetNoted = true;
+            prompts.Message(*note, kAppTitle, MsgIcon::Information);
+        }
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -86,7 +87,11 @@ TEST(DocumentPropertiesWindow, OpensAsDesignedWithTwoButtonRowsAboveTheOutline) 
     EXPECT_GT(tree->x(), 0);
     EXPECT_LT(tree->x(), 10);
     EXPECT_EQ(tree->geometry().right() + 1 + tree->x(), client->width());
-    EXPECT_GT(tree->geometry().bottom(), client->height() - 10);
+    // Below the outline, the row of the document's encoding ends the window.
+    QComboBox* encoding = p.form->encodingBox();
+    EXPECT_GE(encoding->y(), tree->geometry().bottom());
+    EXPECT_GT(encoding->geometry().bottom(), client->height() - 10);
+    EXPECT_EQ(encoding->geometry().right() + 1 + tree->x(), client->width());
 
     p.form->resize(400, 300);
     EXPECT_EQ(tree->geometry().right() + 1 + tree->x(), client->width());

@@ -1,12 +1,13 @@
 // Files through the real editing control: every byte survives, Enter types CR LF.
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <Qsci/qsciscintilla.h>
 #include <fstream>
 
 #include "app/app_harness.h"
 #include "core/documents/file_io.h"
+#include "core/shell/editor.h"
 
 namespace tessary {
 namespace {
@@ -27,6 +28,51 @@ TEST(FilesInTheControl, EveryByteAndEveryLineEndSurvivesARoundTrip) {
     h.editor().SaveActiveDocument();
     EXPECT_TRUE(h.prompts.messages.empty());
     EXPECT_EQ(ReadWholeFile(path).bytes, bytes + "\r\n");
+}
+
+// Each file is opened into the control, shown with its own characters, and saved unchanged: the
+// same bytes with the CR LF every save appends.
+TEST(FilesInTheControl, EachEncodingRoundTripsByteForByte) {
+    AppHarness h;
+    std::string high;
+    for (int i = 0x80; i < 0x100; ++i) high += char(i);
+    std::string big;
+    for (int i = 0; big.size() < 10'000'000; ++i)
+        big += i % 3 ? "<p>caf\xC3\xA9 \xE2\x82\xAC " + std::to_string(i) + "</p>\r\n"
+                     : "<li>\xE6\x97\xA5\xE6\x9C\xAC\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        DocumentEncoding encoding;
+        std::string shown;  // a piece of the text the window shows
+    } cases[] = {
+        {"UTF-8 with mark", "\xEF\xBB\xBF<p>caf\xC3\xA9 \xE2\x82\xAC</p>\r\n", kUtf8WithBom,
+         "<p>caf\u00E9 \u20AC"},
+        {"UTF-8", "<p>\xE2\x80\x9Cq\xE2\x80\x9D \xF0\x9F\x98\x80</p>", kUtf8,
+         "\u201Cq\u201D \U0001F600"},
+        {"declaration only", "<head><meta charset=\"utf-8\"></head><body>plain</body>", kUtf8,
+         "<head>"},
+        {"declaration and a stray byte", "<meta charset=utf-8>caf\xE9\r\n", kUtf8, "caf"},
+        {"Windows-1252, bytes 0x80-0xFF", "caf\xE9 " + high, kWindows1252, "caf\u00E9 \u20AC"},
+        {"ASCII", "<p>plain</p>\r\n", kWindows1252, "<p>plain</p>"},
+        {"mixed line ends", "a\r\nb\nc\r\xC3\xA9\n\r\r\n", kUtf8, "c\r\u00E9\n\r"},
+        {"10 MB", big, kUtf8, "\u65E5\u672C\n"},
+    };
+    const std::string path = h.Path("page.htm");
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        DocumentWindow* w = h.editor().OpenDocumentFile(path);
+        ASSERT_TRUE(w) << c.what;
+        const int slot = w->Slot();
+        EXPECT_EQ(h.editor().Documents.Slot(slot).Encoding, c.encoding) << c.what;
+        EXPECT_NE(w->Text().Text().find(c.shown), std::string_view::npos) << c.what;
+        EXPECT_NE(w->Text().Text().substr(0, 3), kUtf8Bom) << c.what;
+        h.editor().SaveActiveDocument();
+        EXPECT_TRUE(ReadWholeFile(path).bytes == c.bytes + "\r\n") << c.what;
+        EXPECT_FALSE(h.editor().Documents.Slot(slot).Changed) << c.what;
+        w->Discard();
+    }
+    EXPECT_TRUE(h.prompts.messages.empty()) << h.prompts.LastMessage();
 }
 
 TEST(FilesInTheControl, EnterTypesCrLf) {

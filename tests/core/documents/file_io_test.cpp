@@ -14,6 +14,8 @@
 #include <functional>
 #include <set>
 
+#include "common/encoding.h"
+
 namespace tessary {
 namespace {
 
@@ -73,6 +75,7 @@ TEST(BoundedRead, OnlyRegularFilesAreReadAndNothingWaits) {
     const Reader readers[] = {
         [](const std::string& p) { return ReadWholeFile(p); },
         [](const std::string& p) { return ReadWholeFileAsUtf8(p); },
+        [](const std::string& p) { return ReadDocumentFile(p); },
         [](const std::string& p) { return ReadFileStart(p, 100); },
     };
     for (const Case& c : cases)
@@ -365,6 +368,41 @@ TEST(SaveKeepsWhatTheFileIs, AnOrdinaryUserCannotSaveWhatTheyCannotWrite) {
     EXPECT_TRUE(fs::is_directory(cache.root / "32tesv2"));
     EXPECT_TRUE(fs::is_empty(cache.root / "32tesv2"));
     EXPECT_EQ(Names(f.root / "ro"), (std::set<std::string>{"page.htm"}));
+}
+
+// The reader decides a piece at a time what the whole file is; it must come to what the rules
+// say of the whole file, also where the deciding byte lies far past the first piece.
+TEST(ReadDocumentFile, ReadsEachFileAsItsDetectedEncodingInOnePass) {
+    Folder f;
+    const std::string mib(std::size_t(1) << 20, 'a');
+    const std::string two = mib + mib;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        DocumentEncoding expected;
+    } cases[] = {
+        {"ASCII, then a Windows-1252 letter at the end", two + "\xE9", kWindows1252},
+        {"UTF-8 letter, then an invalid byte much later", "x\xC3\xA9" + two + "\xE9\x80",
+         kWindows1252},
+        {"UTF-8 sequence across the first piece's end", mib.substr(1) + "\xE2\x82\xAC" + mib,
+         kUtf8},
+        {"UTF-8 throughout", two + "\xE2\x80\x93 \xC3\xA9", kUtf8},
+        {"mark, then two pieces", "\xEF\xBB\xBF" + two + "\xC3\xA9", kUtf8WithBom},
+        {"short file with a declaration", "<meta charset=utf-8>\xE9", kUtf8},
+        {"declaration, then an invalid byte in a later piece",
+         "<meta charset=utf-8>" + two + "\xE9", kUtf8},
+        {"Windows-1252 from the first byte", "\x93" + two + "\x94", kWindows1252},
+        {"ASCII", two, kWindows1252},
+    };
+    for (const Case& c : cases) {
+        const std::string path = f.Path("page.htm");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        const ReadResult r = ReadDocumentFile(path);
+        ASSERT_TRUE(r.ok) << c.what;
+        EXPECT_EQ(EncodingName(r.encoding), EncodingName(c.expected)) << c.what;
+        EXPECT_EQ(EncodingName(DetectEncoding(c.bytes)), EncodingName(c.expected)) << c.what;
+        EXPECT_TRUE(r.bytes == DecodeDocument(c.bytes, c.expected)) << c.what;
+    }
 }
 
 }  // namespace

@@ -53,19 +53,65 @@ TEST(SaveDocument, AppendsCrLfAndKeepsLineEndsAndEveryByte) {
     EXPECT_EQ(Slurp(binary), mixed + "\r\n");
 }
 
-TEST(SaveDocument, ACharacterOutsideTheCodePageNamesItsLineAndWritesNothing) {
+TEST(SaveDocument, ACharacterOutsideTheCodePageNamesItsLineAndOffersUtf8) {
     EditorHarness h;
     h.editor->StartUp("");
     const std::string path = h.Path("old.htm");
     Spit(path, "old");
     h.Active()->caption = path;
     h.Active()->Type("line one\r\narrow \u2192 here");
+    h.prompts.answers = {MsgAnswer::No};
     EXPECT_FALSE(h.editor->SaveDocument(*h.Active(), path));
     EXPECT_EQ(Slurp(path), "old");
-    EXPECT_NE(h.prompts.LastMessage().find("U+2192"), std::string::npos);
-    EXPECT_NE(h.prompts.LastMessage().find("line 2"), std::string::npos);
+    EXPECT_EQ(h.prompts.LastMessage(),
+              "The character U+2192 \"\u2192\" on line 2 cannot be stored in a Windows-1252 file. "
+              "Nothing was saved to " +
+                  path + ".\n\nSave the document as UTF-8 instead?");
     EXPECT_EQ(h.prompts.messages.back().icon, MsgIcon::Exclamation);
+    EXPECT_EQ(h.prompts.messages.back().buttons, MsgButtons::YesNo);
     EXPECT_TRUE(h.editor->Documents.Slot(1).Changed);
+    EXPECT_EQ(h.editor->Documents.Slot(1).Encoding, kWindows1252);
+
+    // Yes: the same file, as UTF-8, and from then on without a question.
+    h.prompts.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(h.editor->SaveDocument(*h.Active(), path));
+    EXPECT_EQ(Slurp(path), "line one\r\narrow \xE2\x86\x92 here\r\n");
+    EXPECT_FALSE(h.editor->Documents.Slot(1).Changed);
+    EXPECT_EQ(h.editor->Documents.Slot(1).Encoding, kUtf8);
+    const std::size_t shown = h.prompts.messages.size();
+    EXPECT_TRUE(h.editor->SaveDocument(*h.Active(), path));
+    EXPECT_EQ(h.prompts.messages.size(), shown);
+    ASSERT_TRUE(h.editor->OpenDocumentFile(path));
+    EXPECT_EQ(h.editor->Documents.Slot(2).Encoding, kUtf8);
+}
+
+// The note comes after the file is written, once per document.
+TEST(SaveDocument, ADeclaredCharsetThatDiffersIsToldOnceAndNeverStopsTheSave) {
+    EditorHarness h;
+    h.editor->StartUp("");
+    const std::string path = h.Path("page.htm");
+    h.Active()->caption = path;
+    h.Active()->Type("<meta charset=utf-8><p>caf\u00E9");
+    ASSERT_TRUE(h.editor->SaveDocument(*h.Active(), path));
+    EXPECT_EQ(Slurp(path), "<meta charset=utf-8><p>caf\xE9\r\n");
+    ASSERT_EQ(h.prompts.messages.size(), 1u);
+    EXPECT_EQ(h.prompts.LastMessage(),
+              path +
+                  " was saved as Windows-1252, but its head declares the charset \"utf-8\": a "
+                  "browser may show its characters wrongly. Change the declaration, or the "
+                  "encoding in Document Properties.");
+    EXPECT_EQ(h.prompts.messages.back().icon, MsgIcon::Information);
+    h.Active()->Type("!");
+    ASSERT_TRUE(h.editor->SaveDocument(*h.Active(), path));
+    EXPECT_EQ(h.prompts.messages.size(), 1u);
+
+    // Agreeing, or declaring nothing, says nothing.
+    for (const char* text : {"<meta charset=windows-1252>\u00E9", "<p>\u00E9"}) {
+        DocumentWindow* w = h.editor->NewDocument();
+        static_cast<test::FakeDocumentWindow*>(w)->Type(text);
+        ASSERT_TRUE(h.editor->SaveDocument(*w, h.Path("other.htm")));
+    }
+    EXPECT_EQ(h.prompts.messages.size(), 1u);
 }
 
 ssize_t ShortWrite(int fd, const void* data, std::size_t size) {

@@ -2,12 +2,15 @@
 // missing or dies during the call.
 #include <Qsci/qsciscintilla.h>
 
+#include <fstream>
 #include <thread>
 
 #include "app/app_harness.h"
 #include "app/documents/text_tools.h"
 #include "app/shell/commands.h"
 #include "bus_helpers.h"
+#include "core/documents/file_io.h"
+#include "core/shell/editor.h"
 
 namespace quorlin::test {
 namespace {
@@ -52,6 +55,40 @@ TEST_F(EditorBus, UnixToDosConvertsThroughTheServer) {
     EXPECT_EQ(DocText().size(), big.size() + big.size() / 13);
     EXPECT_EQ(DocText().substr(0, 16), "<p>caf\xC3\xA9</p>\r\n<p");
     EXPECT_EQ(ServerPid(), pid) << "the object is kept";
+}
+
+// UTF-8 documents, read from their files and saved after: a small one goes as a string, a large one
+// and one holding a byte that is no UTF-8 character through a memory file.
+TEST_F(EditorBus, UnixToDosKeepsAUtf8DocumentsCharactersAndMark) {
+    std::string big;
+    while (big.size() < (3u << 20)) big += "<li>\xE6\x97\xA5\xE6\x9C\xAC \xE2\x82\xAC\n";
+    const struct {
+        const char* what;
+        std::string file, converted;
+    } cases[] = {
+        {"small", "\xEF\xBB\xBF<p>\xE6\x97\xA5\n\xE2\x82\xAC\rx", "<p>\u65E5\r\n\u20AC\r\nx"},
+        {"stray byte", "<meta charset=utf-8>\n\xE9\n", "<meta charset=utf-8>\r\n\xE9\r\n"},
+        {"large", big, ""},
+    };
+    const std::string path = h->Path("page.htm");
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.file;
+        tessary::DocumentWindow* w = h->editor().OpenDocumentFile(path);
+        ASSERT_TRUE(w) << c.what;
+        const tessary::DocumentEncoding e = h->editor().Documents.Slot(w->Slot()).Encoding;
+        EXPECT_EQ(e.encoding, tessary::TextEncoding::Utf8) << c.what;
+        UnixToDos();
+        std::string want = c.converted;
+        if (want.empty())
+            for (char ch : big) want += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+        EXPECT_TRUE(DocText() == want) << c.what;
+        h->editor().SaveActiveDocument();
+        EXPECT_TRUE(tessary::ReadWholeFile(path).bytes ==
+                    (e.bom ? std::string(tessary::kUtf8Bom) : "") + want + "\r\n")
+            << c.what;
+        w->Discard();
+    }
+    EXPECT_TRUE(h->prompts.messages.empty()) << h->prompts.LastMessage();
 }
 
 TEST_F(EditorBus, AMissingServerLeavesTheTextAndTheNextRunTriesAgain) {

@@ -1,0 +1,151 @@
+#include "core/documents/document_encoding.h"
+
+#include <algorithm>
+
+#include "core/documents/document_window.h"
+#include "core/documents/file_io.h"
+#include "core/shell/editor.h"
+
+namespace tessary {
+namespace {
+
+// Pieces of about this size end on a whole UTF-8 character.
+constexpr std::size_t kPiece = 1 << 20;
+
+std::size_t PieceEnd(std::string_view text, std::size_t at) {
+    std::size_t end = std::min(text.size(), at + kPiece);
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    return end;
+}
+
+std::string CharacterAndLine(const EncodeError& bad) {
+    return "The character " + DescribeCodePoint(bad.codePoint) + " on line " +
+           std::to_string(bad.line);
+}
+
+// A UTF-8 document may hold bytes of its file that are no UTF-8 character.
+bool MalformedAt(std::string_view text, std::size_t at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return !IsValidUtf8(text.substr(at, len));
+}
+
+}  // namespace
+
+std::optional<EncodeError> FirstUnencodable(std::string_view text) {
+    std::string bytes;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = PieceEnd(text, at);
+        if (Utf8ToCp1252(text.substr(at, end - at), bytes))
+            return Utf8ToCp1252(text.substr(0, end), bytes);  // again from the start, for its line
+        at = end;
+    }
+    return std::nullopt;
+}
+
+std::string WriteDocumentText(SafeFileWriter& file, std::string_view text, DocumentEncoding e,
+                              EncodeError& bad) {
+    bad = EncodeError();
+    if (e.encoding == TextEncoding::Utf8) {
+        // The editor holds a UTF-8 document's bytes as they are.
+        std::string error = e.bom ? file.Write(kUtf8Bom) : std::string();
+        if (error.empty()) error = file.Write(text);
+        return error;
+    }
+    // Encoded a piece at a time: a big document needs no second copy in memory.
+    std::string bytes;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = PieceEnd(text, at);
+        if (Utf8ToCp1252(text.substr(at, end - at), bytes)) {
+            bad = Utf8ToCp1252(text.substr(0, end), bytes);
+            return {};
+        }
+        if (std::string error = file.Write(bytes); !error.empty()) return error;
+        at = end;
+    }
+    return {};
+}
+
+std::optional<std::string> DocumentBytes(std::string_view text, DocumentEncoding e) {
+    std::string bytes;
+    if (e.encoding == TextEncoding::Utf8) {
+        if (e.bom) bytes = kUtf8Bom;
+        bytes += text;
+        return bytes;
+    }
+    if (Utf8ToCp1252(text, bytes)) return std::nullopt;
+    return bytes;
+}
+
+std::string Cp1252SaveRefusal(const EncodeError& bad, const std::string& path) {
+    return CharacterAndLine(bad) +
+           " cannot be stored in a Windows-1252 file. Nothing was saved to " + path + ".\n\n" +
+           std::string(kOfferUtf8);
+}
+
+bool ChangeDocumentEncoding(Editor& editor, DocumentWindow& window, DocumentEncoding to) {
+    const int n = window.Slot();
+    if (!editor.Documents.Has(n)) return false;
+    const DocumentEncoding from = editor.Documents.Slot(n).Encoding;
+    if (to.encoding == TextEncoding::Windows1252) to.bom = false;
+    if (from == to) return true;
+    TextTarget& target = window.Text();
+    const bool changed = editor.Documents.Slot(n).Changed;
+    // An unchanged document is what its file holds: the same bytes are read in the new encoding.
+    std::optional<std::string> bytes;
+    if (!changed && from.encoding != to.encoding) bytes = DocumentBytes(target.Text(), from);
+    if (bytes) {
+        bool same = true;  // a save would write the file's bytes again
+        if (to.encoding == TextEncoding::Utf8) {
+            const bool hasBom = std::string_view(*bytes).substr(0, 3) == kUtf8Bom;
+            same = hasBom || !to.bom;
+            to.bom = hasBom || to.bom;
+        }
+        const std::string text = DecodeDocument(*bytes, to);
+        bytes.reset();
+        if (text != target.Text()) target.SetText(text);
+        editor.Documents.Slot(n).Encoding = to;
+        editor.Documents.Slot(n).Changed = !same;
+        return true;
+    }
+    if (to.encoding == TextEncoding::Windows1252) {
+        if (std::optional<EncodeError> bad = FirstUnencodable(target.Text())) {
+            const std::string what =
+                MalformedAt(target.Text(), std::size_t(bad->offset))
+                    ? std::string("The text on line ") + std::to_string(bad->line) +
+                          " holds bytes that are not UTF-8 characters"
+                    : CharacterAndLine(*bad) + " cannot be stored in Windows-1252";
+            editor.prompts.Message(
+                what + ", so the document stays " + std::string(EncodingName(from)) + ".",
+                kAppTitle, MsgIcon::Exclamation);
+            return false;
+        }
+    }
+    // The characters stay; the file changes at the next save.
+    editor.Documents.Slot(n).Encoding = to;
+    editor.TextChanged(n);
+    return true;
+}
+
+std::optional<DocumentEncoding> ActiveDocumentEncoding(Editor& editor) {
+    DocumentWindow* w = editor.ActiveWindow();
+    if (!w || !editor.Documents.Has(w->Slot())) return std::nullopt;
+    return editor.Documents.Slot(w->Slot()).Encoding;
+}
+
+bool ChangeActiveDocumentEncoding(Editor& editor, DocumentEncoding to) {
+    DocumentWindow* w = editor.ActiveWindow();
+    return w && ChangeDocumentEncoding(editor, *w, to);
+}
+
+std::optional<std::string> CharsetNote(std::string_view text, DocumentEncoding e,
+                                       const std::string& path) {
+    const CharsetDeclaration declared = FindCharsetDeclaration(text);
+    if (!CharsetDisagrees(declared, e)) return std::nullopt;
+    return path + " was saved as " + std::string(EncodingName(e)) +
+           ", but its head declares the charset \"" + declared.label +
+           "\": a browser may show its characters wrongly. Change the declaration, or the "
+           "encoding in Document Properties.";
+}
+
+}  // namespace tessary
