@@ -8,9 +8,13 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <fstream>
+
 #include "app/analysis/viewproform.h"
 #include "app/app_harness.h"
 #include "core/analysis/colour_letters.h"
+#include "core/documents/file_io.h"
+#include "core/shell/editor.h"
 
 namespace tessary {
 namespace {
@@ -139,6 +143,78 @@ TEST(DocumentPropertiesWindow, LinksFillsTheOutlineAndChoosingAnItemSelectsItInT
     p.Click(p.Heading()->child(1));
     EXPECT_EQ(w->target().SelStart(), 11);
     EXPECT_EQ(w->target().SelText(), "<a href=4>");
+}
+
+// Positions are the control's: a UTF-8 document's three-byte character counts as the three bytes
+// of an ASCII word, in the outline and in QuickCheck alike.
+TEST(DocumentPropertiesWindow, AUtf8DocumentsItemsAndColoursStandWhereItsTagsAre) {
+    PropertiesWindow p;
+    const std::string tail = "</p><a href=\"x.htm\">\xE2\x82\xAC</a>";
+    const std::string path = p.h.Path("page.htm");
+    std::ofstream(path, std::ios::binary) << "<p>\xE6\x97\xA5" + tail;
+    auto* w = static_cast<frmNotePad*>(p.h.editor().OpenDocumentFile(path));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(p.form->encodingBox()->currentText(), "UTF-8");
+    p.form->button("Links")->click();
+    ASSERT_EQ(p.Heading()->childCount(), 1);
+    EXPECT_EQ(p.Heading()->child(0)->text(0), "<a href=\"x.htm\">");
+    w->target().SetSelection(0, 0);
+    p.Click(p.Heading()->child(0));
+    EXPECT_EQ(w->target().SelStart(), 10);
+    EXPECT_EQ(w->target().SelText(), "<a href=\"x.htm\">");
+
+    w->action("TestColorSelectmnu")->trigger();
+    const std::string utf8 = ControlLetters(w);
+    p.h.active()->target().SetText("<p>abc" + tail);
+    w->action("TestColorSelectmnu")->trigger();
+    EXPECT_EQ(utf8, ControlLetters(w));
+}
+
+// The encoding row shows the active document's encoding; choosing another switches it.
+TEST(DocumentPropertiesWindow, TheEncodingRowShowsAndSwitchesTheActiveDocument) {
+    PropertiesWindow p;
+    QComboBox* box = p.form->encodingBox();
+    EXPECT_EQ(box->currentText(), "Windows-1252");  // the Untitled document
+    QStringList entries;
+    for (int i = 0; i < box->count(); ++i) entries << box->itemText(i);
+    EXPECT_EQ(entries, QStringList({"Windows-1252", "UTF-8", "UTF-8 with byte-order mark"}));
+    EXPECT_FALSE(box->isEditable());
+
+    const std::string path = p.h.Path("page.htm");
+    std::ofstream(path, std::ios::binary) << "caf\xC3\xA9";
+    auto* w = static_cast<frmNotePad*>(p.h.editor().OpenDocumentFile(path));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(box->currentText(), "UTF-8");
+    EXPECT_EQ(QString::fromUtf8(w->target().Text().data()), QString::fromUtf8("caf\u00E9"));
+
+    // Unchanged, the file's bytes are read again: they were Windows-1252 after all.
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(box->currentText(), "Windows-1252");
+    EXPECT_EQ(std::string(w->target().Text()), "caf\u00C3\u00A9");
+    EXPECT_FALSE(p.h.editor().Documents.Slot(w->Slot()).Changed);
+    p.h.editor().SaveActiveDocument();
+    EXPECT_EQ(ReadWholeFile(path).bytes, "caf\xC3\xA9\r\n");
+
+    // Changed, the characters stay; one Windows-1252 lacks keeps the document UTF-8.
+    emit box->activated(1);
+    w->target().SetSelection(0, 0);
+    w->target().ReplaceSelection("\u65E5");
+    emit box->activated(0);
+    EXPECT_EQ(box->currentText(), "UTF-8");
+    ASSERT_FALSE(p.h.prompts.messages.empty());
+    EXPECT_EQ(p.h.prompts.LastMessage(),
+              "The character U+65E5 \"\u65E5\" on line 1 cannot be stored in Windows-1252, so the "
+              "document stays UTF-8.");
+
+    // The row follows the active window; without one it is empty and disabled.
+    p.h.editor().NewDocument();
+    EXPECT_EQ(box->currentText(), "Windows-1252");
+    for (frmNotePad* d : p.h.windows()) d->Discard();
+    AppHarness::Settle();
+    p.form->showEncoding();
+    EXPECT_EQ(box->currentIndex(), -1);
+    EXPECT_FALSE(box->isEnabled());
 }
 
 TEST(DocumentPropertiesWindow, WithNoDocumentOpenTheButtonsAndOutlineDoNothing) {

@@ -164,6 +164,20 @@ TEST_F(TextToolsTest, ImportOpenTakesFilesUpTo32000Bytes) {
     Spit(cp, "caf\xE9\r\n\x80");
     h.prompts.files.push_back(cp);
     EXPECT_EQ(ImportOpen(*h.editor), "caf\u00E9\r\n\u20AC\r\n");
+
+    // Each file in its own encoding: a UTF-8 file's characters, without its mark.
+    const struct {
+        std::string file, text;
+    } utf8[] = {
+        {"\xEF\xBB\xBF\xE6\x97\xA5\r\n\xC3\xA9", "\u65E5\r\n\u00E9\r\n"},
+        {"caf\xC3\xA9\r\n", "caf\u00E9\r\n"},
+        {"<meta charset=utf-8>\xE9", "<meta charset=utf-8>\xE9\r\n"},
+    };
+    for (const auto& c : utf8) {
+        Spit(cp, c.file);
+        h.prompts.files.push_back(cp);
+        EXPECT_EQ(ImportOpen(*h.editor), c.text) << c.file;
+    }
 }
 
 TEST_F(TextToolsTest, PasteAllPutsTheTextInFrontOfTheSelection) {
@@ -216,6 +230,16 @@ TEST_F(TextToolsTest, PrintWritesThePrintFileAndPrintsItsLines) {
     EXPECT_EQ(ReadWholeFile(h.Path("bin/temp.tmp")).bytes, "caf\xE9 \x80\r\n");
     EXPECT_EQ(printer.lines.back(), "caf\u00E9 \u20AC");
     EXPECT_EQ(h.prompts.LastMessage(), "8");
+
+    // A UTF-8 document's print file is UTF-8, its characters printed as they are.
+    h.editor->Documents.Slot(1).Encoding = kUtf8WithBom;
+    h.Active()->text.SetText("\u65E5\u672C\r\n\u20AC");
+    ASSERT_TRUE(PrintDocument(*h.editor, printer));
+    EXPECT_EQ(ReadWholeFile(h.Path("bin/temp.tmp")).bytes,
+              "\xE6\x97\xA5\xE6\x9C\xAC\r\n\xE2\x82\xAC\r\n");
+    EXPECT_EQ(printer.lines.back(), "\u20AC");
+    EXPECT_EQ(printer.lines[printer.lines.size() - 2], "\u65E5\u672C");
+    EXPECT_EQ(h.prompts.LastMessage(), "13");
 }
 
 TEST_F(TextToolsTest, PrintWithoutAPrinterChangesNothing) {
