@@ -2,6 +2,8 @@
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include "app/documents/frm_menus.h"
 #include "app/shell/commands.h"
 #include "core/documents/find.h"
+#include "core/shell/editor.h"
 
 namespace tessary {
 namespace {
@@ -116,6 +119,34 @@ TEST_F(EditCommandsTest, FindDialogFindsInTheActiveWindowAndSaysWhenItCannot) {
     EXPECT_TRUE(h.editor().Find->MatchCase);
     f->findButton()->click();
     EXPECT_EQ(h.prompts.LastMessage(), "Cannot find \"ABC\"");
+}
+
+// The same characters, read from a Windows-1252 and from a UTF-8 file, are found at the same
+// places, and a match selects whole characters.
+TEST_F(EditCommandsTest, FindsNonAsciiTextInEitherEncoding) {
+    const std::string files[] = {"x\x80 caf\xE9 \x80 caf\xE9", "\xEF\xBB\xBFx\xE2\x82\xAC caf\xC3\xA9 \xE2\x82\xAC caf\xC3\xA9"};
+    for (const std::string& bytes : files) {
+        const std::string path = h.Path("find.htm");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        auto* w = static_cast<frmNotePad*>(h.editor().OpenDocumentFile(path));
+        ASSERT_TRUE(w);
+        w->action("mnuSFind")->trigger();
+        frmFind* f = frmFind::Loaded();
+        ASSERT_NE(f, nullptr);
+        f->findWhat()->clear();
+        // Typed as a keyboard that has these letters sends them.
+        for (QChar c : QString::fromUtf8("\u20AC caf\u00E9"))
+            QTest::sendKeyEvent(QTest::Click, f->findWhat(), Qt::Key_unknown, QString(c), {});
+        f->findButton()->click();
+        EXPECT_EQ(SelectionOf(w), (Sel{1, 9})) << bytes;
+        EXPECT_EQ(w->target().SelText(), "\u20AC caf\u00E9");
+        f->findButton()->click();
+        EXPECT_EQ(SelectionOf(w), (Sel{11, 9})) << bytes;
+        EXPECT_TRUE(h.prompts.messages.empty()) << h.prompts.LastMessage();
+        f->close();
+        w->Discard();
+        AppHarness::Settle();
+    }
 }
 
 TEST_F(EditCommandsTest, FindTakesTheSelectedWordAndDirectionAndCancelKeepsTheText) {
