@@ -114,6 +114,23 @@ TEST(SaveDocument, ADeclaredCharsetThatDiffersIsToldOnceAndNeverStopsTheSave) {
     EXPECT_EQ(h.prompts.messages.size(), 1u);
 }
 
+// The project list and the recent files keep the name's bytes; the file opens in its encoding.
+TEST(OpenDocumentFile, AUtf8FileWithANonAsciiNameOpensFromTheProjectList) {
+    EditorHarness h;
+    h.editor->StartUp("");
+    const std::string path = h.Path("caf\xC3\xA9 \xE6\x97\xA5.htm");
+    Spit(path, "<p>\xE6\x97\xA5");
+    h.editor->Projects->OpenFileInEditor(path);
+    EXPECT_EQ(h.Active()->caption, path);
+    EXPECT_EQ(h.Active()->text.text, "<p>\u65E5");
+    EXPECT_EQ(h.editor->Documents.Slot(h.Active()->Slot()).Encoding, kUtf8);
+    EXPECT_TRUE(h.editor->Recent->IsInRecentFiles(path));
+    ASSERT_TRUE(h.editor->Projects->WriteProjectFile(h.Path("site.tsp")));
+    EXPECT_EQ(Slurp(h.Path("site.tsp")), path + "\r\n");
+    h.editor->SaveActiveDocument();
+    EXPECT_EQ(Slurp(path), "<p>\xE6\x97\xA5\r\n");
+}
+
 ssize_t ShortWrite(int fd, const void* data, std::size_t size) {
     // The disk fills after the first few bytes.
     static thread_local std::size_t written = 0;
