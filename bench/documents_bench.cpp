@@ -65,6 +65,56 @@ void BM_OpenToPaintedWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenToPaintedWindow)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same text as a UTF-8 file: every paragraph holds multi-byte characters, so the whole file is
+// checked and taken as it is.
+std::string Utf8FileOf(AppHarness& h, std::size_t mb) {
+    const std::string path = h.Path("big" + std::to_string(mb) + "-utf8.htm");
+    if (!std::filesystem::exists(path)) {
+        std::string text = tessary::Cp1252ToUtf8(MakeHtml(mb << 20));
+        text.resize(mb << 20);
+        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0x80)) text.pop_back();
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    return path;
+}
+
+void BM_OpenUtf8ToPaintedWindow(benchmark::State& state) {
+    AppHarness& h = Harness();
+    const std::string path = Utf8FileOf(h, std::size_t(state.range(0)));
+    for (auto _ : state) {
+        frmNotePad* w = static_cast<frmNotePad*>(h.editor().OpenDocumentFile(path));
+        w->text1()->viewport()->repaint();
+        state.PauseTiming();
+        CloseAll(h);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0) * (1 << 20));
+}
+BENCHMARK(BM_OpenUtf8ToPaintedWindow)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Reading alone, without the control: 0 Windows-1252, 1 UTF-8, 2 ASCII with one Windows-1252
+// byte at its very end (checked to the end, then only the last piece decoded again).
+void BM_ReadDocumentFile(benchmark::State& state) {
+    AppHarness& h = Harness();
+    const std::size_t mb = std::size_t(state.range(0));
+    std::string path;
+    switch (state.range(1)) {
+        case 0: path = FileOf(h, mb); break;
+        case 1: path = Utf8FileOf(h, mb); break;
+        default:
+            path = h.Path("ascii" + std::to_string(mb) + ".htm");
+            if (!std::filesystem::exists(path))
+                std::ofstream(path, std::ios::binary) << std::string((mb << 20) - 1, 'a') + "\xE9";
+    }
+    for (auto _ : state) {
+        tessary::ReadResult r = tessary::ReadDocumentFile(path);
+        benchmark::DoNotOptimize(r.bytes.data());
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(mb << 20));
+}
+BENCHMARK(BM_ReadDocumentFile)->ArgNames({"mb", "kind"})->ArgsProduct({{10, 100}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_MemcpyBaseline(benchmark::State& state) {
     std::string a(std::size_t(state.range(0)) << 20, 'x'), b(a.size(), '\0');
     for (auto _ : state) {

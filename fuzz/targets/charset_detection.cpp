@@ -20,7 +20,7 @@ bool PlainValid(std::string_view s, bool& multiByte) {
             ++i;
             continue;
         }
-        const int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+        const int len = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
         if (len == 0 || i + std::size_t(len) > s.size()) return false;
         std::uint32_t cp = c & (0x7F >> len);
         for (int k = 1; k < len; ++k) {
