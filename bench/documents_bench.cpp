@@ -1,18 +1,18 @@
 // Opening, saving and editing big documents in the real control, offscreen.
 // Baselines measured in the same run: cp of the same file (save), memcpy (open).
+#include <Qsci/qsciscintilla.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <QAccessible>
 #include <QApplication>
-#include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <chrono>
-#include <vector>
 #include <cstring>
 #include <fstream>
-#include <malloc.h>
+#include <vector>
 
 #include "app/app_harness.h"
 #include "common/codepage.h"
@@ -90,29 +90,44 @@ void BM_OpenUtf8ToPaintedWindow(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * state.range(0) * (1 << 20));
 }
-BENCHMARK(BM_OpenUtf8ToPaintedWindow)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenUtf8ToPaintedWindow)
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Reading alone, without the control: 0 Windows-1252, 1 UTF-8, 2 ASCII with one Windows-1252
-// byte at its very end (checked to the end, then only the last piece decoded again).
+// byte at its very end (checked to the end, then only the last piece decoded again); 3 the
+// Windows-1252 file through the reader that decodes without detecting, as a baseline.
 void BM_ReadDocumentFile(benchmark::State& state) {
     AppHarness& h = Harness();
     const std::size_t mb = std::size_t(state.range(0));
     std::string path;
     switch (state.range(1)) {
-        case 0: path = FileOf(h, mb); break;
-        case 1: path = Utf8FileOf(h, mb); break;
+        case 0:
+            path = FileOf(h, mb);
+            break;
+        case 1:
+            path = Utf8FileOf(h, mb);
+            break;
+        case 3:
+            path = FileOf(h, mb);
+            break;
         default:
             path = h.Path("ascii" + std::to_string(mb) + ".htm");
             if (!std::filesystem::exists(path))
                 std::ofstream(path, std::ios::binary) << std::string((mb << 20) - 1, 'a') + "\xE9";
     }
     for (auto _ : state) {
-        tessary::ReadResult r = tessary::ReadDocumentFile(path);
+        tessary::ReadResult r = state.range(1) == 3 ? tessary::ReadWholeFileAsUtf8(path)
+                                                    : tessary::ReadDocumentFile(path);
         benchmark::DoNotOptimize(r.bytes.data());
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(mb << 20));
 }
-BENCHMARK(BM_ReadDocumentFile)->ArgNames({"mb", "kind"})->ArgsProduct({{10, 100}, {0, 1, 2}})
+BENCHMARK(BM_ReadDocumentFile)
+    ->ArgNames({"mb", "kind"})
+    ->ArgsProduct({{10, 100}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyBaseline(benchmark::State& state) {
@@ -172,7 +187,9 @@ void BM_EditNearEnd(benchmark::State& state) {
             sci->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1L, "x");
         }
         sci->viewport()->repaint();
-        const double d = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double d =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
         ms.push_back(d);
         state.SetIterationTime(d / 1000);
     }
@@ -182,8 +199,13 @@ void BM_EditNearEnd(benchmark::State& state) {
     state.counters["first_ms"] = first;
     CloseAll(h);
 }
-BENCHMARK(BM_EditNearEnd)->ArgName("caret_move")->Arg(0)->Arg(1)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_EditNearEnd)
+    ->ArgName("caret_move")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 long RssBytes() {
     std::ifstream f("/proc/self/statm");
