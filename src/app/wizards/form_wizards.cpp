@@ -13,16 +13,6 @@
 #include "core/insertion/insertion.h"
 
 namespace tessary::app {
-namespace {
-
-template <class T>
-T* Named(T* w, const char* name) {
-    w->setObjectName(name);
-    return w;
-}
-
-}  // namespace
-
 // --- FormWiz
 
 FormWiz::FormWiz() : Wizard("FormWiz") {
@@ -48,7 +38,8 @@ FormWiz::FormWiz() : Wizard("FormWiz") {
     v->addLayout(lists);
 
     v->addWidget(new QLabel("Use the Input, Select List, Wizards for each input item.", this));
-    v->addLayout(OkCancelRow(okButton(), cancelButton(), new QLabel("Press F1 for help", this)));
+    QPushButton* ok = okButton();  // made first: OK comes before Cancel on Tab
+    v->addLayout(OkCancelRow(ok, cancelButton(), new QLabel("Press F1 for help", this)));
 }
 
 std::string FormWiz::compose(const FormWizFields& f) {
@@ -112,7 +103,8 @@ FormInputWiz::FormInputWiz() : Wizard("FormInputWiz") {
     auto* value = bind(Named(new QLineEdit(this), "Value"), &F::Value);
     bottom->addRow(LabelFor("Value", value), value);
     v->addLayout(bottom);
-    v->addLayout(OkCancelRow(okButton(), cancelButton(), new QLabel("Press F1 for help.", this)));
+    QPushButton* ok = okButton();  // made first: OK comes before Cancel on Tab
+    v->addLayout(OkCancelRow(ok, cancelButton(), new QLabel("Press F1 for help.", this)));
 
     showParts(FormInputShown{});
     // A click on the chosen type applies it again; the effect is the same each time.
@@ -200,7 +192,8 @@ FormList::FormList() : Wizard("FormList") {
         grid->addWidget(disabled, i + 1, 4, Qt::AlignHCenter);
     }
     v->addLayout(grid);
-    v->addLayout(OkCancelRow(okButton(), cancelButton(), new QLabel("Press F1 for Help", this)));
+    QPushButton* ok = okButton();  // made first: OK comes before Cancel on Tab
+    v->addLayout(OkCancelRow(ok, cancelButton(), new QLabel("Press F1 for Help", this)));
 }
 
 std::string FormList::compose(const FormListFields& f) {
@@ -233,7 +226,8 @@ FormTextAreaWiz::FormTextAreaWiz() : Wizard("FormTextAreaWiz") {
     bindCustom([text](F& f) { f.Text = CrLfText(text); });
     v->addWidget(LabelFor(note, text));
     v->addWidget(text);
-    v->addLayout(OkCancelRow(okButton(), cancelButton(), new QLabel("Press F1 for help.", this)));
+    QPushButton* ok = okButton();  // made first: OK comes before Cancel on Tab
+    v->addLayout(OkCancelRow(ok, cancelButton(), new QLabel("Press F1 for help.", this)));
 }
 
 std::string FormTextAreaWiz::compose(const FormTextAreaFields& f) {

@@ -17,23 +17,11 @@
 namespace tessary::app {
 namespace {
 
-template <class T>
-T* Named(T* w, const char* name) {
-    w->setObjectName(name);
-    return w;
-}
-
 QPushButton* PlainButton(const QString& caption, const char* name, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
-}
-
-// A caption and its field side by side, in a row of several.
-void AddLabelled(QHBoxLayout* row, const QString& caption, QWidget* field) {
-    row->addWidget(LabelFor(caption, field));
-    row->addWidget(field);
 }
 
 }  // namespace
@@ -175,7 +163,8 @@ ClientAreaMapfrm::ClientAreaMapfrm() : Wizard("ClientAreaMapfrm") {
     blue.setColor(QPalette::WindowText, Qt::blue);
     note->setPalette(blue);
     v->addWidget(note);
-    v->addLayout(OkCancelRow(okButton(), cancelButton(), new QLabel("Press F1 for help.", this)));
+    QPushButton* ok = okButton();  // made first: OK comes before Cancel on Tab
+    v->addLayout(OkCancelRow(ok, cancelButton(), new QLabel("Press F1 for help.", this)));
 }
 
 std::string ClientAreaMapfrm::compose(const ClientAreaMapFields& f) {

@@ -1,6 +1,7 @@
 #pragma once
 // A field with its caption: the label is the field's buddy and its accessible name, so that a
 // screen reader announces the field by the text the user sees beside it.
+#include <QBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -17,6 +18,18 @@ inline QLabel* LabelFor(const QString& caption, QWidget* field) {
     l->setBuddy(field);
     field->setAccessibleName(caption);
     return l;
+}
+
+template <class T>
+T* Named(T* w, const char* name) {
+    w->setObjectName(name);
+    return w;
+}
+
+// A caption and its field side by side, in a row of several.
+inline void AddLabelled(QBoxLayout* row, const QString& caption, QWidget* field) {
+    row->addWidget(LabelFor(caption, field));
+    row->addWidget(field);
 }
 
 // A list just tall enough for `rows` items, so that short lists need no scrolling.

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app/wizards/form_wizards.h"
+#include "app/wizards/visual_order.h"
 #include "app/wizards/wizard_test_util.h"
 
 namespace tessary {
@@ -66,6 +67,7 @@ TEST(FormWizardsForm, MenuEntriesAndTheirKeysShowTheDialogsWithinTheScreen) {
         EXPECT_EQ(w->windowTitle(), e.title);
         EXPECT_LE(w->width(), 1280) << e.dialog;
         EXPECT_LE(w->height(), 800) << e.dialog;
+        EXPECT_EQ(TabOrderFault(w), "") << e.dialog;
         for (QLineEdit* f : w->findChildren<QLineEdit*>())
             EXPECT_FALSE(f->accessibleName().isEmpty())
                 << e.dialog << " " << app::S(f->objectName());

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "app/wizards/image_wizard.h"
+#include "app/wizards/visual_order.h"
 #include "app/wizards/wizard_test_util.h"
 #include "core/shell/editor.h"
 #include "core/shell/program_paths.h"
@@ -45,6 +46,7 @@ TEST(ImageWizardsForm, MenuEntriesShowTheDialogsWithinTheScreen) {
         EXPECT_EQ(w->windowTitle(), title);
         EXPECT_LE(w->width(), 1280) << dialog;
         EXPECT_LE(w->height(), 800) << dialog;
+        EXPECT_EQ(TabOrderFault(w), "") << dialog;
         // The path triples and a combo's own line edit are named by the frame.
         for (QLineEdit* f : w->findChildren<QLineEdit*>()) {
             if (qobject_cast<app::PathTriple*>(f->parent()) ||
