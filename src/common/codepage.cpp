@@ -156,6 +156,9 @@ EncodeError Utf8ToCp1252(std::string_view utf8, std::string& out) {
             if ((s[i + k] & 0xC0) != 0x80) return fail(i, c);
             cp = (cp << 6) | (s[i + k] & 0x3F);
         }
+        // An overlong form is malformed, not the character it spells: "\xC1\xBA" is no "z".
+        static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[len]) return fail(i, c);
         int b = ByteOf(cp);
         if (b < 0) return fail(i, cp);
         *dst++ = char(b);

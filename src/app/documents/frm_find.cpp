@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/shell/app.h"
+#include "app/shell/dialog_rules.h"
 #include "app/shell/frm_mdi.h"
 #include "app/shell/qt_seams.h"
 #include "core/documents/find.h"
@@ -102,6 +103,7 @@ void frmFind::FindCommand(App& app) {
     f->text_->setText(Q(BeginFindCommand(app.editor())));
     if (app.editor().Find->MatchCase) f->matchCase_->setChecked(true);
     f->show();
+    OrderTabChainByPosition(f);
     f->raise();
     f->activateWindow();
 }

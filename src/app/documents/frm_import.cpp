@@ -36,6 +36,8 @@ ImportTxtfrm::ImportTxtfrm(app::App& app, QWidget* parent)
     Text1->setObjectName("Text1");
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab goes on to the next control, as in every other text box; pasted tabs stay.
+    Text1->setTabChangesFocus(true);
     v->addWidget(Text1);
     setFixedSize(520, 340);
 

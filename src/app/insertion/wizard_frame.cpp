@@ -66,6 +66,7 @@ PathTriple::PathTriple(Editor& editor, const QString& label, const QString& butt
         combo_->setEditable(true);
         combo_->setInsertPolicy(QComboBox::NoInsert);
         combo_->setObjectName("path");
+        KeepTypedText(combo_);
         path_ = combo_->lineEdit();
         g->addWidget(combo_, 1, 0);
     } else {
@@ -229,6 +230,12 @@ PathTriple* WizardForm::pathTriple(const QString& label, const QString& button,
 void WizardForm::reject() {
     // Escape is the Cancel button's key; a dialog without Cancel ignores it.
     if (row_.Cancel != AfterCancel::NoCancel) cancel();
+}
+
+void WizardForm::showEvent(QShowEvent* e) {
+    KeepTypedTextIn(this);
+    QDialog::showEvent(e);
+    OrderTabChainByPosition(this);
 }
 
 void WizardForm::closeEvent(QCloseEvent* e) {

@@ -37,6 +37,11 @@
 // no document is open) and then hides, unloads or keeps the dialog open as its row says; Cancel
 // hides or unloads it. An unloaded dialog starts from its defaults at the next showing; a hidden
 // one keeps its entries. F1 opens the help file; the Help button opens the dialog's help page.
+//
+// As it shows, the frame makes every editable combo box keep the text as typed (no completion, no
+// case-blind matching: KeepTypedText) and orders Tab by the controls' places on the screen, top to
+// bottom and left to right (OrderTabChainByPosition), so a form needs no code of its own for
+// either; add controls to the layout in any order.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -51,6 +56,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/shell/dialog_rules.h"
 #include "app/shell/qt_seams.h"
 #include "core/insertion/insertion.h"
 #include "core/insertion/wizard.h"
@@ -135,6 +141,8 @@ protected:
                            const QString& check = "Use Relative", bool combo = false);
 
     void reject() override;
+    // Every showing keeps typed texts in its combo boxes and orders Tab by the controls' places.
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
@@ -191,6 +199,7 @@ protected:
     }
     // The combo's text: the typed text of an editable one, else its chosen item ("" for none).
     QComboBox* bind(QComboBox* c, std::string Fields::*m, const QStringList& items = {}) {
+        KeepTypedText(c);
         c->addItems(items);
         const QString d = Q(defaults_.*m);
         if (c->isEditable())

@@ -1,14 +1,16 @@
 #include "app/shell/app.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QDir>
-#include <Qsci/qsciscintilla.h>
 
 #include "app/documents/frm_notepad.h"
 #include "app/shell/frm_mdi.h"
 #include "app/shell/qt_seams.h"
+#include "core/shell/shipped_files.h"
 
 namespace tessary::app {
 namespace {
@@ -43,6 +45,7 @@ App::App(AppSeams seams) {
     if (seams.paths.ProgramFolder.empty()) {
         seams.paths.ProgramFolder = S(QCoreApplication::applicationDirPath());
         seams.paths.ProgramPath = S(QCoreApplication::applicationFilePath());
+        seams.paths = LocateShippedFiles(seams.paths, TESSARY_RELATIVE_DATADIR);
     }
     if (seams.paths.StartDirectory.empty()) seams.paths.StartDirectory = S(QDir::currentPath());
     main_ = std::make_unique<frmMDI>(*this);
@@ -58,11 +61,19 @@ App::~App() {
     g_app = nullptr;
 }
 
-App& App::Instance() { return *g_app; }
-bool App::HasInstance() { return g_app != nullptr; }
+App& App::Instance() {
+    return *g_app;
+}
+bool App::HasInstance() {
+    return g_app != nullptr;
+}
 
-frmNotePad* App::activeNotePad() { return main_->activeNotePad(); }
+frmNotePad* App::activeNotePad() {
+    return main_->activeNotePad();
+}
 
-void App::Start(const QStringList& arguments) { editor_->StartUp(S(arguments.join(' '))); }
+void App::Start(const QStringList& arguments) {
+    editor_->StartUp(S(arguments.join(' ')));
+}
 
 }  // namespace tessary::app

@@ -45,6 +45,7 @@ TableWiz::TableWiz() : Wizard("TableWiz") {
                            [j](Fields& f) -> bool& { return f.ColumnOn[j]; }),
                      1, j + 1);
 
+    const int spanWidth = fontMetrics().horizontalAdvance("00000") + 12;
     for (int i = 0; i < Fields::kSize; ++i) {
         const int line = 2 + 2 * i;
         g->addWidget(check(i == 0 ? "Head" : "Row", QString("Row%1").arg(i + 1),
@@ -57,12 +58,17 @@ TableWiz::TableWiz() : Wizard("TableWiz") {
                 edit("Cell" + at, [i, j](Fields& f) -> std::string& { return f.Cell[i][j]; }), line,
                 j + 1);
             auto* spans = new QHBoxLayout;
+            QLineEdit* rowSpan =
+                edit("RowSpan" + at, [i, j](Fields& f) -> std::string& { return f.RowSpan[i][j]; });
+            QLineEdit* colSpan =
+                edit("ColSpan" + at, [i, j](Fields& f) -> std::string& { return f.ColSpan[i][j]; });
+            // A span is a number or two: narrow fields keep the dialog within a small screen.
+            rowSpan->setMaximumWidth(spanWidth);
+            colSpan->setMaximumWidth(spanWidth);
             spans->addWidget(new QLabel("Row", this));
-            spans->addWidget(edit("RowSpan" + at,
-                                  [i, j](Fields& f) -> std::string& { return f.RowSpan[i][j]; }));
+            spans->addWidget(rowSpan);
             spans->addWidget(new QLabel("Col", this));
-            spans->addWidget(edit("ColSpan" + at,
-                                  [i, j](Fields& f) -> std::string& { return f.ColSpan[i][j]; }));
+            spans->addWidget(colSpan);
             g->addLayout(spans, line + 1, j + 1);
         }
     }

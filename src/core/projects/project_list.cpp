@@ -111,9 +111,9 @@ void ProjectList::AddToProjectList(const std::string& path) {
     if (view_) view_->EntryAdded(path);
 }
 
-void ProjectList::ReadProjectInto(const std::string& path) {
+void ProjectList::ReadProjectInto(const std::string& path, bool createMissing) {
     std::error_code ec;
-    if (!path.empty() && !std::filesystem::exists(path, ec)) {
+    if (createMissing && !path.empty() && !std::filesystem::exists(path, ec)) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) ::close(fd);  // a project that cannot be created simply reads as empty
     }
@@ -123,10 +123,10 @@ void ProjectList::ReadProjectInto(const std::string& path) {
     if (view_) view_->EntriesReset(entries_);
 }
 
-void ProjectList::OpenProjectFile(const std::string& path) {
+void ProjectList::OpenProjectFile(const std::string& path, bool createMissing) {
     dialog_.FileName = path;
     editor_.CurrentProjectPath = path;
-    ReadProjectInto(path);
+    ReadProjectInto(path, createMissing);
 }
 
 bool ProjectList::WriteProjectFile(const std::string& path) {

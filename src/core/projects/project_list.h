@@ -26,7 +26,7 @@ inline constexpr char kNothingSaved[] = " Nothing Saved";
 
 // The project manager window, as the list tells it what changed.
 class ProjectView {
-  public:
+public:
     virtual ~ProjectView() = default;
     virtual void EntriesReset(const std::vector<std::string>& entries) = 0;
     virtual void EntryAdded(const std::string& entry) = 0;
@@ -42,14 +42,16 @@ std::vector<std::string> ParseProjectFile(std::string_view bytes);
 bool SamePathIgnoringCase(std::string_view a, std::string_view b);
 
 class ProjectList {
-  public:
+public:
     explicit ProjectList(Editor& editor);
 
     bool ProjectListContains(const std::string& path) const;
     // Appends the path unless the list holds it in any letter case.
     void AddToProjectList(const std::string& path);
     // Loads a project file into the list, creating it empty when it does not exist.
-    void OpenProjectFile(const std::string& path);
+    // createMissing false reads a project only when its file exists (the start-up's default
+    // project).
+    void OpenProjectFile(const std::string& path, bool createMissing = true);
     // Writes the list to the file; false when it could not be written.
     bool WriteProjectFile(const std::string& path);
     // Opens a file into a new document window; a file whose size cannot be read is skipped.
@@ -71,10 +73,10 @@ class ProjectList {
 
     void SetView(ProjectView* view);
 
-  private:
+private:
     bool RunDialog(FileDialogKind kind, const char* title, const char* filter,
                    const char* defaultExt);
-    void ReadProjectInto(const std::string& path);
+    void ReadProjectInto(const std::string& path, bool createMissing = true);
 
     Editor& editor_;
     std::vector<std::string> entries_;

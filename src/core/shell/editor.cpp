@@ -48,7 +48,9 @@ void Editor::StartUp(const std::string& commandLine) {
             Projects->OpenProjectFile(ResolveStartPath(rest));
         } else {
             ui.ShowProjectManager();
-            Projects->OpenProjectFile(ResolveStartPath("Project1.tsp"));
+            // A desktop starts programs in the home folder: a default project is read where it
+            // exists, and not left behind where it does not.
+            Projects->OpenProjectFile(ResolveStartPath("Project1.tsp"), false);
             Projects->OpenFileInEditor(ResolveStartPath(commandLine));
         }
     }

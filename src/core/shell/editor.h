@@ -7,8 +7,8 @@
 
 #include "core/documents/document_table.h"
 #include "core/documents/document_window.h"
-#include "core/seams/prompts.h"
 #include "core/seams/program_launcher.h"
+#include "core/seams/prompts.h"
 #include "core/seams/settings_store.h"
 #include "core/seams/text_target.h"
 #include "core/shell/ui.h"
@@ -21,13 +21,22 @@ class ProgramPaths;
 struct FindState;
 
 inline constexpr char kDocumentFilter[] =
-    "Hypertext(*.html)|*.html|Hypertext(*.htm)|*.htm|Hypertext(*.htm*)|*.htm|Map Files(*.map)|*.map|"
+    "Hypertext(*.html)|*.html|Hypertext(*.htm)|*.htm|Hypertext(*.htm*)|*.htm|Map "
+    "Files(*.map)|*.map|"
     "Text(*.txt)|*.txt";
 
 struct EditorPaths {
     std::string ProgramFolder;   // the folder of the running program: path files, help, print file
     std::string ProgramPath;     // the running program's absolute path
     std::string StartDirectory;  // the current directory when the program started
+    // Where the help file and the help pages are; empty: the program's folder.
+    std::string DataFolder;
+    // A copy installed on the system rather than run from its build folder: its path and print
+    // files live in the user's configuration folder and its registration is the package's.
+    bool Installed = false;
+    const std::string& ShippedFilesFolder() const {
+        return DataFolder.empty() ? ProgramFolder : DataFolder;
+    }
 };
 
 class Editor {

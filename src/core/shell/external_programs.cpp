@@ -30,7 +30,7 @@ std::string FileUrl(const std::string& path) {
 }  // namespace
 
 std::string HelpSiteAddress(const Editor& editor) {
-    return FileUrl(editor.paths.ProgramFolder + "/help");
+    return FileUrl(editor.paths.ShippedFilesFolder() + "/help");
 }
 
 void ShowHelpPage(Editor& editor, const std::string& address) {
@@ -42,7 +42,7 @@ std::string HelpPageAddress(const Editor& editor, const std::string& page) {
 }
 
 std::string HelpFilePath(const Editor& editor) {
-    return editor.paths.ProgramFolder + "/" + kHelpFile;
+    return editor.paths.ShippedFilesFolder() + "/" + kHelpFile;
 }
 
 void PreviewDocument(Editor& editor) {

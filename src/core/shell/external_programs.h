@@ -21,13 +21,13 @@ inline constexpr char kHelpFile[] = "Tessary.hlp";
 // shows the three-line message when it cannot be started.
 void RunExternalProgram(Editor& editor, const std::string& programPath,
                         const std::optional<std::string>& argument);
-// The base address of the help pages, without a trailing "/": the pages beside the program.
+// The base address of the help pages, without a trailing "/": the pages shipped with the program.
 std::string HelpSiteAddress(const Editor& editor);
 // Opens a help page address in the browser.
 void ShowHelpPage(Editor& editor, const std::string& address);
 // HelpSiteAddress + "/Tessary/" + page.
 std::string HelpPageAddress(const Editor& editor, const std::string& page);
-// The help file in the program's folder.
+// The help file shipped with the program.
 std::string HelpFilePath(const Editor& editor);
 
 // --- the commands

@@ -78,7 +78,9 @@ std::string FirstField(std::string_view bytes) {
 
 std::string ProgramFilesFolder(const Editor& editor) {
     const std::string& folder = editor.paths.ProgramFolder;
-    if (!folder.empty() && ::access(folder.c_str(), W_OK) == 0) return folder;
+    // An installed program's folder is the system's, even for root, who could write it.
+    if (!editor.paths.Installed && !folder.empty() && ::access(folder.c_str(), W_OK) == 0)
+        return folder;
     std::string config = ConfigFolder();
     if (config.empty()) return folder;
     std::error_code ec;  // a folder that cannot be made shows up as files that cannot be written
@@ -104,6 +106,14 @@ std::string ProgramPaths::PathFile(ProgramSetting setting) const {
     return ProgramFilesFolder(editor_) + "/" + InfoFor(setting).PathFile;
 }
 
+std::string ProgramPaths::PathFileToRead(ProgramSetting setting) const {
+    std::string file = PathFile(setting);
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) || editor_.paths.ProgramFolder.empty()) return file;
+    std::string beside = editor_.paths.ProgramFolder + "/" + InfoFor(setting).PathFile;
+    return std::filesystem::exists(beside, ec) ? beside : file;
+}
+
 bool ProgramPaths::AskForProgram(const char* title) {
     FileDialogState& d = editor_.CMDialog1;
     d.Title = title;
@@ -124,7 +134,7 @@ bool ProgramPaths::WritePathFile(ProgramSetting setting, const std::string& path
 void ProgramPaths::InitProgramPath(ProgramSetting setting) {
     std::string& value = Path(setting);
     std::string bytes;
-    switch (ReadPathFile(PathFile(setting), bytes)) {
+    switch (ReadPathFile(PathFileToRead(setting), bytes)) {
         case PathFileState::Read:
             value = FirstField(bytes);
             return;

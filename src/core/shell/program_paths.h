@@ -30,7 +30,8 @@ inline constexpr std::size_t kPathFileReadLimit = 1 << 20;
 std::string FirstField(std::string_view bytes);
 
 // The folder for files beside the program (path files, print file): the program's folder, or
-// $XDG_CONFIG_HOME/32tesv2 (~/.config/32tesv2) when that folder cannot be written. No trailing "/".
+// $XDG_CONFIG_HOME/32tesv2 (~/.config/32tesv2) when that folder cannot be written or the program
+// is installed. No trailing "/".
 std::string ProgramFilesFolder(const Editor& editor);
 
 class ProgramPaths {
@@ -44,6 +45,9 @@ public:
     std::string& Path(ProgramSetting setting);
     // The path file of the setting, in ProgramFilesFolder.
     std::string PathFile(ProgramSetting setting) const;
+    // The file a start reads: PathFile, or when that does not exist the one beside the program
+    // (a read-only program folder may still hold the files it was shipped or set up with).
+    std::string PathFileToRead(ProgramSetting setting) const;
 
     std::string BrowserPath;
     std::string GraphicEditorPath;

@@ -108,9 +108,9 @@ std::string ProjectDesktopEntry(std::string_view programPath) {
            "Categories=Development;WebDevelopment;\n";
 }
 
-std::string WithDefaultApplication(std::string_view mimeapps) {
-    const std::string entry = std::string(kProjectMimeType) + "=" + kDesktopEntryName + ";";
+std::string WithProjectAssociation(std::string_view mimeapps) {
     const std::string key = std::string(kProjectMimeType) + "=";
+    const std::string entry = key + kDesktopEntryName + ";";
     std::vector<std::string_view> lines;
     for (std::size_t at = 0; at < mimeapps.size();) {
         std::size_t end = mimeapps.find('\n', at);
@@ -118,38 +118,68 @@ std::string WithDefaultApplication(std::string_view mimeapps) {
         lines.push_back(mimeapps.substr(at, end - at));
         at = end + 1;
     }
-    std::string out;
-    bool inDefaults = false, done = false;
     auto trimmed = [](std::string_view l) {
         while (!l.empty() && (l.back() == ' ' || l.back() == '\r' || l.back() == '\t'))
             l.remove_suffix(1);
         while (!l.empty() && (l.front() == ' ' || l.front() == '\t')) l.remove_prefix(1);
         return l;
     };
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view t = trimmed(lines[i]);
+    enum class Section { Other, Added, Defaults };
+    Section section = Section::Other;
+    bool added = false, defaulted = false;
+    std::string out;
+    // Our line goes at the end of its section when the section had none for the type.
+    auto closeSection = [&] {
+        if (section == Section::Added && !added) out += entry + "\n";
+        if (section == Section::Defaults && !defaulted) out += entry + "\n";
+        if (section == Section::Added) added = true;
+        if (section == Section::Defaults) defaulted = true;
+    };
+    for (std::string_view line : lines) {
+        const std::string_view t = trimmed(line);
         if (!t.empty() && t.front() == '[') {
-            if (inDefaults && !done) {
-                out += entry + "\n";
-                done = true;
+            closeSection();
+            section = t == "[Added Associations]"     ? Section::Added
+                      : t == "[Default Applications]" ? Section::Defaults
+                                                      : Section::Other;
+        } else if (section != Section::Other && t.substr(0, key.size()) == key) {
+            std::string_view value = trimmed(t.substr(key.size()));
+            if (section == Section::Added && !added) {
+                // The desktop entry joins the type's list unless it is on it already.
+                bool listed = false;
+                for (std::size_t at = 0; at <= value.size();) {
+                    std::size_t end = value.find(';', at);
+                    if (end == std::string_view::npos) end = value.size();
+                    listed |= trimmed(value.substr(at, end - at)) == kDesktopEntryName;
+                    at = end + 1;
+                }
+                added = true;
+                if (!listed) {
+                    out += key;
+                    out += value;
+                    if (!value.empty() && value.back() != ';') out += ';';
+                    out += std::string(kDesktopEntryName) + ";\n";
+                    continue;
+                }
+            } else if (section == Section::Defaults && !defaulted) {
+                // The user's own default stays; only an empty one is filled in.
+                defaulted = true;
+                if (value.empty()) {
+                    out += entry + "\n";
+                    continue;
+                }
             }
-            inDefaults = t == "[Default Applications]";
-        } else if (inDefaults && t.substr(0, key.size()) == key) {
-            if (!done) out += entry + "\n";
-            done = true;
-            continue;
         }
-        out += lines[i];
+        out += line;
         out += '\n';
     }
-    if (inDefaults && !done) {
-        out += entry + "\n";
-        done = true;
-    }
-    if (!done) {
+    closeSection();
+    auto appendSection = [&](const char* header) {
         if (!out.empty()) out += '\n';
-        out += "[Default Applications]\n" + entry + "\n";
-    }
+        out += std::string(header) + "\n" + entry + "\n";
+    };
+    if (!added) appendSection("[Added Associations]");
+    if (!defaulted) appendSection("[Default Applications]");
     return out;
 }
 
@@ -202,11 +232,13 @@ void RegisterProjectFileType(std::string_view programPath, const RegistrationFol
         ReadResult old = ReadWholeFile(list);
         // A list that exists but cannot be read is left alone rather than replaced.
         if (old.ok || !std::filesystem::exists(list))
-            WriteIfChanged(list, WithDefaultApplication(old.ok ? old.bytes : std::string()));
+            WriteIfChanged(list, WithProjectAssociation(old.ok ? old.bytes : std::string()));
     }
 }
 
 void RegisterProjectFileType(Editor& editor) {
+    // An installed copy is registered by the files its package installed.
+    if (editor.paths.Installed) return;
     std::string program = editor.paths.ProgramPath;
     if (program.empty()) program = editor.paths.ProgramFolder + "/tessary32";
     RegisterProjectFileType(program, RegistrationFoldersFromEnvironment(),

@@ -1,7 +1,8 @@
 #pragma once
-// Registers the project file type (".tsp", "TessaryProject") with the desktop at every start: a
-// shared-mime-info package, a desktop entry that opens a project with "/p", and the user's default
-// association. Failures are ignored.
+// Registers the project file type (".tsp", "TessaryProject") with the desktop at every start of a
+// copy run from its build folder: a shared-mime-info package, a desktop entry that opens a project
+// with "/p", and the user's association. An installed copy leaves this to its package's files.
+// Failures are ignored.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -30,8 +31,9 @@ std::string DesktopExecProgram(std::string_view programPath);
 std::string ProjectMimePackage();
 // The desktop entry: Exec is the program, then " /p %f".
 std::string ProjectDesktopEntry(std::string_view programPath);
-// mimeapps.list with the project type's default set to the desktop entry; everything else kept.
-std::string WithDefaultApplication(std::string_view mimeapps);
+// mimeapps.list with the desktop entry among the project type's added associations, and as its
+// default only where the user has set none; everything else kept.
+std::string WithProjectAssociation(std::string_view mimeapps);
 
 // Runs a program directly (argv[0] looked up in PATH, no shell); true when it ran and exited 0.
 using ToolRunner = std::function<bool(const std::vector<std::string>& argv)>;

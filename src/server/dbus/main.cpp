@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusError>
+#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "common/program_info.h"
 #include "quorlin32_adaptor.h"
 #include "server/core/quorlin32.h"
 #include "server/core/registration.h"
@@ -36,9 +38,21 @@ int IdleMilliseconds() {
     return 10000;
 }
 
+constexpr tessary::ProgramInfo kInfo{
+    "quorlin32",
+    "[--regserver | --unregserver]\n"
+    "Quorlin32, the Tessary utility server on the D-Bus session bus (QUORLIB.Quorlin32). The bus\n"
+    "starts it when a client first asks for the name; it ends when its clients have gone.\n"
+    "\n"
+    "  --regserver    write the activation file for the bus ($XDG_DATA_HOME/dbus-1/services)\n"
+    "  --unregserver  remove that file\n"
+    "  --help         show this help and exit\n"
+    "  --version      show the version and exit\n"};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (tessary::PrintInfoOption(argc, argv, kInfo)) return 0;
     std::vector<std::string> arguments(argv + 1, argv + argc);
     switch (quorlin::ParseServerCommand(arguments)) {
         case quorlin::ServerCommand::Register: {
@@ -66,6 +80,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName("quorlin32");
+    QApplication::setApplicationVersion(tessary::ProgramVersion());
+    QApplication::setDesktopFileName("org.tessary.Tessary");
+    QApplication::setWindowIcon(QIcon(":/icons/org.tessary.Tessary.svg"));
 
     // The bus that started the server, else the session bus.
     QDBusConnection bus =

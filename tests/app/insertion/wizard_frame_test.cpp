@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QTest>
 
 #include "app/app_harness.h"
+#include "app/dialog_checks.h"
 #include "app/shell/commands.h"
 #include "common/relative_path.h"
 #include "core/shell/external_programs.h"
@@ -253,6 +255,100 @@ TEST_F(WizardFrame, HelpButtonOpensItsPageAndF1TheHelpFile) {
     QTest::keyClick(wiz.name, Qt::Key_F1);
     EXPECT_EQ(helpFileRuns, before + 1);
     EXPECT_EQ(app::StateOf("Scriptfrm1"), WizardState::Shown);
+}
+
+struct ComboFields {
+    std::string Bound;
+};
+
+// A wizard laid out in one order and built in another, with one combo box through bind() and one
+// made editable by the form itself.
+class ScrambledWiz : public app::Wizard<ComboFields> {
+public:
+    ScrambledWiz()
+        : Wizard(
+              WizardRow{"ScrambledWiz", "Scrambled", AfterOk::Hide, AfterCancel::Unload, false}) {
+        auto* g = new QGridLayout(this);
+        QPushButton* cancel = cancelButton();
+        QPushButton* ok = okButton();
+        ok->setDefault(false);  // Enter in a field presses nothing here
+        ok->setAutoDefault(false);
+        plain = new QComboBox(this);
+        plain->setObjectName("Plain");
+        plain->setEditable(true);
+        bound = new QComboBox(this);
+        bound->setObjectName("Bound");
+        bound->setEditable(true);
+        bind(bound, &ComboFields::Bound);
+        auto* last = new QLineEdit(this);
+        last->setObjectName("Last");
+        auto* first = new QLineEdit(this);
+        first->setObjectName("First");
+        g->addWidget(first, 0, 0);
+        g->addWidget(last, 0, 1);
+        g->addWidget(bound, 1, 0);
+        g->addWidget(plain, 1, 1);
+        g->addWidget(ok, 2, 0);
+        g->addWidget(cancel, 2, 1);
+    }
+    QComboBox* plain;
+    QComboBox* bound;
+
+protected:
+    std::string compose(const ComboFields& f) override { return f.Bound; }
+};
+
+TEST_F(WizardFrame, TabFollowsTheLayoutWhateverTheOrderTheControlsWereMadeIn) {
+    ScrambledWiz& wiz = app::ShowWizard<ScrambledWiz>();
+    EXPECT_EQ(test::TabNames(&wiz),
+              QStringList({"First", "Last", "Bound", "Plain", "OK", "Cancel"}));
+    test::ExpectTabFollowsTheLayout(&wiz);
+}
+
+TEST_F(WizardFrame, ComboBoxesKeepTheTextAsTypedThroughFocusLossAndEnter) {
+    const struct {
+        QStringList items;
+        QString typed;
+    } cases[] = {
+        {{"", "NetScape", "Microsoft"}, "netscape"},  // no case-blind match
+        {{"a.htm"}, "a.ht"},                          // no completion of a prefix
+        {{"C:\\web\\a.gif"}, "C:"},
+        {{"", "_blank", "_top"}, "_TOP"},
+        {{"_top", "x"}, "_top"},  // equal to an entry: still not chosen from the list
+    };
+    ScrambledWiz& wiz = app::ShowWizard<ScrambledWiz>();
+    QApplication::setActiveWindow(&wiz);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wiz));
+    for (QComboBox* box : {wiz.bound, wiz.plain}) {
+        for (const auto& c : cases) {
+            box->clear();
+            box->addItems(c.items);
+            box->setCurrentIndex(c.items.size() - 1);
+            box->clearEditText();
+            int chosen = 0;
+            auto counting =
+                QObject::connect(box, &QComboBox::textActivated, [&chosen] { ++chosen; });
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(box, c.typed);
+            EXPECT_EQ(box->currentText(), c.typed) << box->objectName().toStdString();
+            QTest::keyClick(box, Qt::Key_Return);
+            EXPECT_EQ(box->currentText(), c.typed) << box->objectName().toStdString();
+            QTest::keyClick(box, Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), box);
+            EXPECT_EQ(box->currentText(), c.typed) << box->objectName().toStdString();
+            EXPECT_EQ(box->count(), c.items.size());
+            EXPECT_EQ(chosen, 0) << c.typed.toStdString();
+            QObject::disconnect(counting);
+        }
+    }
+    // Choosing from the list still fills the text.
+    wiz.bound->setFocus();
+    wiz.bound->setCurrentIndex(0);
+    QTest::keyClick(wiz.bound, Qt::Key_Down);
+    EXPECT_EQ(wiz.bound->currentText(), "x");
+    wiz.bound->setEditText("_TOP");
+    wiz.ok();
+    EXPECT_EQ(Text(h.active()), "_TOP");
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(Registration, FilesForAProgramPathWithABlank) {
               "  </mime-type>\n"
               "</mime-info>\n");
     EXPECT_EQ(ReadWholeFile(h.Path("fresh/config/mimeapps.list")).bytes,
-              "[Default Applications]\napplication/x-tessaryproject=tessary32.desktop;\n");
+              WithProjectAssociation(""));
     EXPECT_EQ(runs, (Runs{{"update-mime-database", h.Path("fresh/data/mime")},
                           {"update-desktop-database", h.Path("fresh/data/applications")}}));
 
@@ -79,23 +79,39 @@ TEST(Registration, FilesForAProgramPathWithABlank) {
               std::string::npos);
 }
 
-TEST(Registration, TheUsersOtherAssociationsAreKept) {
+TEST(Registration, TheUsersOwnChoiceIsNeverOverridden) {
+    const std::string ours = "application/x-tessaryproject=tessary32.desktop;\n";
     struct Case {
         std::string before, after;
     } cases[] = {
-        {"", "[Default Applications]\napplication/x-tessaryproject=tessary32.desktop;\n"},
+        // no sections at all
+        {"", "[Added Associations]\n" + ours + "\n[Default Applications]\n" + ours},
+        // other types' lines stay where they are
         {"[Added Associations]\ntext/html=firefox.desktop;\n",
-         "[Added Associations]\ntext/html=firefox.desktop;\n\n[Default Applications]\n"
-         "application/x-tessaryproject=tessary32.desktop;\n"},
-        {"[Default Applications]\ntext/html=firefox.desktop;\n[Added Associations]\nx/y=z;\n",
-         "[Default Applications]\ntext/html=firefox.desktop;\n"
-         "application/x-tessaryproject=tessary32.desktop;\n[Added Associations]\nx/y=z;\n"},
+         "[Added Associations]\ntext/html=firefox.desktop;\n" + ours +
+             "\n[Default Applications]\n" + ours},
+        // a default the user chose stays; we are only added
         {"[Default Applications]\napplication/x-tessaryproject=other.desktop;\ntext/x=a;",
-         "[Default Applications]\napplication/x-tessaryproject=tessary32.desktop;\ntext/x=a;\n"},
-        {"[Default Applications]\napplication/x-tessaryproject=tessary32.desktop;\n",
+         "[Default Applications]\napplication/x-tessaryproject=other.desktop;\ntext/x=a;\n"
+         "\n[Added Associations]\n" +
+             ours},
+        // our entry joins the type's list, once
+        {"[Added Associations]\napplication/x-tessaryproject=a.desktop\n[Default Applications]\n"
+         "application/x-tessaryproject=a.desktop;\n",
+         "[Added Associations]\napplication/x-tessaryproject=a.desktop;tessary32.desktop;\n"
+         "[Default Applications]\napplication/x-tessaryproject=a.desktop;\n"},
+        {"[Added Associations]\napplication/x-tessaryproject=a.desktop;tessary32.desktop;\n"
+         "[Default Applications]\napplication/x-tessaryproject=tessary32.desktop;\n",
+         "[Added Associations]\napplication/x-tessaryproject=a.desktop;tessary32.desktop;\n"
          "[Default Applications]\napplication/x-tessaryproject=tessary32.desktop;\n"},
+        // an empty default is no choice
+        {"[Default Applications]\napplication/x-tessaryproject=\n[Added Associations]\nx/y=z;\n",
+         "[Default Applications]\n" + ours + "[Added Associations]\nx/y=z;\n" + ours},
     };
-    for (const Case& c : cases) EXPECT_EQ(WithDefaultApplication(c.before), c.after) << c.before;
+    for (const Case& c : cases) {
+        EXPECT_EQ(WithProjectAssociation(c.before), c.after) << c.before;
+        EXPECT_EQ(WithProjectAssociation(c.after), c.after) << "again: " << c.after;
+    }
 }
 
 TEST(Registration, EveryStartRegistersTheRunningProgramAndFailuresAreIgnored) {
@@ -105,7 +121,7 @@ TEST(Registration, EveryStartRegistersTheRunningProgramAndFailuresAreIgnored) {
     h.editor->StartUp("");
     EXPECT_EQ(ReadWholeFile(h.Path("data/mime/packages/tessary-project.xml")).bytes,
               ProjectMimePackage());
-    EXPECT_EQ(ReadWholeFile(h.Path("config/mimeapps.list")).bytes, WithDefaultApplication(""));
+    EXPECT_EQ(ReadWholeFile(h.Path("config/mimeapps.list")).bytes, WithProjectAssociation(""));
     const std::string entry = ReadWholeFile(h.Path("data/applications/tessary32.desktop")).bytes;
     EXPECT_NE(entry.find("\nExec=" + h.Path("bin/tessary32") + " /p %f\n"), std::string::npos);
 

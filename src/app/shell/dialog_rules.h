@@ -1,0 +1,22 @@
+#pragma once
+// Rules every dialog of the program keeps, applied where its controls are made or as it shows.
+class QComboBox;
+class QWidget;
+
+namespace tessary::app {
+
+// An editable combo box keeps the text as typed: no completion of a prefix, and no choosing of an
+// entry that matches the text apart from letter case when the field loses the focus or Enter is
+// pressed, and Enter adds nothing to the list. Choosing from the list (its arrow, Up and Down)
+// still fills the text. Safe to repeat.
+void KeepTypedText(QComboBox* combo);
+// KeepTypedText for every editable combo box inside the window.
+void KeepTypedTextIn(QWidget* window);
+
+// Orders Tab through the window's controls as they stand on the screen: row by row from top to
+// bottom, left to right within a row (so OK comes before a Cancel to its right). Controls side by
+// side form a row when each one's middle lies within the others' height. Call it once the layout
+// has placed the controls (as the window shows).
+void OrderTabChainByPosition(QWidget* window);
+
+}  // namespace tessary::app

@@ -1,0 +1,94 @@
+// Every dialog the menus open, as the user meets it: it fits a 1280 x 800 screen, Tab goes through
+// it top to bottom and left to right, and its combo boxes keep what is typed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+
+#include "app/app_harness.h"
+#include "app/dialog_checks.h"
+#include "app/insertion/wizard_frame.h"
+#include "app/shell/commands.h"
+#include "app/shell/qt_seams.h"
+#include "core/insertion/wizard.h"
+
+namespace tessary {
+namespace {
+
+using test::AppHarness;
+
+// Room a window manager takes around a window: borders and a title bar.
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 48;
+
+struct Opening {
+    std::string command;
+    std::string window;  // the object name of the window it shows
+};
+
+std::vector<Opening> DialogCommands() {
+    std::vector<Opening> out;
+    for (const WizardRow& r : WizardRows())
+        if (app::HasCommand(std::string(r.Name)))
+            out.push_back({std::string(r.Name), std::string(r.Name)});
+    out.push_back({"mnuSFind", "frmFind"});
+    out.push_back({"importtxtmnu", "ImportTxtfrm"});
+    out.push_back({"Profrmmnu", "viewproform"});
+    out.push_back({"ShowProjectManager", "ProjManFrm"});
+    return out;
+}
+
+QWidget* Shown(const std::string& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == app::Q(name)) return w;
+    return nullptr;
+}
+
+QString SwapCase(const QString& s) {
+    QString out;
+    for (QChar c : s) out += c.isUpper() ? c.toLower() : c.toUpper();
+    return out;
+}
+
+void ExpectCombosKeepTheTypedText(QWidget* dialog) {
+    for (QComboBox* box : dialog->findChildren<QComboBox*>()) {
+        if (!box->isEditable() || !box->isVisibleTo(dialog)) continue;
+        QString entry;
+        for (int i = 0; i < box->count() && entry.isEmpty(); ++i)
+            if (box->itemText(i).size() > 1) entry = box->itemText(i);
+        if (entry.isEmpty()) {
+            box->addItem("Entry");
+            entry = "Entry";
+        }
+        for (const QString& typed : {SwapCase(entry), entry.left(entry.size() - 1)}) {
+            box->setFocus(Qt::TabFocusReason);
+            box->clearEditText();
+            QTest::keyClicks(box, typed);
+            QTest::keyClick(box, Qt::Key_Tab);
+            EXPECT_EQ(box->currentText(), typed)
+                << test::Describe(dialog).toStdString() << " " << box->objectName().toStdString();
+        }
+    }
+}
+
+TEST(EveryDialog, FitsTheScreenTabsInReadingOrderAndKeepsTypedTexts) {
+    const std::vector<Opening> openings = DialogCommands();
+    ASSERT_GE(openings.size(), 8u);
+    for (const Opening& o : openings) {
+        SCOPED_TRACE(o.command);
+        AppHarness h;
+        app::RunCommand(o.command, h.active());
+        AppHarness::Settle();
+        QWidget* w = Shown(o.window);
+        ASSERT_NE(w, nullptr) << o.command << " does not show " << o.window;
+        const QSize size = w->frameGeometry().size().expandedTo(w->minimumSize());
+        EXPECT_LE(size.width() + kFrameWidth, 1280) << size.width();
+        EXPECT_LE(size.height() + kFrameHeight, 800) << size.height();
+        test::ExpectTabFollowsTheLayout(w);
+        ExpectCombosKeepTheTypedText(w);
+    }
+}
+
+}  // namespace
+}  // namespace tessary
