@@ -123,8 +123,14 @@ using tessary::app::DynaImageFrm;
 using tessary::app::FigWiz;
 using tessary::app::ShowWizard;
 
+TESSARY_COMMAND(FigWiz) {
+    ShowWizard<FigWiz>();
+}
 TESSARY_COMMAND(figmnu) {
     ShowWizard<FigWiz>();
+}
+TESSARY_COMMAND(DynaImageFrm) {
+    ShowWizard<DynaImageFrm>();
 }
 TESSARY_COMMAND(avimnu) {
     ShowWizard<DynaImageFrm>();

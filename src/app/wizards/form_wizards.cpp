@@ -108,11 +108,13 @@ FormInputWiz::FormInputWiz() : Wizard("FormInputWiz") {
 
     showParts(FormInputShown{});
     // A click on the chosen type applies it again; the effect is the same each time.
-    // The list's selection may still be on its way when the current item changes, so the item
-    // itself says which type was clicked.
+    // A choice by mouse or keys; a click on the chosen type applies it again. Taking the focus
+    // makes an item current without choosing it, which is no click.
     connect(type_, &QListWidget::itemClicked, this, &FormInputWiz::typeClicked);
-    connect(type_, &QListWidget::currentItemChanged, this,
-            [this](QListWidgetItem* now) { typeClicked(now); });
+    connect(type_, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = type_->selectedItems();
+        if (!chosen.isEmpty()) typeClicked(chosen.first());
+    });
 }
 
 void FormInputWiz::typeClicked(QListWidgetItem* item) {
@@ -138,6 +140,11 @@ void FormInputWiz::showParts(const FormInputShown& s) {
     radioDefaultOn_->setVisible(s.RadioDefaultOn);
     radioNote_->setVisible(s.RadioNote);
     image_->setVisible(s.Image);
+    // The parts that appear take their places in the Tab order.
+    if (isVisible() && layout()) {
+        layout()->activate();
+        OrderTabChainByPosition(this);
+    }
 }
 
 std::string FormInputWiz::compose(const FormInputFields& f) {
@@ -242,14 +249,26 @@ using tessary::app::FormTextAreaWiz;
 using tessary::app::FormWiz;
 using tessary::app::ShowWizard;
 
+TESSARY_COMMAND(FormWiz) {
+    ShowWizard<FormWiz>();
+}
 TESSARY_COMMAND(formmnuwiz) {
     ShowWizard<FormWiz>();
+}
+TESSARY_COMMAND(FormInputWiz) {
+    ShowWizard<FormInputWiz>();
 }
 TESSARY_COMMAND(generalinputmnu) {
     ShowWizard<FormInputWiz>();
 }
+TESSARY_COMMAND(FormList) {
+    ShowWizard<FormList>();
+}
 TESSARY_COMMAND(selectlistmnu) {
     ShowWizard<FormList>();
+}
+TESSARY_COMMAND(FormTextAreaWiz) {
+    ShowWizard<FormTextAreaWiz>();
 }
 TESSARY_COMMAND(textareamnu) {
     ShowWizard<FormTextAreaWiz>();

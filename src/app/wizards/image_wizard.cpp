@@ -177,8 +177,14 @@ using tessary::app::ClientAreaMapfrm;
 using tessary::app::ImageWiz;
 using tessary::app::ShowWizard;
 
+TESSARY_COMMAND(ImageWiz) {
+    ShowWizard<ImageWiz>();
+}
 TESSARY_COMMAND(Imagemnu) {
     ShowWizard<ImageWiz>();
+}
+TESSARY_COMMAND(ClientAreaMapfrm) {
+    ShowWizard<ClientAreaMapfrm>();
 }
 TESSARY_COMMAND(cliaremap) {
     ShowWizard<ClientAreaMapfrm>();
