@@ -94,6 +94,8 @@ DynaImageFrm::DynaImageFrm() : Wizard("DynaImageFrm") {
     auto* startOn = Named(new QComboBox(this), "StartOn");
     startOn->setEditable(true);
     startOn->setInsertPolicy(QComboBox::NoInsert);
+    // Wide enough for its longest item and some typing.
+    startOn->setMinimumContentsLength(18);
     AddLabelled(playRow, "Start On", bind(startOn, &F::StartOn, QStrings(kDynaStartOn)));
     AddLabelled(playRow, "Loop", bind(Named(new QLineEdit(this), "Loop"), &F::Loop));
     playRow->addWidget(new QLabel("Infinite=-1", this));

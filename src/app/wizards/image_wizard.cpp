@@ -149,6 +149,8 @@ ClientAreaMapfrm::ClientAreaMapfrm() : Wizard("ClientAreaMapfrm") {
     auto* target = Named(new QComboBox(this), "Target");
     target->setEditable(true);
     target->setInsertPolicy(QComboBox::NoInsert);
+    // Wide enough for its longest item and some typing.
+    target->setMinimumContentsLength(18);
     AddLabelled(targetRow, "Target", bind(target, &F::Target, QStrings(kAreaTargets)));
     targetRow->addStretch();
     v->addLayout(targetRow);
