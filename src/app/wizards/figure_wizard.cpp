@@ -23,7 +23,7 @@ FigWiz::FigWiz() : Wizard("FigWiz") {
     AddLabelled(captionRow, "Caption", bind(Named(new QLineEdit(this), "Caption"), &F::Caption));
     v->addLayout(captionRow);
 
-    source_ = bind(pathTriple("Image Source"), &F::Source);
+    source_ = bind(NameTriple(pathTriple("Image Source"), "Image Source"), &F::Source);
     source_->setObjectName("Source");
     v->addWidget(source_);
     auto* previewRow = new QHBoxLayout;
@@ -49,13 +49,13 @@ FigWiz::FigWiz() : Wizard("FigWiz") {
     description->setTabChangesFocus(true);
     description->setFixedHeight(description->fontMetrics().height() * 5);
     bindCustom([description](F& f) { f.Description = CrLfText(description); });
-    v->addWidget(LabelFor("Descriptive Text", description));
+    v->addWidget(FieldLabel("Descriptive Text", description, this));
     v->addWidget(description);
 
     auto* attributes = new QHBoxLayout;
     // The list offers no alignments, so no align attribute is ever written.
     auto* align = FitRows(bind(Named(new QListWidget(this), "Align"), &F::Align), 2);
-    attributes->addWidget(LabelFor("Align", align), 0, Qt::AlignTop);
+    attributes->addWidget(FieldLabel("Align", align, this), 0, Qt::AlignTop);
     attributes->addWidget(align);
     AddLabelled(attributes, "Units", bind(Named(new QLineEdit(this), "Units"), &F::Units));
     AddLabelled(attributes, "Class", bind(Named(new QLineEdit(this), "Class"), &F::Class));
@@ -66,7 +66,7 @@ FigWiz::FigWiz() : Wizard("FigWiz") {
     AddLabelled(creditRow, "Credit", bind(Named(new QLineEdit(this), "Credit"), &F::Credit));
     v->addLayout(creditRow);
 
-    imageMap_ = bind(pathTriple("Image Map"), &F::ImageMap);
+    imageMap_ = bind(NameTriple(pathTriple("Image Map"), "Image Map"), &F::ImageMap);
     imageMap_->setObjectName("ImageMap");
     v->addWidget(imageMap_);
 
@@ -86,7 +86,8 @@ std::string FigWiz::compose(const FigWizFields& f) {
 DynaImageFrm::DynaImageFrm() : Wizard("DynaImageFrm") {
     using F = DynaImageFields;
     auto* v = new QVBoxLayout(this);
-    dynamicSource_ = bind(pathTriple("Dynamic Source URL"), &F::DynamicSource);
+    dynamicSource_ =
+        bind(NameTriple(pathTriple("Dynamic Source URL"), "Dynamic Source URL"), &F::DynamicSource);
     dynamicSource_->setObjectName("DynamicSource");
     v->addWidget(dynamicSource_);
 
@@ -104,7 +105,8 @@ DynaImageFrm::DynaImageFrm() : Wizard("DynaImageFrm") {
     v->addLayout(playRow);
     v->addWidget(bind(Named(new QCheckBox("Controls", this), "Controls"), &F::Controls));
 
-    imageSource_ = bind(pathTriple("Image SouRCe URL"), &F::ImageSource);
+    imageSource_ =
+        bind(NameTriple(pathTriple("Image SouRCe URL"), "Image SouRCe URL"), &F::ImageSource);
     imageSource_->setObjectName("ImageSource");
     v->addWidget(imageSource_);
     auto* altRow = new QHBoxLayout;

@@ -20,7 +20,7 @@ FormWiz::FormWiz() : Wizard("FormWiz") {
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     auto* action = bind(Named(new QLineEdit(this), "ActionUrl"), &F::ActionUrl);
-    form->addRow(LabelFor("Action URL", action), action);
+    form->addRow(FieldLabel("Action URL", action, this), action);
     v->addLayout(form);
 
     auto* lists = new QGridLayout;
@@ -30,8 +30,8 @@ FormWiz::FormWiz() : Wizard("FormWiz") {
     auto* encode = FitRows(bind(Named(new QListWidget(this), "EncodeType"), &F::EncodeType,
                                 QStrings(kFormEncodeTypes)),
                            int(kFormEncodeTypes.size()));
-    lists->addWidget(LabelFor("Method", method), 0, 0);
-    lists->addWidget(LabelFor("Encode Type", encode), 0, 1);
+    lists->addWidget(FieldLabel("Method", method, this), 0, 0);
+    lists->addWidget(FieldLabel("Encode Type", encode, this), 0, 1);
     lists->addWidget(method, 1, 0);
     lists->addWidget(encode, 1, 1);
     lists->setColumnStretch(1, 1);
@@ -53,14 +53,14 @@ FormInputWiz::FormInputWiz() : Wizard("FormInputWiz") {
     auto* v = new QVBoxLayout(this);
     auto* top = new QFormLayout;
     auto* description = bind(Named(new QLineEdit(this), "Description"), &F::Description);
-    top->addRow(LabelFor("Description", description), description);
+    top->addRow(FieldLabel("Description", description, this), description);
     v->addLayout(top);
 
     auto* middle = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     type_ = FitRows(bind(Named(new QListWidget(this), "Type"), &F::Type, QStrings(kInputTypes)),
                     int(kInputTypes.size()));
-    left->addWidget(LabelFor("Type of Input  ", type_));
+    left->addWidget(FieldLabel("Type of Input  ", type_, this));
     left->addWidget(type_);
     left->addStretch();
     middle->addLayout(left);
@@ -71,9 +71,9 @@ FormInputWiz::FormInputWiz() : Wizard("FormInputWiz") {
     auto* sizes = new QFormLayout(sizeFields_);
     sizes->setContentsMargins(0, 0, 0, 0);
     size_ = bind(Named(new QLineEdit(sizeFields_), "Size"), &F::Size);
-    sizes->addRow(LabelFor("Size", size_), size_);
+    sizes->addRow(FieldLabel("Size", size_, this), size_);
     maxLength_ = bind(Named(new QLineEdit(sizeFields_), "MaxLength"), &F::MaxLength);
-    sizes->addRow(LabelFor("Max Length", maxLength_), maxLength_);
+    sizes->addRow(FieldLabel("Max Length", maxLength_, this), maxLength_);
     right->addWidget(sizeFields_);
     checkboxChecked_ = bind(Named(new QCheckBox("Checkbox Checked", this), "CheckboxChecked"),
                             &F::CheckboxChecked);
@@ -87,11 +87,11 @@ FormInputWiz::FormInputWiz() : Wizard("FormInputWiz") {
     image_ = Named(new QGroupBox("Image ", this), "ImageSection");
     auto* image = new QFormLayout(image_);
     source_ = bind(Named(new QLineEdit(image_), "Source"), &F::Source);
-    image->addRow(LabelFor("Source", source_), source_);
+    image->addRow(FieldLabel("Source", source_, this), source_);
     align_ = FitRows(
         bind(Named(new QListWidget(image_), "Align"), &F::Align, QStrings(kInputImageAligns)),
         int(kInputImageAligns.size()));
-    image->addRow(LabelFor("Align", align_), align_);
+    image->addRow(FieldLabel("Align", align_, this), align_);
     right->addWidget(image_);
     right->addStretch();
     middle->addLayout(right, 1);
@@ -99,9 +99,9 @@ FormInputWiz::FormInputWiz() : Wizard("FormInputWiz") {
 
     auto* bottom = new QFormLayout;
     auto* name = bind(Named(new QLineEdit(this), "Name"), &F::Name);
-    bottom->addRow(LabelFor("Name", name), name);
+    bottom->addRow(FieldLabel("Name", name, this), name);
     auto* value = bind(Named(new QLineEdit(this), "Value"), &F::Value);
-    bottom->addRow(LabelFor("Value", value), value);
+    bottom->addRow(FieldLabel("Value", value, this), value);
     v->addLayout(bottom);
     QPushButton* ok = okButton();  // made first: OK comes before Cancel on Tab
     v->addLayout(OkCancelRow(ok, cancelButton(), new QLabel("Press F1 for help.", this)));
@@ -158,11 +158,11 @@ FormList::FormList() : Wizard("FormList") {
     auto* v = new QVBoxLayout(this);
     auto* top = new QFormLayout;
     auto* description = bind(Named(new QLineEdit(this), "Description"), &F::Description);
-    top->addRow(LabelFor("Description:", description), description);
+    top->addRow(FieldLabel("Description:", description, this), description);
     auto* name = bind(Named(new QLineEdit(this), "Name"), &F::Name);
-    top->addRow(LabelFor("Select Name", name), name);
+    top->addRow(FieldLabel("Select Name", name, this), name);
     auto* size = bind(Named(new QLineEdit(this), "Size"), &F::Size);
-    top->addRow(LabelFor("Size", size), size);
+    top->addRow(FieldLabel("Size", size, this), size);
     top->addRow(
         bind(Named(new QCheckBox("Allow Multiple Select", this), "Multiple"), &F::Multiple));
     v->addLayout(top);
@@ -214,24 +214,24 @@ FormTextAreaWiz::FormTextAreaWiz() : Wizard("FormTextAreaWiz") {
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     auto* description = bind(Named(new QLineEdit(this), "Description"), &F::Description);
-    form->addRow(LabelFor("Description", description), description);
+    form->addRow(FieldLabel("Description", description, this), description);
     auto* name = bind(Named(new QLineEdit(this), "Name"), &F::Name);
-    form->addRow(LabelFor("Name (Mandatory)", name), name);
+    form->addRow(FieldLabel("Name (Mandatory)", name, this), name);
     auto* columns = bind(Named(new QLineEdit(this), "Columns"), &F::Columns);
-    form->addRow(LabelFor("Columns (Mandatory)", columns), columns);
+    form->addRow(FieldLabel("Columns (Mandatory)", columns, this), columns);
     auto* rows = bind(Named(new QLineEdit(this), "Rows"), &F::Rows);
-    form->addRow(LabelFor("Rows (Mandatory)", rows), rows);
+    form->addRow(FieldLabel("Rows (Mandatory)", rows, this), rows);
     auto* wrap =
         FitRows(bind(Named(new QListWidget(this), "Wrap"), &F::Wrap, QStrings(kTextAreaWraps)),
                 int(kTextAreaWraps.size()));
-    form->addRow(LabelFor("Wrap (NetScape)", wrap), wrap);
+    form->addRow(FieldLabel("Wrap (NetScape)", wrap, this), wrap);
     v->addLayout(form);
 
     const QString note = "The text below will be included on the form. Delete or enter your own.";
     auto* text = Named(new QPlainTextEdit(Q(defaults_.Text), this), "Text");
     text->setTabChangesFocus(true);
     bindCustom([text](F& f) { f.Text = CrLfText(text); });
-    v->addWidget(LabelFor(note, text));
+    v->addWidget(FieldLabel(note, text, this));
     v->addWidget(text);
     QPushButton* ok = okButton();  // made first: OK comes before Cancel on Tab
     v->addLayout(OkCancelRow(ok, cancelButton(), new QLabel("Press F1 for help.", this)));

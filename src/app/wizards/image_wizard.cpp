@@ -32,7 +32,8 @@ ImageWiz::ImageWiz() : Wizard("ImageWiz") {
     using F = ImageWizFields;
     auto* v = new QVBoxLayout(this);
 
-    image_ = bind(pathTriple("Image Path", "Find", "Use Relative Path"), &F::Image);
+    image_ = bind(NameTriple(pathTriple("Image Path", "Find", "Use Relative Path"), "Image Path"),
+                  &F::Image);
     v->addWidget(image_);
     auto* centerRow = new QHBoxLayout;
     centerRow->addWidget(bind(Named(new QCheckBox("Center", this), "Center"), &F::Center));
@@ -64,7 +65,7 @@ ImageWiz::ImageWiz() : Wizard("ImageWiz") {
     auto* alignRow = new QHBoxLayout;
     auto* align =
         FitRows(bind(Named(new QListWidget(this), "Align"), &F::Align, QStrings(kImageAligns)), 4);
-    alignRow->addWidget(LabelFor("Align:", align), 0, Qt::AlignTop);
+    alignRow->addWidget(FieldLabel("Align:", align, this), 0, Qt::AlignTop);
     alignRow->addWidget(align);
     v->addLayout(alignRow);
 
@@ -96,7 +97,9 @@ ImageWiz::ImageWiz() : Wizard("ImageWiz") {
                 bind(Named(new QLineEdit(this), "ClientMapName"), &F::ClientMapName));
     v->addLayout(mapRow);
 
-    serverMap_ = bind(pathTriple("Server Side Map File URL"), &F::ServerMap);
+    serverMap_ =
+        bind(NameTriple(pathTriple("Server Side Map File URL"), "Server Side Map File URL"),
+             &F::ServerMap);
     serverMap_->setObjectName("ServerMap");
     v->addWidget(serverMap_);
     auto* createRow = new QHBoxLayout;
@@ -142,7 +145,7 @@ ClientAreaMapfrm::ClientAreaMapfrm() : Wizard("ClientAreaMapfrm") {
     AddLabelled(coordRow, "Bottom", bind(Named(new QLineEdit(coords), "Bottom"), &F::Bottom));
     v->addWidget(coords);
 
-    url_ = bind(pathTriple("URL"), &F::Url);
+    url_ = bind(NameTriple(pathTriple("URL"), "URL"), &F::Url);
     v->addWidget(url_);
 
     auto* targetRow = new QHBoxLayout;

@@ -1,6 +1,6 @@
 #pragma once
-// A field with its caption: the label is the field's buddy and its accessible name, so that a
-// screen reader announces the field by the text the user sees beside it.
+// Small helpers of the form, image and figure dialogs: fields named by their captions, short
+// lists, many-line texts.
 #include <QBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -9,15 +9,17 @@
 #include <QWidget>
 #include <string>
 
+#include "app/insertion/wizard_frame.h"
 #include "app/shell/qt_seams.h"
+#include "app/wizards/field_label.h"
 
 namespace tessary::app {
 
-inline QLabel* LabelFor(const QString& caption, QWidget* field) {
-    auto* l = new QLabel(caption, field->parentWidget());
-    l->setBuddy(field);
-    field->setAccessibleName(caption);
-    return l;
+// A path triple's two fields named by its caption.
+inline PathTriple* NameTriple(PathTriple* p, const QString& caption) {
+    p->pathEdit()->setAccessibleName(caption);
+    p->relativeEdit()->setAccessibleName(caption + ", relative");
+    return p;
 }
 
 template <class T>
@@ -28,7 +30,7 @@ T* Named(T* w, const char* name) {
 
 // A caption and its field side by side, in a row of several.
 inline void AddLabelled(QBoxLayout* row, const QString& caption, QWidget* field) {
-    row->addWidget(LabelFor(caption, field));
+    row->addWidget(FieldLabel(caption, field, field->parentWidget()));
     row->addWidget(field);
 }
 

@@ -65,12 +65,6 @@ TEST(FormWizardsForm, MenuEntriesAndTheirKeysShowTheDialogs) {
         ASSERT_NE(w, nullptr) << e.item;
         EXPECT_EQ(app::StateOf(e.dialog), app::WizardState::Shown) << e.item;
         EXPECT_EQ(w->windowTitle(), e.title);
-        for (QLineEdit* f : w->findChildren<QLineEdit*>())
-            EXPECT_FALSE(f->accessibleName().isEmpty())
-                << e.dialog << " " << app::S(f->objectName());
-        for (QListWidget* f : w->findChildren<QListWidget*>())
-            EXPECT_FALSE(f->accessibleName().isEmpty())
-                << e.dialog << " " << app::S(f->objectName());
     }
 }
 

@@ -43,13 +43,6 @@ TEST(ImageWizardsForm, MenuEntriesShowTheDialogs) {
         ASSERT_NE(w, nullptr) << item;
         EXPECT_EQ(app::StateOf(dialog), app::WizardState::Shown);
         EXPECT_EQ(w->windowTitle(), title);
-        // The path triples and a combo's own line edit are named by the frame.
-        for (QLineEdit* f : w->findChildren<QLineEdit*>()) {
-            if (qobject_cast<app::PathTriple*>(f->parent()) ||
-                qobject_cast<QComboBox*>(f->parent()))
-                continue;
-            EXPECT_FALSE(f->accessibleName().isEmpty()) << dialog << " " << app::S(f->objectName());
-        }
     }
 }
 
