@@ -13,6 +13,7 @@
 #include "core/insertion/insertion.h"
 
 namespace tessary::app {
+
 // --- FormWiz
 
 FormWiz::FormWiz() : Wizard("FormWiz") {
@@ -107,7 +108,6 @@ FormInputWiz::FormInputWiz() : Wizard("FormInputWiz") {
     v->addLayout(OkCancelRow(ok, cancelButton(), new QLabel("Press F1 for help.", this)));
 
     showParts(FormInputShown{});
-    // A click on the chosen type applies it again; the effect is the same each time.
     // A choice by mouse or keys; a click on the chosen type applies it again. Taking the focus
     // makes an item current without choosing it, which is no click.
     connect(type_, &QListWidget::itemClicked, this, &FormInputWiz::typeClicked);
