@@ -14,6 +14,7 @@
 #include "core/shell/program_paths.h"
 
 namespace tessary::app {
+
 // --- FigWiz
 
 FigWiz::FigWiz() : Wizard("FigWiz") {
