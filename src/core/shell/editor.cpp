@@ -192,7 +192,7 @@ void Editor::ChooseAndOpenFile() {
 DocumentWindow* Editor::OpenDocumentFile(const std::string& path) {
     ReadResult r = ReadWholeFileAsUtf8(path);
     if (!r.ok) {
-        prompts.Message("Can't open file: " + path);
+        prompts.Message(OpenFailureMessage(path, r));
         return nullptr;
     }
     ui.SetWaitCursor(true);
@@ -220,6 +220,7 @@ bool Editor::SaveDocument(DocumentWindow& window, const std::string& path) {
     std::string error;
     SafeFileWriter file;
     error = file.Open(path);
+    bool systemError = true;  // the writer's reasons get the file's name in front
     // Encoded a piece at a time: a big document needs no second copy in memory.
     constexpr std::size_t kPiece = 1 << 20;
     std::string bytes;
@@ -232,6 +233,7 @@ bool Editor::SaveDocument(DocumentWindow& window, const std::string& path) {
             error = "The character " + DescribeCodePoint(bad.codePoint) + " on line " +
                     std::to_string(bad.line) +
                     " cannot be stored in a Windows-1252 file. Nothing was saved to " + path + ".";
+            systemError = false;
             file.Abort();
             break;
         }
@@ -242,7 +244,8 @@ bool Editor::SaveDocument(DocumentWindow& window, const std::string& path) {
     if (error.empty()) error = file.Commit();
     ui.SetWaitCursor(false);
     if (!error.empty()) {
-        prompts.Message(error, kAppTitle, MsgIcon::Exclamation);
+        prompts.Message(systemError ? SaveFailureMessage(path, error) : error, kAppTitle,
+                        MsgIcon::Exclamation);
         return false;
     }
     window.SetCaption(path);
