@@ -24,7 +24,8 @@ FigWiz::FigWiz() : Wizard("FigWiz") {
     AddLabelled(captionRow, "Caption", bind(Named(new QLineEdit(this), "Caption"), &F::Caption));
     v->addLayout(captionRow);
 
-    source_ = bind(NameTriple(pathTriple("Image Source"), "Image Source"), &F::Source);
+    source_ = bind(pathTriple("Image Source"), &F::Source);
+    NameTriple(source_, "Image Source");
     source_->setObjectName("Source");
     v->addWidget(source_);
     auto* previewRow = new QHBoxLayout;
@@ -67,7 +68,8 @@ FigWiz::FigWiz() : Wizard("FigWiz") {
     AddLabelled(creditRow, "Credit", bind(Named(new QLineEdit(this), "Credit"), &F::Credit));
     v->addLayout(creditRow);
 
-    imageMap_ = bind(NameTriple(pathTriple("Image Map"), "Image Map"), &F::ImageMap);
+    imageMap_ = bind(pathTriple("Image Map"), &F::ImageMap);
+    NameTriple(imageMap_, "Image Map");
     imageMap_->setObjectName("ImageMap");
     v->addWidget(imageMap_);
 
@@ -87,8 +89,8 @@ std::string FigWiz::compose(const FigWizFields& f) {
 DynaImageFrm::DynaImageFrm() : Wizard("DynaImageFrm") {
     using F = DynaImageFields;
     auto* v = new QVBoxLayout(this);
-    dynamicSource_ =
-        bind(NameTriple(pathTriple("Dynamic Source URL"), "Dynamic Source URL"), &F::DynamicSource);
+    dynamicSource_ = bind(pathTriple("Dynamic Source URL"), &F::DynamicSource);
+    NameTriple(dynamicSource_, "Dynamic Source URL");
     dynamicSource_->setObjectName("DynamicSource");
     v->addWidget(dynamicSource_);
 
@@ -106,8 +108,8 @@ DynaImageFrm::DynaImageFrm() : Wizard("DynaImageFrm") {
     v->addLayout(playRow);
     v->addWidget(bind(Named(new QCheckBox("Controls", this), "Controls"), &F::Controls));
 
-    imageSource_ =
-        bind(NameTriple(pathTriple("Image SouRCe URL"), "Image SouRCe URL"), &F::ImageSource);
+    imageSource_ = bind(pathTriple("Image SouRCe URL"), &F::ImageSource);
+    NameTriple(imageSource_, "Image SouRCe URL");
     imageSource_->setObjectName("ImageSource");
     v->addWidget(imageSource_);
     auto* altRow = new QHBoxLayout;

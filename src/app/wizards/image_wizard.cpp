@@ -32,8 +32,8 @@ ImageWiz::ImageWiz() : Wizard("ImageWiz") {
     using F = ImageWizFields;
     auto* v = new QVBoxLayout(this);
 
-    image_ = bind(NameTriple(pathTriple("Image Path", "Find", "Use Relative Path"), "Image Path"),
-                  &F::Image);
+    image_ = bind(pathTriple("Image Path", "Find", "Use Relative Path"), &F::Image);
+    NameTriple(image_, "Image Path");
     v->addWidget(image_);
     auto* centerRow = new QHBoxLayout;
     centerRow->addWidget(bind(Named(new QCheckBox("Center", this), "Center"), &F::Center));
@@ -97,9 +97,8 @@ ImageWiz::ImageWiz() : Wizard("ImageWiz") {
                 bind(Named(new QLineEdit(this), "ClientMapName"), &F::ClientMapName));
     v->addLayout(mapRow);
 
-    serverMap_ =
-        bind(NameTriple(pathTriple("Server Side Map File URL"), "Server Side Map File URL"),
-             &F::ServerMap);
+    serverMap_ = bind(pathTriple("Server Side Map File URL"), &F::ServerMap);
+    NameTriple(serverMap_, "Server Side Map File URL");
     serverMap_->setObjectName("ServerMap");
     v->addWidget(serverMap_);
     auto* createRow = new QHBoxLayout;
@@ -145,7 +144,8 @@ ClientAreaMapfrm::ClientAreaMapfrm() : Wizard("ClientAreaMapfrm") {
     AddLabelled(coordRow, "Bottom", bind(Named(new QLineEdit(coords), "Bottom"), &F::Bottom));
     v->addWidget(coords);
 
-    url_ = bind(NameTriple(pathTriple("URL"), "URL"), &F::Url);
+    url_ = bind(pathTriple("URL"), &F::Url);
+    NameTriple(url_, "URL");
     v->addWidget(url_);
 
     auto* targetRow = new QHBoxLayout;

@@ -9,18 +9,10 @@
 #include <QWidget>
 #include <string>
 
-#include "app/insertion/wizard_frame.h"
 #include "app/shell/qt_seams.h"
 #include "app/wizards/field_label.h"
 
 namespace tessary::app {
-
-// A path triple's two fields named by its caption.
-inline PathTriple* NameTriple(PathTriple* p, const QString& caption) {
-    p->pathEdit()->setAccessibleName(caption);
-    p->relativeEdit()->setAccessibleName(caption + ", relative");
-    return p;
-}
 
 template <class T>
 T* Named(T* w, const char* name) {

@@ -42,7 +42,7 @@ TEST(FormImageFigureDialogs, EveryFieldHasItsLabelAsName) {
                   ->findChildren<QLineEdit*>("relative")
                   .first()
                   ->accessibleName(),
-              "Image Path, relative");
+              "Image Path (relative)");
     EXPECT_EQ(Control<QComboBox>("DynaImageFrm", "StartOn")->accessibleName(), "Start On");
 }
 
