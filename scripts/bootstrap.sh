@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
 pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libqscintilla2-qt6-dev qt6-svg-dev
-      libgtest-dev libgmock-dev libbenchmark-dev dbus dbus-x11 shared-mime-info desktop-file-utils
+      libgtest-dev libgmock-dev libbenchmark-dev dbus dbus-x11 libdbus-1-dev shared-mime-info desktop-file-utils
       libglib2.0-bin xauth)
 missing=()
 for p in "${pkgs[@]}"; do

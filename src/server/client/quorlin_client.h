@@ -18,9 +18,15 @@ public:
     virtual bool OverTheBus() const = 0;
 };
 
-// Texts up to this size go as a string argument; larger ones, and texts that are not valid
-// UTF-8, go through a memory file, which is faster and has no message size limit.
+// Texts up to this size go as a string argument; larger ones, texts holding NUL and texts that
+// are not valid UTF-8 go through a memory file, which carries any byte, is faster on large texts
+// and has no message size limit.
 inline constexpr std::size_t kStringCallLimit = std::size_t(1) << 20;
+bool FitsAStringArgument(std::string_view text);
+
+// How a bus client sends its texts: as FitsAStringArgument decides, or always one way (the
+// benchmarks compare the two).
+enum class TextRoute { Chosen, String, MemoryFile };
 
 // The call timeout for a text of this many bytes: room for the transfer both ways and the
 // conversion, far above what a working server needs.
@@ -30,7 +36,8 @@ int CallTimeoutMs(std::size_t bytes);
 // is there but cannot start the server.
 std::unique_ptr<UtilityClient> CreateUtilityClient(std::string& error);
 // Over the given connection.
-std::unique_ptr<UtilityClient> CreateBusClient(const QDBusConnection& bus, std::string& error);
+std::unique_ptr<UtilityClient> CreateBusClient(const QDBusConnection& bus, std::string& error,
+                                               TextRoute route = TextRoute::Chosen);
 // The class in this process, with its progress window.
 std::unique_ptr<UtilityClient> CreateInProcessClient();
 

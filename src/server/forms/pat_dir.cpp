@@ -77,6 +77,14 @@ PatDir::PatDir(quorlin::PathBrowserState& state) : state_(state) {
     Dir1->setHeaderHidden(true);
     for (int c = 1; c < model_->columnCount(); ++c) Dir1->hideColumn(c);
 
+    // The tree fills in as its folders are read: each time a folder on the way to the shown one
+    // is read, the rows above it move, so the shown folder is scrolled into view again.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (dirPath_.isEmpty() || !Contains(loaded, dirPath_)) return;
+        const QModelIndex index = model_->index(dirPath_);
+        if (index.isValid()) Dir1->scrollTo(index);
+    });
+
     Drive1->addItems(MountedVolumes());
     // The defaults: the process's current drive and directory.
     const QString cwd = QDir::currentPath();
@@ -172,7 +180,8 @@ void PatDir::reject() {
 namespace quorlin {
 
 void PatDirPicker::SetTitle(std::string_view caption) {
-    title_ = Q(caption);
+    // An empty title bar would leave the window nameless in the task switcher.
+    title_ = caption.empty() ? QString(kPatDirUntitled) : Q(caption);
     if (window_) window_->setWindowTitle(title_);
 }
 

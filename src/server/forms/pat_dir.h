@@ -50,6 +50,9 @@ private:
 
 namespace quorlin {
 
+// The title of a picker called with an empty caption: the program's name.
+inline constexpr char kPatDirUntitled[] = "Quorlin32";
+
 // The picker as PathBrowser drives it: one window at a time, loaded anew for every call.
 class PatDirPicker : public QObject, public DirectoryPicker {
     Q_OBJECT

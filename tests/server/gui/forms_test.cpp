@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <cstdio>
 #include <filesystem>
 
 #include "server/core/quorlin32.h"
@@ -160,6 +161,31 @@ TEST_F(PatDirTest, OpeningADirectoryFillsThePathBoxAndTheCloseBoxCancels) {
                          w.close();
                      }),
               dir.string());
+}
+
+TEST_F(PatDirTest, TheStartingFolderIsScrolledIntoViewAndAnEmptyCaptionNamesTheProgram) {
+    // Far down a long list of folders, so the tree cannot show it without scrolling.
+    for (int i = 0; i < 300; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "d%03d", i);
+        std::filesystem::create_directories(dir / "many" / name);
+    }
+    const std::string start = (dir / "many" / "d280").string();
+    QString title;
+    bool shown = false;
+    Browse(start, "", [&](PatDir& w) {
+        title = w.windowTitle();
+        // The folders are read in the background; the tree scrolls as they come in.
+        for (int i = 0; i < 150 && !shown; ++i) {
+            QTest::qWait(20);
+            const QModelIndex current = w.Dir1->currentIndex();
+            shown = current.isValid() && current.data().toString() == "d280" &&
+                    w.Dir1->viewport()->rect().contains(w.Dir1->visualRect(current));
+        }
+        w.OK->click();
+    });
+    EXPECT_TRUE(shown) << "the starting folder is in view";
+    EXPECT_EQ(title, "Quorlin32");
 }
 
 TEST_F(PatDirTest, ASecondCallSharesTheWindowAndBothGetTheChoice) {
