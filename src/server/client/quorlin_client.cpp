@@ -71,9 +71,18 @@ public:
 
     bool CTextUnxToDos(std::string_view text, std::string& result, std::string& error) override {
         proxy_.setTimeout(CallTimeoutMs(text.size()));
-        if (route_ == TextRoute::MemoryFile ||
-            (route_ == TextRoute::Chosen && !FitsAStringArgument(text)))
+        const bool canPassFiles =
+            bus_.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing;
+        if (route_ == TextRoute::MemoryFile || (route_ == TextRoute::Chosen && canPassFiles))
             return ThroughMemoryFile(text, result, error);
+        if (!FitsAStringArgument(text)) {
+            error =
+                "this session bus cannot pass the memory file that carries the text to the "
+                "server Quorlin32, and the text cannot go as a string: it holds NUL bytes, is "
+                "not valid UTF-8 or is longer than " +
+                std::to_string(kStringCallLimit >> 20) + " MiB";
+            return false;
+        }
         const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
         QDBusPendingReply<QDBusVariant> reply = proxy_.CTextUnxToDos(QDBusVariant(s));
         reply.waitForFinished();

@@ -18,14 +18,15 @@ public:
     virtual bool OverTheBus() const = 0;
 };
 
-// Texts up to this size go as a string argument; larger ones, texts holding NUL and texts that
-// are not valid UTF-8 go through a memory file, which carries any byte, is faster on large texts
-// and has no message size limit.
-inline constexpr std::size_t kStringCallLimit = std::size_t(1) << 20;
+// Texts go to the server through a memory file, which carries any byte, has no message size
+// limit and is as fast as a string argument on small texts and far faster on large ones. Only a
+// bus that cannot pass file descriptors gets the text as a string, and only a text a string
+// carries whole: valid UTF-8 without NUL, up to this size.
+inline constexpr std::size_t kStringCallLimit = std::size_t(32) << 20;
 bool FitsAStringArgument(std::string_view text);
 
-// How a bus client sends its texts: as FitsAStringArgument decides, or always one way (the
-// benchmarks compare the two).
+// How a bus client sends its texts: the memory file where the bus can pass it, else a string;
+// or always one way (the benchmarks compare the two).
 enum class TextRoute { Chosen, String, MemoryFile };
 
 // The call timeout for a text of this many bytes: room for the transfer both ways and the
