@@ -9,7 +9,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 
@@ -77,13 +79,23 @@ PatDir::PatDir(quorlin::PathBrowserState& state) : state_(state) {
     Dir1->setHeaderHidden(true);
     for (int c = 1; c < model_->columnCount(); ++c) Dir1->hideColumn(c);
 
-    // The tree fills in as its folders are read: each time a folder on the way to the shown one
-    // is read, the rows above it move, so the shown folder is scrolled into view again.
-    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        if (dirPath_.isEmpty() || !Contains(loaded, dirPath_)) return;
-        const QModelIndex index = model_->index(dirPath_);
-        if (index.isValid()) Dir1->scrollTo(index);
+    // The tree fills in and sorts itself as its folders are read, which moves the rows under the
+    // shown folder: it is scrolled back into view after each change until the user scrolls.
+    follow_ = new QTimer(this);
+    follow_->setSingleShot(true);
+    follow_->setInterval(0);
+    connect(follow_, &QTimer::timeout, this, [this] {
+        const QModelIndex index = dirPath_.isEmpty() ? QModelIndex() : model_->index(dirPath_);
+        if (index.isValid()) Dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
     });
+    auto keepInView = [this] {
+        if (following_) follow_->start();
+    };
+    connect(model_, &QFileSystemModel::directoryLoaded, this, keepInView);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, keepInView);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, keepInView);
+    connect(Dir1->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { following_ = false; });
 
     Drive1->addItems(MountedVolumes());
     // The defaults: the process's current drive and directory.

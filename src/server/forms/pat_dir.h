@@ -10,6 +10,7 @@ class QComboBox;
 class QFileSystemModel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 class PatDir : public QDialog {
@@ -46,6 +47,8 @@ private:
     QString dirPath_;
     int driveIndex_ = -1;
     bool finished_ = false;
+    QTimer* follow_ = nullptr;  // scrolls the shown folder into view once the tree has changed
+    bool following_ = true;     // until the user scrolls the tree
 };
 
 namespace quorlin {

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -175,13 +176,16 @@ TEST_F(PatDirTest, TheStartingFolderIsScrolledIntoViewAndAnEmptyCaptionNamesTheP
     bool shown = false;
     Browse(start, "", [&](PatDir& w) {
         title = w.windowTitle();
-        // The folders are read in the background; the tree scrolls as they come in.
-        for (int i = 0; i < 150 && !shown; ++i) {
-            QTest::qWait(20);
-            const QModelIndex current = w.Dir1->currentIndex();
-            shown = current.isValid() && current.data().toString() == "d280" &&
-                    w.Dir1->viewport()->rect().contains(w.Dir1->visualRect(current));
-        }
+        // The folders are read and sorted in the background; once all are in, the tree has
+        // settled where it shows the starting folder.
+        auto* model = static_cast<QFileSystemModel*>(w.Dir1->model());
+        const QModelIndex many = model->index(QString::fromStdString((dir / "many").string()));
+        for (int i = 0; i < 250 && model->rowCount(many) < 300; ++i) QTest::qWait(20);
+        ASSERT_EQ(model->rowCount(many), 300);
+        QTest::qWait(200);
+        const QModelIndex current = w.Dir1->currentIndex();
+        shown = current.isValid() && current.data().toString() == "d280" &&
+                w.Dir1->viewport()->rect().contains(w.Dir1->visualRect(current));
         w.OK->click();
     });
     EXPECT_TRUE(shown) << "the starting folder is in view";
