@@ -32,7 +32,8 @@ void Recovery::Snapshot(int slot) {
     if (!IsUntitledCaption(info.caption))
         if (const DiskState* d = ed_.Disk->Recorded(slot)) info.disk = *d;
     auto text = std::make_shared<const std::string>(s.window->Text().Text());
-    store_.Write(slot, FormatSnapshotHeader(info, text->size()), std::move(text));
+    std::string header = FormatSnapshotHeader(info, text->size());
+    store_.Write(slot, std::move(header), std::move(text));
 }
 
 void Recovery::Forget(int slot) {
