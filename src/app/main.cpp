@@ -1,13 +1,3 @@
-#include <QApplication>
+#include "app/shell/program.h"
 
-#include "app/shell/app.h"
-
-int main(int argc, char** argv) {
-    QApplication qapp(argc, argv);
-    QApplication::setApplicationName("Tessary");
-    tessary::app::App app;
-    QStringList args = QApplication::arguments();
-    args.removeFirst();
-    app.Start(args);
-    return QApplication::exec();
-}
+int main(int argc, char** argv) { return tessary::app::RunProgram(argc, argv); }
