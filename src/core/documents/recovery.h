@@ -1,6 +1,7 @@
 #pragma once
 // Crash recovery for the editor: snapshots of documents with unsaved changes while the program
 // runs, and at the next start the offer to restore those of a run that did not end normally.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ private:
     void Restore(const tessary::Snapshot& s);
     Editor& ed_;
     SnapshotStore store_;
+    std::shared_ptr<std::string> spare_;
 };
 
 // The question that offers snapshots, listing at most 15 of them by caption and time.
