@@ -28,6 +28,7 @@ public:
 
     Editor& editor() { return *editor_; }
     frmMDI& mainWindow() { return *mainRaw_; }
+    DocumentSafety& safety() { return *safety_; }
     // The active document window, or nullptr.
     frmNotePad* activeNotePad();
 

@@ -110,5 +110,22 @@ TEST(ChangesOnDisk, AWatchedFileReloadsOrAsksAndTheReloadIsOneUndoStep) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+TEST(ChangesOnDisk, ActivatingTheWindowLooksAtItsFile) {
+    AppHarness h;
+    const std::string path = h.Path("page.htm");
+    std::ofstream(path, std::ios::binary) << "first";
+    auto* w = static_cast<frmNotePad*>(h.editor().OpenDocumentFile(path));
+    ASSERT_TRUE(w);
+    // Without the watch, only the look at activation can notice the change.
+    QFileSystemWatcher& watcher = h.app->safety().watcher();
+    watcher.removePaths(watcher.files());
+    h.windows().front()->Show();
+    AppHarness::Settle();
+    std::ofstream(path, std::ios::binary) << "changed outside";
+    EXPECT_EQ(std::string(w->Text().Text()), "first");
+    w->Show();
+    EXPECT_TRUE(WaitFor([&] { return std::string(w->Text().Text()) == "changed outside"; }));
+}
+
 }  // namespace
 }  // namespace tessary
