@@ -273,6 +273,8 @@ void SnapshotStore::Work() {
         }
         job = Job{};  // the text copy goes before the next one is taken
         lock.lock();
+        // A failed snapshot is not shown: the document itself is untouched, and the next pause in
+        // typing tries again.
         if (!error.empty()) lastError_ = path + ": " + error;
         busy_ = false;
         if (order_.empty()) idle_.notify_all();
@@ -286,6 +288,12 @@ void SnapshotStore::Flush() {
 
 void SnapshotStore::EndRun() {
     if (!Running()) return;
+    {
+        // What is still queued would be removed at once: only the write under way is awaited.
+        std::lock_guard<std::mutex> lock(mutex_);
+        order_.clear();
+        pending_.clear();
+    }
     Flush();
     {
         std::lock_guard<std::mutex> lock(mutex_);
