@@ -5,8 +5,10 @@
 #include <system_error>
 
 #include "common/codepage.h"
+#include "core/documents/disk_changes.h"
 #include "core/documents/file_io.h"
 #include "core/documents/find.h"
+#include "core/documents/recovery.h"
 #include "core/projects/project_list.h"
 #include "core/shell/program_paths.h"
 #include "core/shell/recent_files.h"
@@ -23,7 +25,9 @@ Editor::Editor(Ui& u, Prompts& p, SettingsStore& s, ProgramLauncher& l, EditorPa
       Recent(std::make_unique<RecentFiles>(*this)),
       Projects(std::make_unique<ProjectList>(*this)),
       Programs(std::make_unique<ProgramPaths>(*this)),
-      Find(std::make_unique<FindState>()) {}
+      Find(std::make_unique<FindState>()),
+      Disk(std::make_unique<DiskChanges>(*this)),
+      Recover(std::make_unique<Recovery>(*this)) {}
 
 Editor::~Editor() = default;
 
@@ -55,6 +59,8 @@ void Editor::StartUp(const std::string& commandLine) {
         }
     }
     ShowMainWindow();
+    Recover->BeginRun();
+    Recover->OfferRestore();
 }
 
 std::string Editor::ResolveStartPath(const std::string& path) const {
@@ -138,6 +144,8 @@ bool Editor::CloseDialogue(DocumentWindow& window) {
 
 void Editor::RetireWindow(int slot) {
     if (!Documents.Has(slot)) return;
+    Recover->Forget(slot);
+    Disk->Forget(slot);
     DocumentSlot& s = Documents.Slot(slot);
     s.Free = true;
     s.window = nullptr;
@@ -201,6 +209,7 @@ DocumentWindow* Editor::OpenDocumentFile(const std::string& path) {
     w->Text().SetText(r.bytes);
     r.bytes = std::string();
     Documents.Slot(n).Changed = false;
+    Disk->Record(n, path);
     w->Show();
     ui.SetWaitCursor(false);
     return w;
@@ -215,6 +224,7 @@ std::string Editor::AskSaveFileName(const std::string& proposed) {
 }
 
 bool Editor::SaveDocument(DocumentWindow& window, const std::string& path) {
+    if (!Disk->MaySave(window.Slot(), path)) return false;
     ui.SetWaitCursor(true);
     const std::string_view text = window.Text().Text();
     std::string error;
@@ -251,6 +261,8 @@ bool Editor::SaveDocument(DocumentWindow& window, const std::string& path) {
     window.SetCaption(path);
     const int slot = window.Slot();
     if (Documents.Has(slot)) Documents.Slot(slot).Changed = false;
+    Disk->Record(slot, path);
+    Recover->Forget(slot);
     return true;
 }
 
