@@ -1,14 +1,16 @@
 #include "app/shell/app.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QDir>
-#include <Qsci/qsciscintilla.h>
 
 #include "app/documents/frm_notepad.h"
 #include "app/shell/frm_mdi.h"
 #include "app/shell/qt_seams.h"
+#include "app/shell/window_decorations.h"
 
 namespace tessary::app {
 namespace {
@@ -28,6 +30,7 @@ QAccessibleInterface* PlainEditorAccessible(const QString& className, QObject* o
 App::App(AppSeams seams) {
     g_app = this;
     QAccessible::installFactory(PlainEditorAccessible);
+    WatchWindowDecorations();
     if (!seams.prompts) {
         ownPrompts_ = std::make_unique<QtPrompts>();
         seams.prompts = ownPrompts_.get();
@@ -58,11 +61,19 @@ App::~App() {
     g_app = nullptr;
 }
 
-App& App::Instance() { return *g_app; }
-bool App::HasInstance() { return g_app != nullptr; }
+App& App::Instance() {
+    return *g_app;
+}
+bool App::HasInstance() {
+    return g_app != nullptr;
+}
 
-frmNotePad* App::activeNotePad() { return main_->activeNotePad(); }
+frmNotePad* App::activeNotePad() {
+    return main_->activeNotePad();
+}
 
-void App::Start(const QStringList& arguments) { editor_->StartUp(S(arguments.join(' '))); }
+void App::Start(const QStringList& arguments) {
+    editor_->StartUp(S(arguments.join(' ')));
+}
 
 }  // namespace tessary::app

@@ -1,13 +1,14 @@
 // The main window and document windows as the user sees them, offscreen.
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include <Qsci/qsciscintilla.h>
 
-#include "app/shell/picture_button.h"
 #include "app/app_harness.h"
+#include "app/shell/picture_button.h"
 
 namespace tessary {
 namespace {
@@ -70,13 +71,34 @@ TEST(MainWindow, TypingMarksChangedAndExitWithTwoChangedWindowsStopsAtCancel) {
     EXPECT_FALSE(h.main().quitRequested());
 }
 
-TEST(MainWindow, ToggleFromADocumentWindowUnchecksTheMainEntry) {
+// Opens the Options menu that holds the Toolbar entry, as a click on it does, and returns the mark.
+bool OpenOptionsAndClickToolbar(QAction* entry) {
+    QMenu* options = nullptr;
+    for (QObject* o : entry->associatedObjects())
+        if (auto* m = qobject_cast<QMenu*>(o)) options = m;
+    EXPECT_NE(options, nullptr);
+    if (!options) return false;
+    options->popup(QPoint(0, 0));
+    const bool markBefore = entry->isChecked();
+    entry->trigger();
+    options->hide();
+    return markBefore;
+}
+
+TEST(MainWindow, OptionsToolbarHidesAndShowsTheToolbarFromEitherWindow) {
     AppHarness h;
-    h.active()->action("mnuOToolbar")->setChecked(true);
-    h.main().action("mnuOToolbar")->setChecked(true);
-    h.main().ToggleToolbar(h.active());
-    EXPECT_FALSE(h.main().action("mnuOToolbar")->isChecked());
-    EXPECT_FALSE(h.main().toolbarShown());
+    for (bool fromDocument : {false, true}) {
+        SCOPED_TRACE(fromDocument ? "document window" : "main window");
+        QAction* entry =
+            fromDocument ? h.active()->action("mnuOToolbar") : h.main().action("mnuOToolbar");
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(OpenOptionsAndClickToolbar(entry));  // the menu showed it checked
+        EXPECT_FALSE(h.main().toolbarShown());
+        EXPECT_FALSE(h.main().action("mnuOToolbar")->isChecked());
+        EXPECT_FALSE(OpenOptionsAndClickToolbar(entry));
+        EXPECT_TRUE(h.main().toolbarShown());
+        EXPECT_TRUE(h.main().action("mnuOToolbar")->isChecked());
+    }
 }
 
 TEST(MainWindow, CopyButtonShowsPressedWhileThePointerIsOverIt) {
@@ -89,8 +111,8 @@ TEST(MainWindow, CopyButtonShowsPressedWhileThePointerIsOverIt) {
                     Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(copy, &out);
     EXPECT_FALSE(copy->showsPressed());
-    QMouseEvent in(QEvent::MouseMove, QPointF(5, 5), copy->mapToGlobal(QPointF(5, 5)),
-                   Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent in(QEvent::MouseMove, QPointF(5, 5), copy->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                   Qt::LeftButton, {});
     QApplication::sendEvent(copy, &in);
     EXPECT_TRUE(copy->showsPressed());
     QTest::mouseRelease(copy, Qt::LeftButton, {}, QPoint(5, 5));
