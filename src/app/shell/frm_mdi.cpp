@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/documents/frm_notepad.h"
@@ -232,7 +233,29 @@ void frmMDI::ToggleToolbar(frmNotePad* from) {
 }
 
 void frmMDI::Cascade() {
-    mdi_->cascadeSubWindows();
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* s : mdi_->subWindowList(QMdiArea::StackingOrder))
+        if (s->isVisible() && !s->isMinimized()) windows.push_back(s);
+    if (windows.empty()) return;
+    const QSize area = mdi_->viewport()->size();
+    const int n = int(windows.size());
+    // Each window one title bar lower and to the right of the one behind it, so every title
+    // shows; the windows stay large, and a long row starts again from the top left.
+    QMdiSubWindow* first = windows.front();
+    const int step = first->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, first) +
+                     first->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, first);
+    const int w = std::max(area.width() * 2 / 3, area.width() - step * (n - 1));
+    const int h = std::max(area.height() * 2 / 3, area.height() - step * (n - 1));
+    const int room =
+        std::max(1, std::min((area.width() - w) / step, (area.height() - h) / step) + 1);
+    // Bottom of the stack first: the active window ends on top, lowest down.
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* s = windows[std::size_t(i)];
+        if (s->isMaximized()) s->showNormal();
+        const int k = i % room;
+        s->setGeometry(k * step, k * step, w, h);
+        s->raise();
+    }
 }
 
 void frmMDI::Tile() {

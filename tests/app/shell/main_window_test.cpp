@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -99,6 +101,31 @@ TEST(MainWindow, OptionsToolbarHidesAndShowsTheToolbarFromEitherWindow) {
         EXPECT_TRUE(h.main().toolbarShown());
         EXPECT_TRUE(h.main().action("mnuOToolbar")->isChecked());
     }
+}
+
+TEST(MainWindow, CascadeKeepsWindowsLargeWithEveryTitleBarShowing) {
+    AppHarness h;
+    h.main().resize(900, 650);
+    for (int i = 0; i < 3; ++i) h.main().action("mnuFNew")->trigger();
+    frmNotePad* active = h.active();
+    active->action("mnuWCascade")->trigger();
+
+    const QList<QMdiSubWindow*> stack =
+        h.main().mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_EQ(stack.size(), 4);
+    const QSize area = h.main().mdiArea()->viewport()->size();
+    for (int i = 0; i < stack.size(); ++i) {
+        const QRect r = stack[i]->geometry();
+        EXPECT_GE(r.width(), area.width() * 2 / 3) << i;
+        EXPECT_GE(r.height(), area.height() * 2 / 3) << i;
+        EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(r)) << i;
+        // Its title bar: the strip above the text; no window in front of it covers any of it.
+        const QRect title(r.topLeft(), QSize(r.width(), stack[i]->widget()->y()));
+        for (int j = i + 1; j < stack.size(); ++j)
+            EXPECT_FALSE(stack[j]->geometry().intersects(title)) << j << " covers " << i;
+    }
+    EXPECT_EQ(h.active(), active);
+    EXPECT_EQ(stack.back()->widget(), active);
 }
 
 TEST(MainWindow, CopyButtonShowsPressedWhileThePointerIsOverIt) {
