@@ -10,7 +10,7 @@
 #include "app/documents/frm_notepad.h"
 #include "app/shell/frm_mdi.h"
 #include "app/shell/qt_seams.h"
-#include "app/shell/window_decorations.h"
+#include "app/shell/window_placement.h"
 
 namespace tessary::app {
 namespace {
@@ -30,7 +30,7 @@ QAccessibleInterface* PlainEditorAccessible(const QString& className, QObject* o
 App::App(AppSeams seams) {
     g_app = this;
     QAccessible::installFactory(PlainEditorAccessible);
-    WatchWindowDecorations();
+    WatchTopLevelWindows();
     if (!seams.prompts) {
         ownPrompts_ = std::make_unique<QtPrompts>();
         seams.prompts = ownPrompts_.get();

@@ -55,27 +55,4 @@ void ApplyDecorationHints(QWidget* window) {
     free(atom);
 }
 
-namespace {
-
-class DecorationWatcher : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Show && o->isWidgetType()) {
-            auto* w = static_cast<QWidget*>(o);
-            if (w->isWindow()) ApplyDecorationHints(w);
-        }
-        return false;
-    }
-};
-
-}  // namespace
-
-void WatchWindowDecorations() {
-    static DecorationWatcher* watcher = nullptr;
-    if (watcher || !qGuiApp) return;
-    watcher = new DecorationWatcher(qGuiApp);
-    qGuiApp->installEventFilter(watcher);
-}
-
 }  // namespace tessary::app

@@ -40,7 +40,4 @@ MotifHints DecorationHintsFor(Qt::WindowFlags flags, bool fixedSize);
 // when its native window exists and again after each change of its flags.
 void ApplyDecorationHints(QWidget* window);
 
-// Applies the hints to every such window as it shows.
-void WatchWindowDecorations();
-
 }  // namespace tessary::app

@@ -39,8 +39,8 @@ TEST(CommandLine, ADocumentNamedLikeAToolkitOptionOpens) {
     QProcess editor;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
-                          "HOME"}) {
+    for (const char* v :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "HOME"}) {
         const QString folder = root.filePath(QString(v).toLower());
         QDir().mkpath(folder);
         env.insert(v, folder);
@@ -52,9 +52,8 @@ TEST(CommandLine, ADocumentNamedLikeAToolkitOptionOpens) {
     ASSERT_TRUE(editor.waitForStarted());
     const QString settings = root.filePath("xdg_config_home/32tesv2/32tesv2.conf");
     const QByteArray expected = (start + "/-style=fusion.htm").toUtf8();
-    const bool opened =
-        QTest::qWaitFor([&] { return Read(settings).contains(expected); }, 60000) ||
-        Read(settings).contains(expected);
+    const bool opened = QTest::qWaitFor([&] { return Read(settings).contains(expected); }, 60000) ||
+                        Read(settings).contains(expected);
     editor.kill();
     editor.waitForFinished();
     EXPECT_TRUE(opened) << Read(settings).toStdString();

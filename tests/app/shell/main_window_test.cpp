@@ -110,8 +110,7 @@ TEST(MainWindow, CascadeKeepsWindowsLargeWithEveryTitleBarShowing) {
     frmNotePad* active = h.active();
     active->action("mnuWCascade")->trigger();
 
-    const QList<QMdiSubWindow*> stack =
-        h.main().mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    const QList<QMdiSubWindow*> stack = h.main().mdiArea()->subWindowList(QMdiArea::StackingOrder);
     ASSERT_EQ(stack.size(), 4);
     const QSize area = h.main().mdiArea()->viewport()->size();
     for (int i = 0; i < stack.size(); ++i) {
