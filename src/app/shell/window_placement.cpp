@@ -96,6 +96,8 @@ void Place(QWidget* w) {
     if (!screen) return;
     const QRect available = screen->availableGeometry();
     const QMargins m = FrameMargins(w);
+    // Until the window manager has framed the window, a move places its inside, not its frame.
+    const bool framed = w->frameGeometry() != w->geometry();
     QRect frame = w->geometry().marginsAdded(m);
     QRect placed = KeepOnScreen(frame, available);
     // A dialog opens where no window that floats above all others covers it.
@@ -110,7 +112,7 @@ void Place(QWidget* w) {
     if (placed == frame) return;
     const QRect inner = placed.marginsRemoved(m);
     if (inner.size() != w->size() && w->minimumSize() != w->maximumSize()) w->resize(inner.size());
-    w->move(placed.topLeft());  // a top-level's position is its frame's
+    w->move(framed ? placed.topLeft() : inner.topLeft());
 }
 
 class TopLevelWatcher : public QObject {
@@ -118,17 +120,25 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
         const QEvent::Type t = e->type();
-        if ((t != QEvent::Show && t != QEvent::Move) || !o->isWidgetType()) return false;
+        if ((t != QEvent::Show && t != QEvent::ShowToParent && t != QEvent::Move) ||
+            !o->isWidgetType())
+            return false;
         auto* w = static_cast<QWidget*>(o);
         if (!w->isWindow()) return false;
         if (t == QEvent::Show) {
+            // Before the window is mapped, so the window manager reads the hints as it frames it.
             ApplyDecorationHints(w);
+        } else if (t == QEvent::ShowToParent) {
+            // After the window's own show step, where a dialog centres itself on its parent.
             if (!Placeable(w)) return false;
             Place(w);
-            // The window manager may place it anew once it is on the screen: look once more then.
-            w->setProperty(kAwaitingPlacement, true);
-        } else if (w->property(kAwaitingPlacement).toBool() && w->isVisible()) {
-            w->setProperty(kAwaitingPlacement, false);
+            // The window manager places it anew as it frames it: look again at the next moves,
+            // until the frame is known.
+            w->setProperty(kAwaitingPlacement, 3);
+        } else if (const int left = w->property(kAwaitingPlacement).toInt();
+                   left > 0 && w->isVisible()) {
+            const bool framed = w->frameGeometry() != w->geometry();
+            w->setProperty(kAwaitingPlacement, framed ? 0 : left - 1);
             Place(w);
         }
         return false;

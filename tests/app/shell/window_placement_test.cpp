@@ -61,6 +61,9 @@ TEST(WindowPlacement, AWizardOpensWhereTheProjectManagerDoesNotCoverIt) {
     // Where the dialog would open by itself: over its main window's middle, under the manager.
     ASSERT_TRUE(QRect(QPoint(0, 0), h.main().size()).contains(pm->frameGeometry().center()));
     EXPECT_FALSE(anchor->frameGeometry().intersects(pm->frameGeometry()));
+    // Beside the manager, not somewhere far off.
+    EXPECT_TRUE(pm->frameGeometry().adjusted(-1, -1, 1, 1).intersects(anchor->frameGeometry()))
+        << anchor->frameGeometry().x() << "," << anchor->frameGeometry().y();
     EXPECT_TRUE(anchor->screen()->availableGeometry().contains(anchor->frameGeometry()));
 }
 
