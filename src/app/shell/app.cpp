@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QDir>
 
+#include "app/documents/document_safety.h"
 #include "app/documents/frm_notepad.h"
 #include "app/shell/frm_mdi.h"
 #include "app/shell/qt_seams.h"
+#include "app/shell/window_placement.h"
 #include "core/shell/shipped_files.h"
 
 namespace tessary::app {
@@ -30,6 +32,7 @@ QAccessibleInterface* PlainEditorAccessible(const QString& className, QObject* o
 App::App(AppSeams seams) {
     g_app = this;
     QAccessible::installFactory(PlainEditorAccessible);
+    WatchTopLevelWindows();
     if (!seams.prompts) {
         ownPrompts_ = std::make_unique<QtPrompts>();
         seams.prompts = ownPrompts_.get();
@@ -52,9 +55,11 @@ App::App(AppSeams seams) {
     mainRaw_ = main_.get();
     editor_ = std::make_unique<Editor>(*main_, *seams.prompts, *seams.settings, *seams.launcher,
                                        seams.paths);
+    safety_ = std::make_unique<DocumentSafety>(*this);
 }
 
 App::~App() {
+    safety_.reset();
     delete main_.release();  // the windows go before the editor they report to
     mainRaw_ = nullptr;
     editor_.reset();

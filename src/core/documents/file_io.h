@@ -8,6 +8,8 @@
 // so a failed save never touches the old file. Where a rename would lose what the file is (its
 // other hard links, its owner or group, or a folder that cannot be written), the new bytes are
 // written into the file itself, after a copy of the old content that is put back on failure.
+// A file the user may not write is refused, although a rename might replace it; root may write
+// every file, and so saves a read-only file as the system would let it write one.
 #include <sys/stat.h>
 #include <sys/types.h>
 

@@ -5,9 +5,11 @@
 #include <system_error>
 
 #include "common/codepage.h"
+#include "core/documents/disk_changes.h"
 #include "core/documents/document_encoding.h"
 #include "core/documents/file_io.h"
 #include "core/documents/find.h"
+#include "core/documents/recovery.h"
 #include "core/projects/project_list.h"
 #include "core/shell/program_paths.h"
 #include "core/shell/recent_files.h"
@@ -24,7 +26,9 @@ Editor::Editor(Ui& u, Prompts& p, SettingsStore& s, ProgramLauncher& l, EditorPa
       Recent(std::make_unique<RecentFiles>(*this)),
       Projects(std::make_unique<ProjectList>(*this)),
       Programs(std::make_unique<ProgramPaths>(*this)),
-      Find(std::make_unique<FindState>()) {}
+      Find(std::make_unique<FindState>()),
+      Disk(std::make_unique<DiskChanges>(*this)),
+      Recover(std::make_unique<Recovery>(*this)) {}
 
 Editor::~Editor() = default;
 
@@ -56,6 +60,8 @@ void Editor::StartUp(const std::string& commandLine) {
         }
     }
     ShowMainWindow();
+    Recover->BeginRun();
+    Recover->OfferRestore();
 }
 
 std::string Editor::ResolveStartPath(const std::string& path) const {
@@ -141,6 +147,8 @@ bool Editor::CloseDialogue(DocumentWindow& window) {
 
 void Editor::RetireWindow(int slot) {
     if (!Documents.Has(slot)) return;
+    Recover->Forget(slot);
+    Disk->Forget(slot);
     DocumentSlot& s = Documents.Slot(slot);
     s.Free = true;
     s.window = nullptr;
@@ -205,6 +213,7 @@ DocumentWindow* Editor::OpenDocumentFile(const std::string& path) {
     w->Text().SetText(r.bytes);
     r.bytes = std::string();
     Documents.Slot(n).Changed = false;
+    Disk->Record(n, path);
     w->Show();
     ui.SetWaitCursor(false);
     return w;
@@ -219,6 +228,11 @@ std::string Editor::AskSaveFileName(const std::string& proposed) {
 }
 
 bool Editor::SaveDocument(DocumentWindow& window, const std::string& path) {
+    if (!Disk->MaySave(window.Slot(), path)) return false;
+    return WriteDocument(window, path);
+}
+
+bool Editor::WriteDocument(DocumentWindow& window, const std::string& path) {
     const int slot = window.Slot();
     const DocumentEncoding encoding =
         Documents.Has(slot) ? Documents.Slot(slot).Encoding : DocumentEncoding();
@@ -237,7 +251,7 @@ bool Editor::SaveDocument(DocumentWindow& window, const std::string& path) {
             !Documents.Has(slot))
             return false;
         Documents.Slot(slot).Encoding = kUtf8;
-        if (SaveDocument(window, path)) return true;
+        if (WriteDocument(window, path)) return true;
         Documents.Slot(slot).Encoding = encoding;
         return false;
     }
@@ -249,13 +263,13 @@ bool Editor::SaveDocument(DocumentWindow& window, const std::string& path) {
         return false;
     }
     window.SetCaption(path);
-    if (!Documents.Has(slot)) return true;
-    DocumentSlot& s = Documents.Slot(slot);
-    s.Changed = false;
+    if (Documents.Has(slot)) Documents.Slot(slot).Changed = false;
+    Disk->Record(slot, path);
+    Recover->Forget(slot);
     // Told once per document; the file is saved either way.
-    if (!s.CharsetNoted) {
+    if (Documents.Has(slot) && !Documents.Slot(slot).CharsetNoted) {
         if (std::optional<std::string> note = CharsetNote(text, encoding, path)) {
-            s.CharsetNoted = true;
+            Documents.Slot(slot).CharsetNoted = true;
             prompts.Message(*note, kAppTitle, MsgIcon::Information);
         }
     }

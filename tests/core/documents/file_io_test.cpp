@@ -132,6 +132,12 @@ struct stat StatOf(const std::string& path) {
     return st;
 }
 
+mode_t Umask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 const bool kRoot = ::geteuid() == 0;
 
 // Each situation is set up in a fresh folder; `path` is the name saved to, `target` the file that
@@ -206,7 +212,9 @@ TEST(SaveKeepsWhatTheFileIs, EverySituationKeepsModeOwnerGroupAndLinks) {
         }
         EXPECT_EQ(fs::is_symlink(path), link);
         const struct stat after = StatOf(target);
-        if (existed) {
+        if (!existed) {
+            EXPECT_EQ(after.st_mode & 07777, 0666 & ~Umask());
+        } else {
             EXPECT_EQ(after.st_mode, before.st_mode);
             EXPECT_EQ(after.st_uid, before.st_uid);
             EXPECT_EQ(after.st_gid, before.st_gid);
@@ -322,8 +330,10 @@ TEST(SaveKeepsWhatTheFileIs, AnOrdinaryUserCannotSaveWhatTheyCannotWrite) {
         {"a read-only file of one's own", f.Path("mine.htm"), 0444, nobody, std::strerror(EACCES)},
         {"another's file open to all", f.Path("shared.htm"), 0666, 0, ""},
         {"a writable file in a read-only folder", f.Path("ro/page.htm"), 0666, 0, ""},
+        {"a new file", f.Path("new.htm"), 0666 & ~Umask(), nobody, ""},
     };
     for (const Case& c : cases) {
+        if (c.path == f.Path("new.htm")) continue;
         Spit(c.path, "old");
         ::chmod(c.path.c_str(), c.mode);
         ::chown(c.path.c_str(), c.owner, c.owner);
