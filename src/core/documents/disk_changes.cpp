@@ -96,7 +96,7 @@ void DiskChanges::Reload(int slot, Entry& entry) {
     DocumentSlot& s = ed_.Documents.Slot(slot);
     const std::string path = entry.path;
     const DiskState before = StatDiskState(path);
-    ReadResult r = ReadWholeFileAsUtf8(path);
+    ReadResult r = ReadDocumentFile(path);
     if (!r.ok) {
         entry.state = before;
         asking_ = true;
@@ -105,6 +105,8 @@ void DiskChanges::Reload(int slot, Entry& entry) {
         return;
     }
     ed_.ui.SetWaitCursor(true);
+    // The file may have changed its encoding too: it is read as it is now.
+    s.Encoding = r.encoding;
     // One replacement of the whole text: a single step for Undo.
     s.window->Text().SetText(r.bytes);
     ed_.ui.SetWaitCursor(false);

@@ -29,6 +29,7 @@ void Recovery::Snapshot(int slot) {
     SnapshotInfo info;
     info.caption = s.window->Caption();
     info.time = SnapshotTime();
+    info.encoding = std::string(EncodingLabel(s.Encoding));
     if (!IsUntitledCaption(info.caption))
         if (const DiskState* d = ed_.Disk->Recorded(slot)) info.disk = *d;
     // The last snapshot's buffer, once written, takes the next copy: its memory is in place
@@ -95,6 +96,8 @@ void Recovery::Restore(const tessary::Snapshot& s) {
     DocumentWindow* w = ed_.NewDocument();
     const int slot = w->Slot();
     w->SetCaption(s.info.caption);
+    // The encoding it had, so a save writes the bytes it would have written then.
+    ed_.Documents.Slot(slot).Encoding = EncodingFromLabel(s.info.encoding);
     w->Text().SetText(s.text);
     ed_.Documents.Slot(slot).Changed = true;
     if (!IsUntitledCaption(s.info.caption) && s.info.disk)

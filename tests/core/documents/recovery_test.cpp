@@ -236,6 +236,60 @@ TEST(Recovery, RestoreDiscardOrKeepTheSnapshotsOfARunThatDidNotEnd) {
     }
 }
 
+// A snapshot records the document's encoding, and a restored document is saved in it.
+TEST(Recovery, ARestoredDocumentKeepsItsEncoding) {
+    {
+        EditorHarness h;
+        h.editor->StartUp("");
+        const std::string path = h.Path("page.htm");
+        Spit(path, "\xEF\xBB\xBF<p>");
+        auto* w = static_cast<test::FakeDocumentWindow*>(h.editor->OpenDocumentFile(path));
+        w->Type("\u65E5");
+        h.editor->Recover->Snapshot(w->Slot());
+        h.editor->Recover->Store().Flush();
+        std::optional<Snapshot> s =
+            ParseSnapshot(Slurp(h.editor->Recover->Store().SnapshotPath(w->Slot())));
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->info.encoding, "utf-8-bom");
+        EXPECT_EQ(s->text, "\u65E5<p>");
+    }
+    EditorHarness h;
+    const struct {
+        std::string label;
+        DocumentEncoding encoding;
+        std::string saved;
+    } docs[] = {
+        {"utf-8-bom", kUtf8WithBom, "\xEF\xBB\xBF\xC3\xA9\r\n"},
+        {"utf-8", kUtf8, "\xC3\xA9\r\n"},
+        {"windows-1252", kWindows1252, "\xE9\r\n"},
+    };
+    {
+        SnapshotStore dead(RecoveryFolder());
+        ASSERT_TRUE(dead.BeginRun());
+        int slot = 1;
+        for (const auto& d : docs) {
+            SnapshotInfo info;
+            info.caption = h.Path(d.label + ".htm");
+            info.encoding = d.label;
+            info.time = SnapshotTime();
+            dead.Write(slot++, FormatSnapshotHeader(info, 2),
+                       std::make_shared<const std::string>("\xC3\xA9"));
+        }
+        dead.Flush();
+    }
+    h.prompts.answers = {MsgAnswer::Yes};
+    h.editor->StartUp("");
+    for (const auto& d : docs) {
+        test::FakeDocumentWindow* w = nullptr;
+        for (auto* o : h.ui.Open())
+            if (o->caption == h.Path(d.label + ".htm")) w = o;
+        ASSERT_TRUE(w) << d.label;
+        EXPECT_EQ(h.editor->Documents.Slot(w->Slot()).Encoding, d.encoding) << d.label;
+        ASSERT_TRUE(h.editor->SaveDocument(*w, w->caption)) << d.label;
+        EXPECT_EQ(Slurp(w->caption), d.saved) << d.label;
+    }
+}
+
 struct DiskCase {
     const char* name;
     bool typed;                    // the window has changes of its own
@@ -283,6 +337,20 @@ TEST(DiskChanges, ReloadOrKeepAFileChangedOrDeletedOutside) {
             EXPECT_FALSE(fs::exists(path)) << c.name;
         }
     }
+}
+
+TEST(DiskChanges, AReloadReadsTheFileInTheEncodingItHasNow) {
+    EditorHarness h;
+    h.editor->StartUp("");
+    const std::string path = h.Path("doc.htm");
+    Spit(path, "caf\xE9");
+    auto* w = static_cast<test::FakeDocumentWindow*>(h.editor->OpenDocumentFile(path));
+    EXPECT_EQ(h.editor->Documents.Slot(w->Slot()).Encoding, kWindows1252);
+    Spit(path, "caf\xC3\xA9 \xE2\x82\xAC");
+    h.editor->Disk->Check(w->Slot());
+    EXPECT_EQ(w->text.text, "caf\u00E9 \u20AC");
+    EXPECT_EQ(h.editor->Documents.Slot(w->Slot()).Encoding, kUtf8);
+    EXPECT_FALSE(h.editor->Documents.Slot(w->Slot()).Changed);
 }
 
 TEST(DiskChanges, ASaveOverAFileChangedOutsideAsksFirst) {
