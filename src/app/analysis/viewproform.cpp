@@ -31,7 +31,7 @@ constexpr int kGap = 2;
 constexpr int kMargin = 4;  // beside and below the outline
 constexpr int kOutlineTop = 2 * (kButtonHeight + kGap) + kGap;
 constexpr int kEncodingHeight = 24;  // the encoding row below the outline
-constexpr int kEncodingLabelWidth = 58;
+constexpr int kEncodingLabelWidth = 64;
 
 struct ButtonPlace {
     const char* caption;
@@ -97,6 +97,7 @@ viewproform::viewproform(app::App& app) : app_(app) {
     // The row follows the active document.
     connect(app.mainWindow().mdiArea(), &QMdiArea::subWindowActivated, this,
             [this] { showEncoding(); });
+    connect(&app.mainWindow(), &frmMDI::documentEncodingChanged, this, [this] { showEncoding(); });
 
     move(104, 82);
     resize(228, 198);

@@ -38,7 +38,13 @@ public:
     void SetWaitCursor(bool on) override;
     void ShowMainRecentFiles(const std::vector<std::string>& paths) override;
     void Quit() override;
+    void DocumentEncodingChanged(int slot) override { emit documentEncodingChanged(slot); }
 
+signals:
+    // A document's encoding changed; the active one's may be shown elsewhere.
+    void documentEncodingChanged(int slot);
+
+public:
     frmNotePad* activeNotePad() const;
     QMdiArea* mdiArea() const { return mdi_; }
     QWidget* toolbar() const { return picToolbar_; }

@@ -106,7 +106,7 @@ void DiskChanges::Reload(int slot, Entry& entry) {
     }
     ed_.ui.SetWaitCursor(true);
     // The file may have changed its encoding too: it is read as it is now.
-    s.Encoding = r.encoding;
+    ed_.SetEncoding(slot, r.encoding);
     // One replacement of the whole text: a single step for Undo.
     s.window->Text().SetText(r.bytes);
     ed_.ui.SetWaitCursor(false);

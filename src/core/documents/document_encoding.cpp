@@ -104,7 +104,7 @@ bool ChangeDocumentEncoding(Editor& editor, DocumentWindow& window, DocumentEnco
         const std::string text = DecodeDocument(*bytes, to);
         bytes.reset();
         if (text != target.Text()) target.SetText(text);
-        editor.Documents.Slot(n).Encoding = to;
+        editor.SetEncoding(n, to);
         editor.Documents.Slot(n).Changed = !same;
         return true;
     }
@@ -122,7 +122,7 @@ bool ChangeDocumentEncoding(Editor& editor, DocumentWindow& window, DocumentEnco
         }
     }
     // The characters stay; the file changes at the next save.
-    editor.Documents.Slot(n).Encoding = to;
+    editor.SetEncoding(n, to);
     editor.TextChanged(n);
     return true;
 }

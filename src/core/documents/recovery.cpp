@@ -97,7 +97,7 @@ void Recovery::Restore(const tessary::Snapshot& s) {
     const int slot = w->Slot();
     w->SetCaption(s.info.caption);
     // The encoding it had, so a save writes the bytes it would have written then.
-    ed_.Documents.Slot(slot).Encoding = EncodingFromLabel(s.info.encoding);
+    ed_.SetEncoding(slot, EncodingFromLabel(s.info.encoding));
     w->Text().SetText(s.text);
     ed_.Documents.Slot(slot).Changed = true;
     if (!IsUntitledCaption(s.info.caption) && s.info.disk)

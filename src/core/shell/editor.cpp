@@ -126,6 +126,12 @@ DocumentWindow* Editor::NewDocument() {
     return w;
 }
 
+void Editor::SetEncoding(int slot, DocumentEncoding encoding) {
+    if (!Documents.Has(slot)) return;
+    Documents.Slot(slot).Encoding = encoding;
+    ui.DocumentEncodingChanged(slot);
+}
+
 void Editor::TextChanged(int slot) {
     if (Documents.Has(slot)) Documents.Slot(slot).Changed = true;
 }
@@ -250,9 +256,9 @@ bool Editor::WriteDocument(DocumentWindow& window, const std::string& path) {
                             MsgButtons::YesNo) != MsgAnswer::Yes ||
             !Documents.Has(slot))
             return false;
-        Documents.Slot(slot).Encoding = kUtf8;
+        SetEncoding(slot, kUtf8);
         if (WriteDocument(window, path)) return true;
-        Documents.Slot(slot).Encoding = encoding;
+        SetEncoding(slot, encoding);
         return false;
     }
     if (error.empty()) error = file.Write("\r\n");

@@ -84,6 +84,8 @@ public:
     DocumentWindow* NewDocument();
     // Every change of a window's text.
     void TextChanged(int slot);
+    // Sets how the slot's document is written, and tells the windows that show it.
+    void SetEncoding(int slot, DocumentEncoding encoding);
     // The close dialogue: true when the window may close.
     bool CloseDialogue(DocumentWindow& window);
     // After a window has closed.

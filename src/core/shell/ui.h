@@ -27,6 +27,8 @@ public:
     virtual void ShowMainRecentFiles(const std::vector<std::string>& paths) = 0;
     // Ends the program.
     virtual void Quit() = 0;
+    // A document's encoding changed (a save as UTF-8, a switch, a reload): what shows it follows.
+    virtual void DocumentEncodingChanged(int /*slot*/) {}
 };
 
 }  // namespace tessary

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-
 #include <fstream>
 
 #include "app/analysis/viewproform.h"
@@ -207,9 +206,15 @@ TEST(DocumentPropertiesWindow, TheEncodingRowShowsAndSwitchesTheActiveDocument) 
               "The character U+65E5 \"\u65E5\" on line 1 cannot be stored in Windows-1252, so the "
               "document stays UTF-8.");
 
-    // The row follows the active window; without one it is empty and disabled.
-    p.h.editor().NewDocument();
+    // The row follows the active window, and a save that went to UTF-8 after the refusal.
+    DocumentWindow* fresh = p.h.editor().NewDocument();
     EXPECT_EQ(box->currentText(), "Windows-1252");
+    fresh->Text().ReplaceSelection("\u2192");
+    p.h.prompts.answers = {MsgAnswer::Yes};
+    ASSERT_TRUE(p.h.editor().SaveDocument(*fresh, p.h.Path("new.htm")));
+    EXPECT_EQ(box->currentText(), "UTF-8");
+
+    // Without a document it is empty and disabled.
     for (frmNotePad* d : p.h.windows()) d->Discard();
     AppHarness::Settle();
     p.form->showEncoding();
