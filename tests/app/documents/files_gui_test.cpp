@@ -71,6 +71,7 @@ TEST(FilesInTheControl, EachEncodingRoundTripsByteForByte) {
         EXPECT_TRUE(ReadWholeFile(path).bytes == c.bytes + "\r\n") << c.what;
         EXPECT_FALSE(h.editor().Documents.Slot(slot).Changed) << c.what;
         w->Discard();
+        AppHarness::Settle();  // the window is gone before the next opens or the test ends
     }
     EXPECT_TRUE(h.prompts.messages.empty()) << h.prompts.LastMessage();
 }

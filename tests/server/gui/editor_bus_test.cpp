@@ -88,6 +88,7 @@ TEST_F(EditorBus, UnixToDosKeepsAUtf8DocumentsCharactersAndMark) {
                     (e.bom ? std::string(tessary::kUtf8Bom) : "") + want + "\r\n")
             << c.what;
         w->Discard();
+        tessary::test::AppHarness::Settle();  // gone before the next opens or the test ends
     }
     EXPECT_TRUE(h->prompts.messages.empty()) << h->prompts.LastMessage();
 }
