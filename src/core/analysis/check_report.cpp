@@ -21,12 +21,16 @@ void PlaceRows(std::string_view text, std::vector<CheckRow>& rows) {
     Pos at = 0, line = 1, column = 1;
     for (CheckRow& r : rows) {
         const Pos target = std::clamp<Pos>(r.Offset, 0, n);
-        for (; at < target; ++at) {
+        while (at < target) {
             const char c = text[std::size_t(at)];
             if (c == '\n' || (c == '\r' && (at + 1 >= n || text[std::size_t(at + 1)] != '\n'))) {
                 ++line;
                 column = 1;
-            } else if (c != '\r' && !IsContinuationByte(c)) {
+                ++at;
+            } else if (c == '\r') {
+                ++at;  // the CR of a CR LF
+            } else {
+                at = std::min(target, at + CharLength(text, at));
                 ++column;
             }
         }
@@ -61,8 +65,7 @@ Pos LineColumnMap::OffsetOf(Pos line, Pos column) {
     while (col < column && at < lineEnd) {
         const char c = text_[std::size_t(at)];
         if (c == '\r' || c == '\n') break;
-        ++at;
-        while (at < lineEnd && IsContinuationByte(text_[std::size_t(at)])) ++at;
+        at = std::min(lineEnd, at + CharLength(text_, at));
         ++col;
     }
     cursorOffset_ = at;

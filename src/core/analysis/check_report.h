@@ -53,7 +53,17 @@ private:
     Pos cursorLine_ = 0, cursorColumn_ = 0, cursorOffset_ = -1;
 };
 
-// A UTF-8 continuation byte belongs to the character before it.
 inline bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Bytes of the character at `at`: a whole UTF-8 sequence, or 1 for any byte that starts none (so a
+// stray byte counts as one character, as the checker counts it).
+inline Pos CharLength(std::string_view t, Pos at) {
+    const unsigned char c = static_cast<unsigned char>(t[std::size_t(at)]);
+    const Pos n = c < 0xC2 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 1;
+    if (n == 1 || at + n > Pos(t.size())) return 1;
+    for (Pos k = 1; k < n; ++k)
+        if (!IsContinuationByte(t[std::size_t(at + k)])) return 1;
+    return n;
+}
 
 }  // namespace tessary::analysis

@@ -128,8 +128,7 @@ Pos MarkLength(std::string_view text, Pos at) {
         if (end < limit && text[std::size_t(end)] == ';') ++end;
         return end - at;
     }
-    while (end < n && IsContinuationByte(text[std::size_t(end)])) ++end;
-    return end - at;
+    return CharLength(text, at);
 }
 
 // Libtidy keeps some tables process-wide; one check at a time.
