@@ -1,14 +1,14 @@
 // Check HTML and Check Links on a 10 MB document. Baselines measured in the same run: the tidy
 // program ("tidy -q -e") on the same file, and memcpy of the same text.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/analysis/html_check.h"
 #include "core/analysis/link_check.h"
@@ -22,9 +22,11 @@ constexpr std::size_t kMB = std::size_t(1) << 20;
 
 std::filesystem::path Folder() {
     static const std::filesystem::path f = [] {
-        auto p = std::filesystem::temp_directory_path() / ("tessary-check-bench-" + std::to_string(::getpid()));
+        auto p = std::filesystem::temp_directory_path() /
+                 ("tessary-check-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(p / "img");
-        for (int i = 0; i < 100; ++i) std::ofstream(p / "img" / ("pic" + std::to_string(i) + ".gif"));
+        for (int i = 0; i < 100; ++i)
+            std::ofstream(p / "img" / ("pic" + std::to_string(i) + ".gif"));
         for (int i = 0; i < 100; ++i)
             std::ofstream(p / ("page" + std::to_string(i) + ".html")) << "<a name=\"part\">x</a>";
         return p;
@@ -38,8 +40,8 @@ std::string MakeHtml(std::size_t size) {
     std::string s = "<!DOCTYPE html>\r\n<html><head><title>Big</title></head><body>\r\n";
     for (int i = 0; s.size() < size - 400; ++i) {
         const std::string n = std::to_string(i % 100);
-        s += "<p id=\"p" + std::to_string(i) + "\">Some <b>bold</b> text with a <a href=\"page" + n +
-             ".html#part\">link</a> and an <img src=\"img/pic" + n +
+        s += "<p id=\"p" + std::to_string(i) + "\">Some <b>bold</b> text with a <a href=\"page" +
+             n + ".html#part\">link</a> and an <img src=\"img/pic" + n +
              ".gif\" alt=\"pic\"> in a paragraph, a &gt; sign and more words to fill the line.";
         s += (i % 50 == 0) ? "<foo>x</foo></p>\r\n" : "</p>\r\n";
     }
@@ -86,7 +88,8 @@ void BM_TidyProgramBaseline(benchmark::State& state) {
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) state.SkipWithError("tidy did not run");
+        if (!WIFEXITED(status) || WEXITSTATUS(status) == 127)
+            state.SkipWithError("tidy did not run");
     }
     state.SetBytesProcessed(state.iterations() * Pos(Html().size()));
 }

@@ -28,11 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const LinkReference& r : scan.References) {
         FUZZ_CHECK(r.ValueOffset > last && r.ValueLength >= 0);
         FUZZ_CHECK(std::size_t(r.ValueOffset + r.ValueLength) <= size);
-        FUZZ_CHECK(text.compare(std::size_t(r.ValueOffset), std::size_t(r.ValueLength), r.Value) == 0);
+        FUZZ_CHECK(text.compare(std::size_t(r.ValueOffset), std::size_t(r.ValueLength), r.Value) ==
+                   0);
         last = r.ValueOffset;
         const ResolvedLink link = ResolveReference(r.Value, "/site/pages");
-        if (link.Target == LinkTarget::Local && !link.SameDocument) FUZZ_CHECK(Normalised(link.Path));
-        if (link.Target == LinkTarget::Absolute && !link.Path.empty()) FUZZ_CHECK(Normalised(link.Path));
+        if (link.Target == LinkTarget::Local && !link.SameDocument)
+            FUZZ_CHECK(Normalised(link.Path));
+        if (link.Target == LinkTarget::Absolute && !link.Path.empty())
+            FUZZ_CHECK(Normalised(link.Path));
         if (link.Target == LinkTarget::None || link.Target == LinkTarget::External)
             FUZZ_CHECK(link.Path.empty());
     }
@@ -46,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(row.Offset >= 0 && std::size_t(row.Offset + row.Length) <= size);
         FUZZ_CHECK(row.Line >= 1 && row.Column >= 1);
         // A value starts after a quote, "=" or a blank: always where a character starts.
-        const bool lfOfCrLf = std::size_t(row.Offset) < size && text[std::size_t(row.Offset)] == '\n' &&
-                              row.Offset > 0 && text[std::size_t(row.Offset - 1)] == '\r';
+        const bool lfOfCrLf = std::size_t(row.Offset) < size &&
+                              text[std::size_t(row.Offset)] == '\n' && row.Offset > 0 &&
+                              text[std::size_t(row.Offset - 1)] == '\r';
         if (!lfOfCrLf) FUZZ_CHECK(map.OffsetOf(row.Line, row.Column) == row.Offset);
     }
     return 0;

@@ -2,8 +2,6 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +12,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/documents/frm_notepad.h"
 #include "app/shell/app.h"
@@ -36,9 +35,12 @@ constexpr int kOffsetRole = Qt::UserRole;
 
 int IndicatorFor(CheckSeverity s) {
     switch (s) {
-    case CheckSeverity::Error: return frmCheck::kErrorIndicator;
-    case CheckSeverity::Warning: return frmCheck::kWarningIndicator;
-    case CheckSeverity::Info: return frmCheck::kInfoIndicator;
+        case CheckSeverity::Error:
+            return frmCheck::kErrorIndicator;
+        case CheckSeverity::Warning:
+            return frmCheck::kWarningIndicator;
+        case CheckSeverity::Info:
+            return frmCheck::kInfoIndicator;
     }
     return frmCheck::kInfoIndicator;
 }
@@ -49,9 +51,10 @@ void DefineIndicators(QsciScintilla& sci) {
         int indicator, style;
         long colour;  // 0x00BBGGRR
     };
-    const Look looks[] = {{frmCheck::kErrorIndicator, QsciScintillaBase::INDIC_SQUIGGLE, 0x0000E0},
-                          {frmCheck::kWarningIndicator, QsciScintillaBase::INDIC_SQUIGGLE, 0x0080F0},
-                          {frmCheck::kInfoIndicator, QsciScintillaBase::INDIC_DOTS, 0xC08000}};
+    const Look looks[] = {
+        {frmCheck::kErrorIndicator, QsciScintillaBase::INDIC_SQUIGGLE, 0x0000E0},
+        {frmCheck::kWarningIndicator, QsciScintillaBase::INDIC_SQUIGGLE, 0x0080F0},
+        {frmCheck::kInfoIndicator, QsciScintillaBase::INDIC_DOTS, 0xC08000}};
     for (const Look& l : looks) {
         sci.SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, l.indicator, l.style);
         sci.SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, l.indicator, l.colour);
@@ -70,8 +73,7 @@ struct frmCheck::Job {
     CheckReport report;
 };
 
-frmCheck::frmCheck(app::App& app)
-    : QWidget(&app.mainWindow(), Qt::Tool), app_(app) {
+frmCheck::frmCheck(app::App& app) : QWidget(&app.mainWindow(), Qt::Tool), app_(app) {
     setObjectName("frmCheck");
     setWindowTitle("Check Results");
     auto* v = new QVBoxLayout(this);
@@ -113,8 +115,10 @@ frmCheck::frmCheck(app::App& app)
     poll_->setInterval(100);
     connect(poll_, &QTimer::timeout, this, [this] { showProgress(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { Cancel(); });
-    connect(list_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { Choose(item); });
-    connect(list_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { Choose(item); });
+    connect(list_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { Choose(item); });
+    connect(list_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { Choose(item); });
     // The style switch checks the same document again when it was checked for its HTML.
     connect(style_, &QCheckBox::toggled, this, [this] {
         if (kind_ == Kind::Html && document_) Start(Kind::Html, document_);
@@ -137,7 +141,9 @@ frmCheck& frmCheck::Show(app::App& app) {
     return *g_window;
 }
 
-frmCheck* frmCheck::Loaded() { return g_window.data(); }
+frmCheck* frmCheck::Loaded() {
+    return g_window.data();
+}
 
 void frmCheck::Start(Kind kind, frmNotePad* document) {
     if (!document) return;
@@ -170,9 +176,12 @@ void frmCheck::Start(Kind kind, frmNotePad* document) {
         else
             job->report = CheckLinks(job->text, job->path, &job->progress);
         // Delivered on the window's thread, and dropped if the window is gone by then.
-        QMetaObject::invokeMethod(self.data(), [self, job] {
-            if (self) self->finished(job);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, job] {
+                if (self) self->finished(job);
+            },
+            Qt::QueuedConnection);
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     threads_.erase(std::remove_if(threads_.begin(), threads_.end(),
@@ -189,7 +198,8 @@ void frmCheck::Cancel() {
     poll_->stop();
     progress_->setVisible(false);
     cancel_->setEnabled(false);
-    summary_->setText(kind_ == Kind::Html ? "Check HTML was cancelled." : "Check Links was cancelled.");
+    summary_->setText(kind_ == Kind::Html ? "Check HTML was cancelled."
+                                          : "Check Links was cancelled.");
 }
 
 void frmCheck::showProgress() {
@@ -215,8 +225,9 @@ void frmCheck::finished(const std::shared_ptr<Job>& job) {
         const CheckRow& r = rows_[i];
         auto* item = new QTreeWidgetItem(
             QStringList{QString::number(r.Line), QString::number(r.Column),
-             QString::fromLatin1(SeverityName(r.Severity).data(), qsizetype(SeverityName(r.Severity).size())),
-             Q(r.Message)});
+                        QString::fromLatin1(SeverityName(r.Severity).data(),
+                                            qsizetype(SeverityName(r.Severity).size())),
+                        Q(r.Message)});
         item->setData(0, kOffsetRole, qulonglong(i));
         items << item;
     }
@@ -242,8 +253,10 @@ void frmCheck::finished(const std::shared_ptr<Job>& job) {
 void frmCheck::updateSummary() {
     if (job_) return;
     QString text = Q(reportSummary_);
-    if (documentClosed_) text = "The checked document was closed. " + text;
-    else if (outOfDate_) text = "Out of date: the document was changed after the check. " + text;
+    if (documentClosed_)
+        text = "The checked document was closed. " + text;
+    else if (outOfDate_)
+        text = "Out of date: the document was changed after the check. " + text;
     summary_->setText(text);
 }
 
@@ -252,12 +265,13 @@ void frmCheck::watch(frmNotePad* document) {
     disconnect(editWatch_);
     if (document_) disconnect(document_, &QObject::destroyed, this, nullptr);
     document_ = document;
-    editWatch_ = connect(document->text1(), &QsciScintillaBase::SCN_MODIFIED, this,
-                         [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
-                             if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
-                                         QsciScintillaBase::SC_MOD_BEFOREDELETE))
-                                 documentEdited(position, length);
-                         });
+    editWatch_ = connect(
+        document->text1(), &QsciScintillaBase::SCN_MODIFIED, this,
+        [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+            if (type &
+                (QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE))
+                documentEdited(position, length);
+        });
     connect(document, &QObject::destroyed, this, [this] {
         documentClosed_ = true;
         updateSummary();

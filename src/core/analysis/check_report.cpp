@@ -6,9 +6,12 @@ namespace tessary::analysis {
 
 std::string_view SeverityName(CheckSeverity s) {
     switch (s) {
-    case CheckSeverity::Error: return "Error";
-    case CheckSeverity::Warning: return "Warning";
-    case CheckSeverity::Info: return "Info";
+        case CheckSeverity::Error:
+            return "Error";
+        case CheckSeverity::Warning:
+            return "Warning";
+        case CheckSeverity::Info:
+            return "Info";
     }
     return "";
 }
@@ -44,8 +47,10 @@ LineColumnMap::LineColumnMap(std::string_view text) : text_(text) {
     const Pos n = Pos(text.size());
     for (Pos i = 0; i < n; ++i) {
         const char c = text[std::size_t(i)];
-        if (c == '\n') lineStarts_.push_back(i + 1);
-        else if (c == '\r' && (i + 1 >= n || text[std::size_t(i + 1)] != '\n')) lineStarts_.push_back(i + 1);
+        if (c == '\n')
+            lineStarts_.push_back(i + 1);
+        else if (c == '\r' && (i + 1 >= n || text[std::size_t(i + 1)] != '\n'))
+            lineStarts_.push_back(i + 1);
     }
 }
 

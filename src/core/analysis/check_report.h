@@ -53,7 +53,9 @@ private:
     Pos cursorLine_ = 0, cursorColumn_ = 0, cursorOffset_ = -1;
 };
 
-inline bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+inline bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // Bytes of the character at `at`: a whole UTF-8 sequence, or 1 for any byte that starts none (so a
 // stray byte counts as one character, as the checker counts it).

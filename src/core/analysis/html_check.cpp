@@ -4,33 +4,68 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 #include <climits>
+#include <iterator>
 #include <mutex>
 
 namespace tessary::analysis {
 namespace {
 
 constexpr std::string_view kStructureKeys[] = {
-    "ANCHOR_NOT_UNIQUE",        "ATTRIBUTE_IS_NOT_ALLOWED",   "BAD_CDATA_CONTENT",
-    "CANT_BE_NESTED",           "COERCE_TO_ENDTAG",           "CONTENT_AFTER_BODY",
-    "DISCARDING_UNEXPECTED",    "DOCTYPE_AFTER_TAGS",         "DUPLICATE_FRAMESET",
-    "ELEMENT_NOT_EMPTY",        "ILLEGAL_NESTING",            "INVALID_ATTRIBUTE",
-    "INVALID_NCR",              "INVALID_SGML_CHARS",         "INVALID_UTF8",
-    "JOINING_ATTRIBUTE",        "MALFORMED_COMMENT",          "MALFORMED_COMMENT_DROPPING",
-    "MALFORMED_COMMENT_EOS",    "MALFORMED_COMMENT_WARN",     "MALFORMED_DOCTYPE",
+    "ANCHOR_NOT_UNIQUE",
+    "ATTRIBUTE_IS_NOT_ALLOWED",
+    "BAD_CDATA_CONTENT",
+    "CANT_BE_NESTED",
+    "COERCE_TO_ENDTAG",
+    "CONTENT_AFTER_BODY",
+    "DISCARDING_UNEXPECTED",
+    "DOCTYPE_AFTER_TAGS",
+    "DUPLICATE_FRAMESET",
+    "ELEMENT_NOT_EMPTY",
+    "ILLEGAL_NESTING",
+    "INVALID_ATTRIBUTE",
+    "INVALID_NCR",
+    "INVALID_SGML_CHARS",
+    "INVALID_UTF8",
+    "JOINING_ATTRIBUTE",
+    "MALFORMED_COMMENT",
+    "MALFORMED_COMMENT_DROPPING",
+    "MALFORMED_COMMENT_EOS",
+    "MALFORMED_COMMENT_WARN",
+    "MALFORMED_DOCTYPE",
     "MISSING_ATTR_VALUE",
-    "MISSING_ENDTAG_BEFORE",    "MISSING_ENDTAG_FOR",         "MISSING_QUOTEMARK",
-    "MISSING_SEMICOLON",        "MISSING_SEMICOLON_NCR",      "MISSING_STARTTAG",
-    "NESTED_EMPHASIS",          "NON_MATCHING_ENDTAG",        "NOFRAMES_CONTENT",
-    "PROPRIETARY_ATTRIBUTE",    "PROPRIETARY_ELEMENT",        "REPEATED_ATTRIBUTE",
-    "REPLACING_UNEX_ELEMENT",   "SUSPECTED_MISSING_QUOTE",    "TAG_NOT_ALLOWED_IN",
-    "TOO_MANY_ELEMENTS",        "TOO_MANY_ELEMENTS_IN",       "UNESCAPED_AMPERSAND",
-    "UNEXPECTED_ENDTAG",        "UNEXPECTED_ENDTAG_ERR",      "UNEXPECTED_ENDTAG_IN",
-    "UNEXPECTED_END_OF_FILE",   "UNEXPECTED_END_OF_FILE_ATTR", "UNEXPECTED_EQUALSIGN",
-    "UNEXPECTED_GT",            "UNEXPECTED_QUOTEMARK",       "UNKNOWN_ELEMENT",
-    "UNKNOWN_ELEMENT_LOOKS_CUSTOM", "UNKNOWN_ENTITY",         "BAD_SURROGATE_LEAD",
-    "BAD_SURROGATE_PAIR",       "BAD_SURROGATE_TAIL",        
+    "MISSING_ENDTAG_BEFORE",
+    "MISSING_ENDTAG_FOR",
+    "MISSING_QUOTEMARK",
+    "MISSING_SEMICOLON",
+    "MISSING_SEMICOLON_NCR",
+    "MISSING_STARTTAG",
+    "NESTED_EMPHASIS",
+    "NON_MATCHING_ENDTAG",
+    "NOFRAMES_CONTENT",
+    "PROPRIETARY_ATTRIBUTE",
+    "PROPRIETARY_ELEMENT",
+    "REPEATED_ATTRIBUTE",
+    "REPLACING_UNEX_ELEMENT",
+    "SUSPECTED_MISSING_QUOTE",
+    "TAG_NOT_ALLOWED_IN",
+    "TOO_MANY_ELEMENTS",
+    "TOO_MANY_ELEMENTS_IN",
+    "UNESCAPED_AMPERSAND",
+    "UNEXPECTED_ENDTAG",
+    "UNEXPECTED_ENDTAG_ERR",
+    "UNEXPECTED_ENDTAG_IN",
+    "UNEXPECTED_END_OF_FILE",
+    "UNEXPECTED_END_OF_FILE_ATTR",
+    "UNEXPECTED_EQUALSIGN",
+    "UNEXPECTED_GT",
+    "UNEXPECTED_QUOTEMARK",
+    "UNKNOWN_ELEMENT",
+    "UNKNOWN_ELEMENT_LOOKS_CUSTOM",
+    "UNKNOWN_ENTITY",
+    "BAD_SURROGATE_LEAD",
+    "BAD_SURROGATE_PAIR",
+    "BAD_SURROGATE_TAIL",
 };
 
 // Tidy counts a lone CR oddly (the column runs on, a second CR is lost), so it is given every line
@@ -95,9 +130,9 @@ Bool TIDY_CALL OnMessage(TidyMessage m) {
     const bool error = level == TidyError || level == TidyBadDocument || level == TidyFatal;
     if (!c->options->StyleWarnings && !error && !IsStructureProblem(key)) return no;
     CheckRow r;
-    r.Severity = error ? CheckSeverity::Error
+    r.Severity = error                                        ? CheckSeverity::Error
                  : (level == TidyInfo || level == TidyAccess) ? CheckSeverity::Info
-                                                               : CheckSeverity::Warning;
+                                                              : CheckSeverity::Warning;
     r.Kind = std::string(key);
     const char* text = tidyGetMessage(m);
     r.Message = text ? text : "";
@@ -140,10 +175,12 @@ std::mutex& TidyLock() {
 }  // namespace
 
 bool IsStructureProblem(std::string_view tidyKey) {
-    return std::find(std::begin(kStructureKeys), std::end(kStructureKeys), tidyKey) != std::end(kStructureKeys);
+    return std::find(std::begin(kStructureKeys), std::end(kStructureKeys), tidyKey) !=
+           std::end(kStructureKeys);
 }
 
-CheckReport CheckHtml(std::string_view text, const HtmlCheckOptions& options, CheckProgress* progress) {
+CheckReport CheckHtml(std::string_view text, const HtmlCheckOptions& options,
+                      CheckProgress* progress) {
     CheckReport report;
     if (progress) progress->Total.store(Pos(text.size()));
     LineColumnMap map(text);
@@ -160,7 +197,8 @@ CheckReport CheckHtml(std::string_view text, const HtmlCheckOptions& options, Ch
         tidyOptSetBool(doc, TidyShowInfo, options.StyleWarnings ? yes : no);
         tidyOptSetBool(doc, TidyQuiet, yes);
         tidyOptSetBool(doc, TidyShowMarkup, no);
-        Feed feed{text.data(), text.data() + text.size(), text.data(), progress, text.data(), {}, 0};
+        Feed feed{
+            text.data(), text.data() + text.size(), text.data(), progress, text.data(), {}, 0};
         TidyInputSource source;
         tidyInitSource(&source, &feed, GetByte, UngetByte, AtEnd);
         // As "tidy -e" does: unknown attributes and a few more are found while cleaning Tidy's
@@ -175,7 +213,7 @@ CheckReport CheckHtml(std::string_view text, const HtmlCheckOptions& options, Ch
     PlaceRows(text, report.Rows);
     std::size_t errors = 0, warnings = 0, notes = 0;
     for (const CheckRow& r : report.Rows)
-        (r.Severity == CheckSeverity::Error ? errors
+        (r.Severity == CheckSeverity::Error     ? errors
          : r.Severity == CheckSeverity::Warning ? warnings
                                                 : notes)++;
     if (report.Cancelled) {

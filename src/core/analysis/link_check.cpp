@@ -14,13 +14,19 @@ namespace tessary::analysis {
 namespace {
 
 constexpr std::string_view kReferenceAttributes[] = {
-    "href",    "src",      "background", "action", "code",   "codebase",  "dynsrc",
-    "usemap",  "lowsrc",   "longdesc",   "cite",   "data",   "poster",    "formaction",
+    "href",   "src",    "background", "action", "code", "codebase", "dynsrc",
+    "usemap", "lowsrc", "longdesc",   "cite",   "data", "poster",   "formaction",
 };
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+bool IsAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 std::string LowerCopy(std::string_view s) {
     std::string out(s);
@@ -160,8 +166,9 @@ std::string NormalisePath(std::string_view path) {
 
 bool IsWithin(const std::string& path, const std::string& folder) {
     if (folder == "/") return true;
-    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                              path[folder.size()] == '/');
+    return path == folder ||
+           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+            path[folder.size()] == '/');
 }
 
 // "C:", "C|" at the start of a path: a Windows drive.
@@ -385,8 +392,8 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
 
 }  // namespace
 
-CheckReport CheckLinks(std::string_view text, const std::string& documentPath, CheckProgress* progress,
-                       const LinkFileSystem& fs) {
+CheckReport CheckLinks(std::string_view text, const std::string& documentPath,
+                       CheckProgress* progress, const LinkFileSystem& fs) {
     CheckReport report;
     ReferenceScan scan = ScanReferences(text);
     if (progress) progress->Total.store(Pos(scan.References.size()));
@@ -403,7 +410,8 @@ CheckReport CheckLinks(std::string_view text, const std::string& documentPath, C
     std::unordered_map<std::string, Target> targets;
     std::size_t missing = 0, anchors = 0, outside = 0, external = 0, found = 0, unresolved = 0;
 
-    auto row = [&](const LinkReference& ref, CheckSeverity sev, const char* kind, std::string message) {
+    auto row = [&](const LinkReference& ref, CheckSeverity sev, const char* kind,
+                   std::string message) {
         CheckRow r;
         r.Offset = ref.ValueOffset;
         r.Length = std::max<Pos>(ref.ValueLength, 0);
@@ -427,7 +435,8 @@ CheckReport CheckLinks(std::string_view text, const std::string& documentPath, C
         if (link.Target == LinkTarget::None) continue;
         if (link.Target == LinkTarget::External) {
             ++external;
-            row(ref, CheckSeverity::Info, "external", "External reference, not checked: " + ref.Value);
+            row(ref, CheckSeverity::Info, "external",
+                "External reference, not checked: " + ref.Value);
             continue;
         }
         if (!saved) {
@@ -449,7 +458,8 @@ CheckReport CheckLinks(std::string_view text, const std::string& documentPath, C
             if (fresh) t.Info = fs.Probe(link.Path);
             if (!t.Info.Exists) {
                 ++missing;
-                row(ref, CheckSeverity::Error, "missing", "Missing file: " + link.Path + " (" + shown + ")");
+                row(ref, CheckSeverity::Error, "missing",
+                    "Missing file: " + link.Path + " (" + shown + ")");
                 continue;
             }
             if (FragmentNeedsAnchor(link) && !t.Info.IsDirectory) {
@@ -477,7 +487,8 @@ CheckReport CheckLinks(std::string_view text, const std::string& documentPath, C
         if (!isOwn && !IsWithin(link.Path, folder)) {
             ++outside;
             row(ref, CheckSeverity::Warning, "outside",
-                "Outside the document's folder, which breaks when the site is published: " + link.Path);
+                "Outside the document's folder, which breaks when the site is published: " +
+                    link.Path);
             continue;
         }
         ++found;
@@ -488,15 +499,15 @@ CheckReport CheckLinks(std::string_view text, const std::string& documentPath, C
     const std::string total = Plural(scan.References.size(), "reference", "references");
     if (!saved) {
         report.Summary = "Check Links: the document has not been saved, so no link was resolved (" +
-                         total + ", " + Plural(unresolved, "local one", "local ones") + " not checked, " +
-                         std::to_string(external) + " external).";
+                         total + ", " + Plural(unresolved, "local one", "local ones") +
+                         " not checked, " + std::to_string(external) + " external).";
     } else {
-        report.Summary = std::string(report.Cancelled ? "Check Links was cancelled: " : "Check Links: ") +
-                         total + ": " + Plural(missing, "missing file", "missing files") + ", " +
-                         Plural(anchors, "missing anchor", "missing anchors") + ", " +
-                         std::to_string(outside) + " outside the folder or absolute, " +
-                         std::to_string(external) + " external (not checked), " + std::to_string(found) +
-                         " found.";
+        report.Summary =
+            std::string(report.Cancelled ? "Check Links was cancelled: " : "Check Links: ") +
+            total + ": " + Plural(missing, "missing file", "missing files") + ", " +
+            Plural(anchors, "missing anchor", "missing anchors") + ", " + std::to_string(outside) +
+            " outside the folder or absolute, " + std::to_string(external) +
+            " external (not checked), " + std::to_string(found) + " found.";
     }
     return report;
 }

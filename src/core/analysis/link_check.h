@@ -60,6 +60,7 @@ LinkFileSystem RealFileSystem();
 // documentPath: the document's file; empty for a document that has no file yet, which resolves
 // nothing. text: the document's text as the control holds it (its unsaved edits count).
 CheckReport CheckLinks(std::string_view text, const std::string& documentPath,
-                       CheckProgress* progress = nullptr, const LinkFileSystem& fs = RealFileSystem());
+                       CheckProgress* progress = nullptr,
+                       const LinkFileSystem& fs = RealFileSystem());
 
 }  // namespace tessary::analysis

@@ -1,5 +1,7 @@
 // Check HTML and Check Links in the running editor, offscreen: the rows lead to the right text in
 // the right window, indicators mark the places, and a document may go while it is checked.
+#include "app/analysis/check_window.h"
+
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "app/analysis/check_window.h"
 #include "app/app_harness.h"
 
 namespace tessary {
@@ -34,8 +35,9 @@ long IndicatorAt(frmNotePad* w, int indicator, long pos) {
 TEST(CheckWindow, ChoosingARowSelectsThePlaceInTheCheckedDocumentsWindow) {
     AppHarness h;
     frmNotePad* checked = h.active();
-    const std::string text = "<!DOCTYPE html>\r\n<html><head><title>t</title></head><body>\r\n"
-                             "<p>\t\xc3\xa9\r<foo>x</foo></p>\r\n</body></html>";
+    const std::string text =
+        "<!DOCTYPE html>\r\n<html><head><title>t</title></head><body>\r\n"
+        "<p>\t\xc3\xa9\r<foo>x</foo></p>\r\n</body></html>";
     checked->target().SetText(text);
     QAction* checkHtml = checked->action("checkhtmlmnu");
     ASSERT_NE(checkHtml, nullptr);

@@ -37,21 +37,34 @@ TEST(CheckHtml, GoldenDocumentsGiveTheirRowsAtTheRightCharacters) {
         {"unclosed", "<p><span>a</p>", {"3:4 Warning MISSING_ENDTAG_BEFORE [<span>]"}},
         {"misnested", "<p><b><i>x</b></i></p>", {"3:7 Warning NON_MATCHING_ENDTAG [<i>]"}},
         {"unexpected end", "<p>x</div></p>", {"3:5 Warning DISCARDING_UNEXPECTED [</div>]"}},
-        {"unknown element", "<p><foo>y</foo></p>",
+        {"unknown element",
+         "<p><foo>y</foo></p>",
          {"3:4 Error UNKNOWN_ELEMENT [<foo>]", "3:4 Warning DISCARDING_UNEXPECTED [<foo>]",
           "3:10 Warning DISCARDING_UNEXPECTED [</foo>]"}},
-        {"unknown attribute", "<p foo=\"1\">x</p>", {"3:1 Warning PROPRIETARY_ATTRIBUTE [<p foo=\"1\">]"}},
-        {"duplicate attribute", "<p title=\"a\" title=\"b\">x</p>",
+        {"unknown attribute",
+         "<p foo=\"1\">x</p>",
+         {"3:1 Warning PROPRIETARY_ATTRIBUTE [<p foo=\"1\">]"}},
+        {"duplicate attribute",
+         "<p title=\"a\" title=\"b\">x</p>",
          {"3:1 Warning REPEATED_ATTRIBUTE [<p title=\"a\" title=\"b\">]"}},
-        {"ampersand", "<p>a &bogus; b &amp c</p>",
+        {"ampersand",
+         "<p>a &bogus; b &amp c</p>",
          {"3:6 Warning UNKNOWN_ENTITY [&bogus;]", "3:16 Warning MISSING_SEMICOLON [&amp]"}},
-        {"less than", "<p>a<b</p>",
+        {"less than",
+         "<p>a<b</p>",
          {"3:5 Warning MISSING_ATTR_VALUE [<]", "3:5 Warning MISSING_ENDTAG_BEFORE [<]"}},
-        {"tabs", "<p>\t\tx<foo></p>", {"3:7 Error UNKNOWN_ELEMENT [<foo>]", "3:7 Warning DISCARDING_UNEXPECTED [<foo>]"}},
-        {"cr only", "<p>\r\r\rx<foo></p>", {"6:2 Error UNKNOWN_ELEMENT [<foo>]", "6:2 Warning DISCARDING_UNEXPECTED [<foo>]"}},
-        {"mixed line ends", "<p>\r\n\n\r\r\nab<foo></p>",
+        {"tabs",
+         "<p>\t\tx<foo></p>",
+         {"3:7 Error UNKNOWN_ELEMENT [<foo>]", "3:7 Warning DISCARDING_UNEXPECTED [<foo>]"}},
+        {"cr only",
+         "<p>\r\r\rx<foo></p>",
+         {"6:2 Error UNKNOWN_ELEMENT [<foo>]", "6:2 Warning DISCARDING_UNEXPECTED [<foo>]"}},
+        {"mixed line ends",
+         "<p>\r\n\n\r\r\nab<foo></p>",
          {"7:3 Error UNKNOWN_ELEMENT [<foo>]", "7:3 Warning DISCARDING_UNEXPECTED [<foo>]"}},
-        {"non-ascii", "<p>é€“x”<foo></p>", {"3:9 Error UNKNOWN_ELEMENT [<foo>]", "3:9 Warning DISCARDING_UNEXPECTED [<foo>]"}},
+        {"non-ascii",
+         "<p>é€“x”<foo></p>",
+         {"3:9 Error UNKNOWN_ELEMENT [<foo>]", "3:9 Warning DISCARDING_UNEXPECTED [<foo>]"}},
     };
     for (const Golden& g : cases) {
         SCOPED_TRACE(g.name);
@@ -64,8 +77,10 @@ TEST(CheckHtml, StyleWarningsAreReportedOnlyWhenAskedFor) {
     const std::string text = "<html><body>\n<img src=\"a.png\"><center>x</center>\n</body></html>";
     EXPECT_EQ(Rows(text), std::vector<std::string>{});
     const std::vector<std::string> style = Rows(text, true);
-    EXPECT_NE(std::find(style.begin(), style.end(), "1:1 Warning MISSING_DOCTYPE [<html>]"), style.end());
-    EXPECT_NE(std::find(style.begin(), style.end(), "2:1 Warning MISSING_ATTRIBUTE [<img src=\"a.png\">]"),
+    EXPECT_NE(std::find(style.begin(), style.end(), "1:1 Warning MISSING_DOCTYPE [<html>]"),
+              style.end());
+    EXPECT_NE(std::find(style.begin(), style.end(),
+                        "2:1 Warning MISSING_ATTRIBUTE [<img src=\"a.png\">]"),
               style.end());
 }
 
@@ -73,7 +88,8 @@ TEST(CheckHtml, CleanDocumentHasNoRowsAndSaysSo) {
     const CheckReport r = CheckHtml(kHead + "<p>Fine</p>" + kTail);
     EXPECT_TRUE(r.Rows.empty());
     EXPECT_EQ(r.Summary, "Check HTML: no problems found.");
-    EXPECT_EQ(CheckHtml(kHead + "<p><foo>y</foo></p>" + kTail).Summary, "Check HTML: 1 errors, 2 warnings.");
+    EXPECT_EQ(CheckHtml(kHead + "<p><foo>y</foo></p>" + kTail).Summary,
+              "Check HTML: 1 errors, 2 warnings.");
 }
 
 TEST(CheckHtml, ACancelledCheckStopsAndSaysSo) {

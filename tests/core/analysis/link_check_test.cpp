@@ -2,13 +2,13 @@
 #include "core/analysis/link_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace tessary::analysis {
@@ -101,17 +101,13 @@ TEST(CheckLinks, ResolvesEachReferenceAsABrowserDoes) {
     };
     for (const Case& c : cases) {
         FakeFiles files;
-        files.files = {{"/site/index.html", ""},
-                       {"/site/page.html", "<h2><a name=\"part2\">Two</a></h2>"},
-                       {"/site/img/pic.gif", ""},
-                       {"/site/back.gif", ""},
-                       {"/site/cgi/run.pl", ""},
-                       {"/site/Run.class", ""},
-                       {"/site/my page.html", ""},
-                       {"/site/page.html&x", ""},
-                       {"/site/sub/", ""},
-                       {"/site/sub/deep.html", ""},
-                       {"/other.html", ""}};
+        files.files = {
+            {"/site/index.html", ""},   {"/site/page.html", "<h2><a name=\"part2\">Two</a></h2>"},
+            {"/site/img/pic.gif", ""},  {"/site/back.gif", ""},
+            {"/site/cgi/run.pl", ""},   {"/site/Run.class", ""},
+            {"/site/my page.html", ""}, {"/site/page.html&x", ""},
+            {"/site/sub/", ""},         {"/site/sub/deep.html", ""},
+            {"/other.html", ""}};
         const std::string tag = std::string(c.tag) + "<map name=\"map1\"></map>";
         EXPECT_EQ(StatusOf(tag, c.document, files), c.status) << c.tag << " in " << c.document;
     }
@@ -120,13 +116,15 @@ TEST(CheckLinks, ResolvesEachReferenceAsABrowserDoes) {
 TEST(CheckLinks, RowsPointAtTheValueAndEachTargetIsLookedUpOnce) {
     FakeFiles files;
     files.files = {{"/site/a.html", "<a id=\"x\">"}};
-    const std::string text = "<p>\té\r<a href=\"gone.html\">1</a>\r\n<a href=gone.html>2</a>\n"
-                             "<a href='a.html#x'></a><a href='a.html#y'></a><a href=\"http://e.org\">";
+    const std::string text =
+        "<p>\té\r<a href=\"gone.html\">1</a>\r\n<a href=gone.html>2</a>\n"
+        "<a href='a.html#x'></a><a href='a.html#y'></a><a href=\"http://e.org\">";
     const CheckReport r = CheckLinks(text, "/site/index.html", nullptr, files.fs());
     ASSERT_EQ(r.Rows.size(), 4u);
     EXPECT_EQ(r.Rows[0].Line, 2);
     EXPECT_EQ(r.Rows[0].Column, 10);
-    EXPECT_EQ(text.substr(std::size_t(r.Rows[0].Offset), std::size_t(r.Rows[0].Length)), "gone.html");
+    EXPECT_EQ(text.substr(std::size_t(r.Rows[0].Offset), std::size_t(r.Rows[0].Length)),
+              "gone.html");
     EXPECT_EQ(r.Rows[0].Severity, CheckSeverity::Error);
     EXPECT_EQ(r.Rows[1].Line, 3);
     EXPECT_EQ(r.Rows[1].Column, 9);
@@ -137,31 +135,35 @@ TEST(CheckLinks, RowsPointAtTheValueAndEachTargetIsLookedUpOnce) {
     EXPECT_EQ(files.probes["/site/gone.html"], 1);
     EXPECT_EQ(files.probes["/site/a.html"], 1);
     EXPECT_EQ(files.reads["/site/a.html"], 1);
-    EXPECT_EQ(r.Summary, "Check Links: 5 references: 2 missing files, 1 missing anchor, 0 outside the "
-                         "folder or absolute, 1 external (not checked), 1 found.");
+    EXPECT_EQ(r.Summary,
+              "Check Links: 5 references: 2 missing files, 1 missing anchor, 0 outside the "
+              "folder or absolute, 1 external (not checked), 1 found.");
 }
 
 TEST(CheckLinks, AnUnsavedDocumentResolvesNothingAndSaysSo) {
     FakeFiles files;
-    const std::string text = "<a href=\"gone.html\"></a><a href=\"#nowhere\"></a><a href=\"http://e.org\">";
+    const std::string text =
+        "<a href=\"gone.html\"></a><a href=\"#nowhere\"></a><a href=\"http://e.org\">";
     const CheckReport r = CheckLinks(text, "", nullptr, files.fs());
     ASSERT_EQ(r.Rows.size(), 1u);
     EXPECT_EQ(r.Rows[0].Kind, "external");
     EXPECT_TRUE(files.probes.empty());
-    EXPECT_EQ(r.Summary, "Check Links: the document has not been saved, so no link was resolved "
-                         "(3 references, 2 local ones not checked, 1 external).");
+    EXPECT_EQ(r.Summary,
+              "Check Links: the document has not been saved, so no link was resolved "
+              "(3 references, 2 local ones not checked, 1 external).");
 }
 
 TEST(CheckLinks, RealFilesAreFoundAndOnlyRegularFilesRead) {
-    const auto root = std::filesystem::temp_directory_path() /
-                      ("tessary-links-" + std::to_string(::getpid()));
+    const auto root =
+        std::filesystem::temp_directory_path() / ("tessary-links-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "site" / "sub");
     std::ofstream(root / "site" / "a b.html") << "<p id=\"z\">";
     const std::string fifo = (root / "site" / "pipe.html").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string text = "<a href=\"a%20b.html#z\"></a><a href=\"sub\"></a><a href=\"pipe.html#q\"></a>"
-                             "<a href=\"none.html\"></a>";
+    const std::string text =
+        "<a href=\"a%20b.html#z\"></a><a href=\"sub\"></a><a href=\"pipe.html#q\"></a>"
+        "<a href=\"none.html\"></a>";
     const CheckReport r = CheckLinks(text, (root / "site" / "index.html").string());
     ASSERT_EQ(r.Rows.size(), 2u);
     EXPECT_EQ(r.Rows[0].Kind, "anchor");  // a fifo holds no anchors and is never waited on
