@@ -1,7 +1,8 @@
 // The utility server's transforms in-process on 10 MB and 100 MB, against memcpy of the same
-// size measured in the same run ("x_memcpy" = transform throughput / memcpy throughput), and the
-// editor's Unix To Dos of a 10 MB document through the server on a private bus, from the menu
-// command to the replaced text.
+// size measured in the same run ("x_memcpy" = transform throughput / memcpy throughput); one
+// CTextUnxToDos call with its text as a string and through a memory file; and the editor's Unix
+// To Dos of a 10 MB document through the server on a private bus, from the menu command to the
+// replaced text.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 
 #include "app/app_harness.h"
 #include "app/shell/commands.h"
+#include "server/client/quorlin_client.h"
 #include "server/core/quorlin32.h"
 #include "server/gui/private_bus.h"  // the tests' private session bus
 
@@ -149,6 +151,46 @@ void BM_UnixToDosThroughTheBus(benchmark::State& state) {
         state.SkipWithError("the text was not converted");
     state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
 }
+
+// One CTextUnxToDos call through the bus client, the text sent as a string or through a memory
+// file, on 10 KB, 1 MB and 10 MB (state.range(0) in KB; range(1): 0 string, 1 memory file).
+void BM_UnixToDosRoute(benchmark::State& state) {
+    if (!g_bus || !g_bus->ok()) {
+        state.SkipWithError("no private bus");
+        return;
+    }
+    const std::size_t n = std::size_t(state.range(0)) << 10;
+    static std::map<std::size_t, std::string> texts;
+    std::string& text = texts[n];
+    if (text.empty()) text = MakeUnixHtml(n);
+    const auto route = state.range(1) ? quorlin::TextRoute::MemoryFile : quorlin::TextRoute::String;
+    std::string error;
+    auto client = quorlin::CreateBusClient(QDBusConnection::sessionBus(), error, route);
+    std::string out;
+    if (!client || !client->CTextUnxToDos("warm\nup", out, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const double memcpy = MemcpySeconds(n);
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!client->CTextUnxToDos(text, out, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(out.data());
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    if (out.size() <= text.size()) state.SkipWithError("the text was not converted");
+    state.SetBytesProcessed(std::int64_t(state.iterations() * n));
+    state.counters["x_memcpy"] = memcpy / (total / double(state.iterations()));
+}
+
+BENCHMARK(BM_UnixToDosRoute)
+    ->ArgsProduct({{10, 1024, 10240}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_UnixToDosThroughTheBus)
     ->Arg(10)

@@ -3,7 +3,7 @@
 # lists them and leaves it to CMake to say what it cannot find.
 set -euo pipefail
 pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libqscintilla2-qt6-dev qt6-svg-dev
-      libgtest-dev libgmock-dev libbenchmark-dev dbus dbus-x11 shared-mime-info desktop-file-utils
+      libgtest-dev libgmock-dev libbenchmark-dev dbus dbus-x11 libdbus-1-dev shared-mime-info desktop-file-utils
       appstream libglib2.0-bin xauth clang libclang-rt-14-dev libfuzzer-14-dev libtidy-dev)
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   echo "bootstrap: not a Debian-like system; these are the Debian names of what the build needs:" >&2

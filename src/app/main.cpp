@@ -1,7 +1,4 @@
-#include <QApplication>
-#include <QIcon>
-
-#include "app/shell/app.h"
+#include "app/shell/program.h"
 #include "common/program_info.h"
 
 namespace {
@@ -20,14 +17,5 @@ constexpr tessary::ProgramInfo kInfo{
 
 int main(int argc, char** argv) {
     if (tessary::PrintInfoOption(argc, argv, kInfo)) return 0;
-    QApplication qapp(argc, argv);
-    QApplication::setApplicationName("Tessary");
-    QApplication::setApplicationVersion(tessary::ProgramVersion());
-    QApplication::setDesktopFileName("org.tessary.Tessary");
-    QApplication::setWindowIcon(QIcon(":/icons/org.tessary.Tessary.svg"));
-    tessary::app::App app;
-    QStringList args = QApplication::arguments();
-    args.removeFirst();
-    app.Start(args);
-    return QApplication::exec();
+    return tessary::app::RunProgram(argc, argv);
 }

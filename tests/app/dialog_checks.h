@@ -3,6 +3,7 @@
 // screen, whether its combo boxes keep what is typed.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QStringList>
@@ -115,3 +116,21 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
         *os << (i ? ", \"" : "\"") << l[i].toStdString() << '"';
     *os << '}';
 }
+
+namespace tessary::test {
+
+// Every control Tab reaches has a name for assistive tools: a button or box its caption, a field
+// its label.
+inline void ExpectNamedControls(QWidget* dialog) {
+    for (QWidget* w : TabRound(dialog)) {
+        QWidget* named = w;
+        // An editable combo box's text field is named by its box.
+        if (auto* combo = qobject_cast<QComboBox*>(w->parentWidget())) named = combo;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(named);
+        EXPECT_TRUE(a && !a->text(QAccessible::Name).isEmpty())
+            << Describe(dialog).toStdString() << ": " << Describe(w).toStdString()
+            << " has no accessible name";
+    }
+}
+
+}  // namespace tessary::test

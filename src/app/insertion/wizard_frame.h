@@ -235,6 +235,24 @@ protected:
 
 private:
     std::vector<std::function<void(Fields&)>> readers_;
+
+protected:
+    // --- Controls bound to one element of the fields that a member pointer cannot name (an
+    // array entry, a member of a row): get(f) returns a reference to it.
+    template <class Get>
+    QLineEdit* bindAt(QLineEdit* e, Get get) {
+        Fields d = defaults_;
+        e->setText(Q(get(d)));
+        readers_.push_back([e, get](Fields& f) { get(f) = S(e->text()); });
+        return e;
+    }
+    template <class Get>
+    QCheckBox* bindAt(QCheckBox* b, Get get) {
+        Fields d = defaults_;
+        b->setChecked(get(d));
+        readers_.push_back([b, get](Fields& f) { get(f) = b->isChecked(); });
+        return b;
+    }
 };
 
 // Shows the one dialog of its kind, loading it first when it is not loaded.

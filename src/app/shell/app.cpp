@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include "app/documents/document_safety.h"
 #include "app/documents/frm_notepad.h"
 #include "app/shell/frm_mdi.h"
 #include "app/shell/qt_seams.h"
@@ -52,9 +53,11 @@ App::App(AppSeams seams) {
     mainRaw_ = main_.get();
     editor_ = std::make_unique<Editor>(*main_, *seams.prompts, *seams.settings, *seams.launcher,
                                        seams.paths);
+    safety_ = std::make_unique<DocumentSafety>(*this);
 }
 
 App::~App() {
+    safety_.reset();
     delete main_.release();  // the windows go before the editor they report to
     mainRaw_ = nullptr;
     editor_.reset();

@@ -10,6 +10,8 @@ class frmNotePad;
 
 namespace tessary::app {
 
+class DocumentSafety;
+
 struct AppSeams {
     Prompts* prompts = nullptr;          // nullptr: the Qt dialogs
     SettingsStore* settings = nullptr;   // nullptr: QSettings "32tesv2"
@@ -26,6 +28,7 @@ public:
 
     Editor& editor() { return *editor_; }
     frmMDI& mainWindow() { return *mainRaw_; }
+    DocumentSafety& safety() { return *safety_; }
     // The active document window, or nullptr.
     frmNotePad* activeNotePad();
 
@@ -39,6 +42,7 @@ private:
     std::unique_ptr<frmMDI> main_;
     frmMDI* mainRaw_ = nullptr;  // stays valid while main_ is being destroyed
     std::unique_ptr<Editor> editor_;
+    std::unique_ptr<DocumentSafety> safety_;  // snapshots and changes on disk
 };
 
 }  // namespace tessary::app

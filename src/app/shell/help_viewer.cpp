@@ -1,5 +1,6 @@
 #include "app/shell/help_viewer.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -7,7 +8,41 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/documents/file_io.h"
+
 namespace tessary::app {
+namespace {
+
+// A help page or picture of this size is beyond anything the viewer can lay out.
+constexpr std::uint64_t kHelpFileLimit = std::uint64_t(64) << 20;
+
+// Local pages and pictures are read as every user-named file is: without waiting on a FIFO or
+// a device and without reading more than the file held when it was opened.
+class HelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override {
+        QUrl url = name;
+        if (url.isRelative())
+            url = (source().isEmpty() ? document()->baseUrl() : source()).resolved(name);
+        // Other schemes (qrc:) are the viewer's own; a name still relative is a local file.
+        if (!url.isLocalFile() && !url.scheme().isEmpty())
+            return QTextBrowser::loadResource(type, name);
+        const QString local = url.isLocalFile() ? url.toLocalFile() : url.path();
+        const std::string path = QFile::encodeName(local).toStdString();
+        ReadResult r = ReadWholeFile(path, kHelpFileLimit);
+        if (r.ok) return QByteArray(r.bytes.data(), qsizetype(r.bytes.size()));
+        // Not an empty QVariant: the document would then read the file itself.
+        if (type != QTextDocument::HtmlResource) return QVariant(QByteArray());
+        // A page that cannot be read says why in its place.
+        return QString("<p>%1</p>")
+            .arg(QString::fromStdString(OpenFailureMessage(path, r)).toHtmlEscaped());
+    }
+};
+
+}  // namespace
 
 HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window) {
     setObjectName("HelpViewer");
@@ -26,7 +61,7 @@ HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window) {
     buttons->addStretch(1);
     buttons->addWidget(close);
     v->addLayout(buttons);
-    browser_ = new QTextBrowser(this);
+    browser_ = new HelpBrowser(this);
     browser_->setObjectName("helpText");
     // Pages of the help site open here too; addresses of the web go to the system's browser.
     browser_->setOpenExternalLinks(true);

@@ -1,7 +1,5 @@
 #include "core/documents/text_tools.h"
 
-#include <sys/stat.h>
-
 #include "common/codepage.h"
 #include "core/documents/file_io.h"
 #include "core/seams/line_printer.h"
@@ -77,18 +75,11 @@ std::optional<std::string> ImportOpen(Editor& editor) {
     editor.CMDialog1.Title = "Open File For Insert";
     if (!editor.RunFileDialog(FileDialogKind::Open)) return std::nullopt;
     const std::string path = editor.CMDialog1.FileName;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    if (std::uintmax_t(st.st_size) > kImportLimit) {
-        editor.prompts.Message("File too large import");
-        return std::nullopt;
-    }
-    ReadResult r = ReadWholeFile(path);
+    // Only what the file held when it was opened is read, so a file that grows meanwhile is cut
+    // there; anything that is not a regular file ends the command silently.
+    ReadResult r = ReadWholeFile(path, kImportLimit);
+    if (r.failure == ReadFailure::TooLarge) editor.prompts.Message("File too large import");
     if (!r.ok) return std::nullopt;
-    if (r.bytes.size() > kImportLimit) {  // it grew since
-        editor.prompts.Message("File too large import");
-        return std::nullopt;
-    }
     return Cp1252ToUtf8(ImportLines(r.bytes));
 }
 

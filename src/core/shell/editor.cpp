@@ -5,8 +5,10 @@
 #include <system_error>
 
 #include "common/codepage.h"
+#include "core/documents/disk_changes.h"
 #include "core/documents/file_io.h"
 #include "core/documents/find.h"
+#include "core/documents/recovery.h"
 #include "core/projects/project_list.h"
 #include "core/shell/program_paths.h"
 #include "core/shell/recent_files.h"
@@ -23,7 +25,9 @@ Editor::Editor(Ui& u, Prompts& p, SettingsStore& s, ProgramLauncher& l, EditorPa
       Recent(std::make_unique<RecentFiles>(*this)),
       Projects(std::make_unique<ProjectList>(*this)),
       Programs(std::make_unique<ProgramPaths>(*this)),
-      Find(std::make_unique<FindState>()) {}
+      Find(std::make_unique<FindState>()),
+      Disk(std::make_unique<DiskChanges>(*this)),
+      Recover(std::make_unique<Recovery>(*this)) {}
 
 Editor::~Editor() = default;
 
@@ -55,6 +59,8 @@ void Editor::StartUp(const std::string& commandLine) {
         }
     }
     ShowMainWindow();
+    Recover->BeginRun();
+    Recover->OfferRestore();
 }
 
 std::string Editor::ResolveStartPath(const std::string& path) const {
@@ -138,6 +144,8 @@ bool Editor::CloseDialogue(DocumentWindow& window) {
 
 void Editor::RetireWindow(int slot) {
     if (!Documents.Has(slot)) return;
+    Recover->Forget(slot);
+    Disk->Forget(slot);
     DocumentSlot& s = Documents.Slot(slot);
     s.Free = true;
     s.window = nullptr;
@@ -192,7 +200,7 @@ void Editor::ChooseAndOpenFile() {
 DocumentWindow* Editor::OpenDocumentFile(const std::string& path) {
     ReadResult r = ReadWholeFileAsUtf8(path);
     if (!r.ok) {
-        prompts.Message("Can't open file: " + path);
+        prompts.Message(OpenFailureMessage(path, r));
         return nullptr;
     }
     ui.SetWaitCursor(true);
@@ -201,6 +209,7 @@ DocumentWindow* Editor::OpenDocumentFile(const std::string& path) {
     w->Text().SetText(r.bytes);
     r.bytes = std::string();
     Documents.Slot(n).Changed = false;
+    Disk->Record(n, path);
     w->Show();
     ui.SetWaitCursor(false);
     return w;
@@ -215,11 +224,13 @@ std::string Editor::AskSaveFileName(const std::string& proposed) {
 }
 
 bool Editor::SaveDocument(DocumentWindow& window, const std::string& path) {
+    if (!Disk->MaySave(window.Slot(), path)) return false;
     ui.SetWaitCursor(true);
     const std::string_view text = window.Text().Text();
     std::string error;
     SafeFileWriter file;
     error = file.Open(path);
+    bool systemError = true;  // the writer's reasons get the file's name in front
     // Encoded a piece at a time: a big document needs no second copy in memory.
     constexpr std::size_t kPiece = 1 << 20;
     std::string bytes;
@@ -232,6 +243,7 @@ bool Editor::SaveDocument(DocumentWindow& window, const std::string& path) {
             error = "The character " + DescribeCodePoint(bad.codePoint) + " on line " +
                     std::to_string(bad.line) +
                     " cannot be stored in a Windows-1252 file. Nothing was saved to " + path + ".";
+            systemError = false;
             file.Abort();
             break;
         }
@@ -242,12 +254,15 @@ bool Editor::SaveDocument(DocumentWindow& window, const std::string& path) {
     if (error.empty()) error = file.Commit();
     ui.SetWaitCursor(false);
     if (!error.empty()) {
-        prompts.Message(error, kAppTitle, MsgIcon::Exclamation);
+        prompts.Message(systemError ? SaveFailureMessage(path, error) : error, kAppTitle,
+                        MsgIcon::Exclamation);
         return false;
     }
     window.SetCaption(path);
     const int slot = window.Slot();
     if (Documents.Has(slot)) Documents.Slot(slot).Changed = false;
+    Disk->Record(slot, path);
+    Recover->Forget(slot);
     return true;
 }
 

@@ -18,6 +18,8 @@ namespace tessary {
 class RecentFiles;
 class ProjectList;
 class ProgramPaths;
+class Recovery;
+class DiskChanges;
 struct FindState;
 
 inline constexpr char kDocumentFilter[] =
@@ -62,6 +64,8 @@ public:
     std::unique_ptr<ProjectList> Projects;
     std::unique_ptr<ProgramPaths> Programs;
     std::unique_ptr<FindState> Find;
+    std::unique_ptr<DiskChanges> Disk;
+    std::unique_ptr<Recovery> Recover;
 
     // --- start-up
     // The start-up routine with the command line (argv after the program name, joined by blanks).

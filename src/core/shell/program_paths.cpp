@@ -1,7 +1,6 @@
 #include "core/shell/program_paths.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,29 +24,10 @@ enum class PathFileState { Missing, Read, Unreadable };
 
 // Reads at most kPathFileReadLimit bytes of a regular file; a FIFO or device is not waited on.
 PathFileState ReadPathFile(const std::string& path, std::string& bytes) {
-    bytes.clear();
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return errno == ENOENT ? PathFileState::Missing : PathFileState::Unreadable;
-    if (!S_ISREG(st.st_mode)) return PathFileState::Unreadable;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT ? PathFileState::Missing : PathFileState::Unreadable;
-    bytes.resize(kPathFileReadLimit);
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            bytes.clear();
-            return PathFileState::Unreadable;
-        }
-        if (n == 0) break;
-        got += std::size_t(n);
-    }
-    ::close(fd);
-    bytes.resize(got);
-    return PathFileState::Read;
+    ReadResult r = ReadFileStart(path, kPathFileReadLimit);
+    bytes = std::move(r.bytes);
+    if (r.ok) return PathFileState::Read;
+    return r.errorNumber == ENOENT ? PathFileState::Missing : PathFileState::Unreadable;
 }
 
 std::string ConfigFolder() {

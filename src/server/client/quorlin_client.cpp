@@ -6,16 +6,18 @@
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
-#include <QFileInfo>
-#include <QProcess>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
+#include <QFileInfo>
+#include <QProcess>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <limits>
 
 #include "quorlin32_proxy.h"
+#include "server/core/bounded_read.h"
 #include "server/core/quorlin32.h"
 #include "server/core/registration.h"
 #include "server/forms/frm_stats.h"
@@ -23,12 +25,22 @@
 namespace quorlin {
 namespace {
 
+// The bus knows the name but not a program it can start for it: the service file names one
+// that is gone (its build folder moved) or that fails at once.
+bool CannotBeStarted(const QDBusError& e) {
+    return e.name().startsWith("org.freedesktop.DBus.Error.Spawn.") ||
+           e.name() == "org.freedesktop.DBus.Error.ExecFailed";
+}
+
 std::string Describe(const QDBusError& e) {
     if (e.type() == QDBusError::NoReply || e.type() == QDBusError::Disconnected ||
         e.name() == "org.freedesktop.DBus.Error.NoReply")
         return "the server Quorlin32 did not answer (" + e.message().toStdString() + ")";
     if (e.type() == QDBusError::ServiceUnknown)
         return "the server Quorlin32 is not installed for this session (" +
+               e.message().toStdString() + "); run \"quorlin32 --regserver\" once";
+    if (CannotBeStarted(e))
+        return "the server Quorlin32 registered for this session cannot be started (" +
                e.message().toStdString() + "); run \"quorlin32 --regserver\" once";
     return e.message().toStdString();
 }
@@ -54,31 +66,37 @@ private:
 
 class BusClient : public UtilityClient {
 public:
-    explicit BusClient(const QDBusConnection& bus)
-        : bus_(bus), proxy_(kBusName, kObjectPath, bus_) {}
+    BusClient(const QDBusConnection& bus, TextRoute route)
+        : bus_(bus), proxy_(kBusName, kObjectPath, bus_), route_(route) {}
 
     bool CTextUnxToDos(std::string_view text, std::string& result, std::string& error) override {
         proxy_.setTimeout(CallTimeoutMs(text.size()));
-        if (text.size() <= kStringCallLimit) {
-            const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
-            // A string argument must be valid UTF-8; anything else goes byte for byte below.
-            if (s.toUtf8() == QByteArrayView(text.data(), qsizetype(text.size()))) {
-                QDBusPendingReply<QDBusVariant> reply = proxy_.CTextUnxToDos(QDBusVariant(s));
-                reply.waitForFinished();
-                if (reply.isError()) {
-                    error = Describe(reply.error());
-                    return false;
-                }
-                const QVariant v = reply.value().variant();
-                if (v.metaType().id() != QMetaType::QString) {
-                    error = "the server Quorlin32 answered with something other than a text";
-                    return false;
-                }
-                result = v.toString().toStdString();
-                return true;
-            }
+        const bool canPassFiles =
+            bus_.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing;
+        if (route_ == TextRoute::MemoryFile || (route_ == TextRoute::Chosen && canPassFiles))
+            return ThroughMemoryFile(text, result, error);
+        if (!FitsAStringArgument(text)) {
+            error =
+                "this session bus cannot pass the memory file that carries the text to the "
+                "server Quorlin32, and the text cannot go as a string: it holds NUL bytes, is "
+                "not valid UTF-8 or is longer than " +
+                std::to_string(kStringCallLimit >> 20) + " MiB";
+            return false;
         }
-        return ThroughMemoryFile(text, result, error);
+        const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        QDBusPendingReply<QDBusVariant> reply = proxy_.CTextUnxToDos(QDBusVariant(s));
+        reply.waitForFinished();
+        if (reply.isError()) {
+            error = Describe(reply.error());
+            return false;
+        }
+        const QVariant v = reply.value().variant();
+        if (v.metaType().id() != QMetaType::QString) {
+            error = "the server Quorlin32 answered with something other than a text";
+            return false;
+        }
+        result = v.toString().toStdString();
+        return true;
     }
     bool OverTheBus() const override { return true; }
 
@@ -109,30 +127,32 @@ private:
             error = Describe(reply.error());
             return false;
         }
-        const int out = reply.value().fileDescriptor();
-        struct stat st {};
-        if (out < 0 || ::fstat(out, &st) != 0 || !S_ISREG(st.st_mode)) {
-            error = "the server Quorlin32 answered without the converted text";
-            return false;
-        }
-        result.resize(std::size_t(st.st_size));
-        std::size_t got = 0;
-        while (got < result.size()) {
-            ssize_t n = ::pread(out, result.data() + got, result.size() - got, off_t(got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                error = n < 0
-                            ? std::string("cannot read the converted text: ") + std::strerror(errno)
-                            : "the converted text came back short";
+        const BoundedRead r = ReadRegularFile(reply.value().fileDescriptor(),
+                                              std::numeric_limits<std::size_t>::max(), result);
+        switch (r.status) {
+            case BoundedRead::Status::Ok:
+                return true;
+            case BoundedRead::Status::TooLarge:
+                error = "the converted text is " + std::to_string(r.size) +
+                        " bytes long, more than this program can hold";
                 return false;
-            }
-            got += std::size_t(n);
+            case BoundedRead::Status::Failed:
+                if (r.error != EBADF) {
+                    error =
+                        std::string("cannot read the converted text: ") + std::strerror(r.error);
+                    return false;
+                }
+                break;
+            case BoundedRead::Status::NotRegular:
+                break;
         }
-        return true;
+        error = "the server Quorlin32 answered without the converted text";
+        return false;
     }
 
     QDBusConnection bus_;
     QuorlinProxy proxy_;
+    TextRoute route_;
 };
 
 // A server that was never registered for this user: the copy beside the editor registers
@@ -148,7 +168,8 @@ bool RegisterServerBesideUs(const QDBusConnection& bus) {
     }
     const QDBusMessage reload = QDBusMessage::createMethodCall(
         "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReloadConfig");
-    return QDBusConnection(bus).call(reload, QDBus::Block, 5000).type() != QDBusMessage::ErrorMessage;
+    return QDBusConnection(bus).call(reload, QDBus::Block, 5000).type() !=
+           QDBusMessage::ErrorMessage;
 }
 
 }  // namespace
@@ -159,21 +180,35 @@ int CallTimeoutMs(std::size_t bytes) {
     return ms > std::size_t(INT_MAX) ? INT_MAX : int(ms);
 }
 
-std::unique_ptr<UtilityClient> CreateBusClient(const QDBusConnection& bus, std::string& error) {
+bool FitsAStringArgument(std::string_view text) {
+    if (text.size() > kStringCallLimit) return false;
+    // A string carries valid UTF-8 up to its first NUL and drops the rest without a word.
+    if (std::memchr(text.data(), 0, text.size())) return false;
+    const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return s.toUtf8() == QByteArrayView(text.data(), qsizetype(text.size()));
+}
+
+std::unique_ptr<UtilityClient> CreateBusClient(const QDBusConnection& bus, std::string& error,
+                                               TextRoute route) {
     // Creating the object starts its server; a proxy's isValid() means nothing before that.
     QDBusMessage start =
         QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                        "org.freedesktop.DBus", "StartServiceByName");
     start << QString(kBusName) << 0u;
     QDBusMessage reply = QDBusConnection(bus).call(start, QDBus::Block, 30000);
-    if (reply.type() == QDBusMessage::ErrorMessage &&
-        QDBusError(reply).type() == QDBusError::ServiceUnknown && RegisterServerBesideUs(bus))
-        reply = QDBusConnection(bus).call(start, QDBus::Block, 30000);
+    // A name the bus does not know, or one whose program cannot be started, is repaired once by
+    // the server beside the editor.
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        const QDBusError e(reply);
+        if ((e.type() == QDBusError::ServiceUnknown || CannotBeStarted(e)) &&
+            RegisterServerBesideUs(bus))
+            reply = QDBusConnection(bus).call(start, QDBus::Block, 30000);
+    }
     if (reply.type() == QDBusMessage::ErrorMessage) {
         error = Describe(QDBusError(reply));
         return nullptr;
     }
-    return std::make_unique<BusClient>(bus);
+    return std::make_unique<BusClient>(bus, route);
 }
 
 std::unique_ptr<UtilityClient> CreateInProcessClient() {

@@ -18,9 +18,16 @@ public:
     virtual bool OverTheBus() const = 0;
 };
 
-// Texts up to this size go as a string argument; larger ones, and texts that are not valid
-// UTF-8, go through a memory file, which is faster and has no message size limit.
-inline constexpr std::size_t kStringCallLimit = std::size_t(1) << 20;
+// Texts go to the server through a memory file, which carries any byte, has no message size
+// limit and is as fast as a string argument on small texts and far faster on large ones. Only a
+// bus that cannot pass file descriptors gets the text as a string, and only a text a string
+// carries whole: valid UTF-8 without NUL, up to this size.
+inline constexpr std::size_t kStringCallLimit = std::size_t(32) << 20;
+bool FitsAStringArgument(std::string_view text);
+
+// How a bus client sends its texts: the memory file where the bus can pass it, else a string;
+// or always one way (the benchmarks compare the two).
+enum class TextRoute { Chosen, String, MemoryFile };
 
 // The call timeout for a text of this many bytes: room for the transfer both ways and the
 // conversion, far above what a working server needs.
@@ -30,7 +37,8 @@ int CallTimeoutMs(std::size_t bytes);
 // is there but cannot start the server.
 std::unique_ptr<UtilityClient> CreateUtilityClient(std::string& error);
 // Over the given connection.
-std::unique_ptr<UtilityClient> CreateBusClient(const QDBusConnection& bus, std::string& error);
+std::unique_ptr<UtilityClient> CreateBusClient(const QDBusConnection& bus, std::string& error,
+                                               TextRoute route = TextRoute::Chosen);
 // The class in this process, with its progress window.
 std::unique_ptr<UtilityClient> CreateInProcessClient();
 

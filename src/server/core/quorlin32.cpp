@@ -10,6 +10,7 @@
 
 #include "common/codepage.h"
 #include "common/relative_path.h"
+#include "server/core/bounded_read.h"
 
 namespace quorlin {
 namespace {
@@ -62,6 +63,7 @@ std::string FileBytes(const char* member, std::string_view path, std::string_vie
 class Fd {
 public:
     explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
     ~Fd() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -74,9 +76,27 @@ private:
     int fd_;
 };
 
-void WriteAll(const char* member, std::string_view path, int flags, const std::string& bytes) {
-    Fd fd(::open(std::string(path).c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+[[noreturn]] void NotRegular(const char* member, const char* what, std::string_view path) {
+    throw QuorlinError(QuorlinError::Kind::File, std::string(member) + ": cannot " + what + " \"" +
+                                                     std::string(path) +
+                                                     "\": it is not a regular file");
+}
+
+// Opens a file the caller named, without waiting on a pipe or a device: those are refused
+// before they are opened, and once more after, in case the name changed hands in between.
+Fd OpenRegular(const char* member, const char* what, std::string_view path, int flags) {
+    const std::string name(path);
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) NotRegular(member, what, path);
+    Fd fd(::open(name.c_str(), flags | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
     if (fd.get() < 0) FileError(member, "open", path, errno);
+    if (::fstat(fd.get(), &st) != 0) FileError(member, what, path, errno);
+    if (!S_ISREG(st.st_mode)) NotRegular(member, what, path);
+    return fd;
+}
+
+void WriteAll(const char* member, std::string_view path, int flags, const std::string& bytes) {
+    Fd fd = OpenRegular(member, "write", path, flags | O_WRONLY);
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
@@ -89,6 +109,19 @@ void WriteAll(const char* member, std::string_view path, int flags, const std::s
 
 }  // namespace
 
+std::string Quorlin32::Result(const char* member, std::string result) const {
+    RequireResultSize(member, result.size());
+    return result;
+}
+
+void Quorlin32::RequireResultSize(const char* member, std::size_t bytes) const {
+    if (bytes > resultLimit_)
+        throw QuorlinError(QuorlinError::Kind::TooLarge,
+                           std::string(member) + ": the result would be " + std::to_string(bytes) +
+                               " bytes long, more than the " + std::to_string(resultLimit_) +
+                               " bytes a text result can carry");
+}
+
 void PathBrowserOk(PathBrowserState& state, std::string_view pathBoxText) {
     state.Done = true;
     state.ChosenPath = std::string(pathBoxText);
@@ -100,18 +133,21 @@ void PathBrowserCancel(PathBrowserState& state) {
 }
 
 std::string Quorlin32::BrwsrRelPath(std::string_view PathNext, std::string_view curpath) const {
-    return tessary::RelativePath(PathNext, curpath);
+    return Result("BrwsrRelPath", tessary::RelativePath(PathNext, curpath));
 }
 
 std::string Quorlin32::RmvHtml(std::string_view WithHTML) const {
-    return RemoveTags(WithHTML, progress_);
+    return Result("RmvHtml", RemoveTags(WithHTML, progress_));
 }
 
 std::string Quorlin32::CTextUnxToDos(std::string_view UnxText) const {
-    return UnixToDos(UnxText, progress_);
+    return Result("CTextUnxToDos", UnixToDos(UnxText, progress_));
 }
 
 std::string Quorlin32::CLAddtoBbgn(std::string_view curText, std::string_view addText) const {
+    // The result can be far longer than both arguments: it is measured before it is built.
+    if (resultLimit_ != std::numeric_limits<std::size_t>::max())
+        RequireResultSize("CLAddtoBbgn", AddAfterEveryLineEndSize(curText, addText));
     return AddAfterEveryLineEnd(curText, addText, progress_);
 }
 
@@ -130,7 +166,7 @@ std::string Quorlin32::ChangeFileExt(std::string_view FileNme, std::string_view 
     const std::size_t p = BackwardScan(FileNme, IsDot);
     std::string out(FileNme.substr(0, p));
     out += NewExt;
-    return out;
+    return Result("ChangeFileExt", std::move(out));
 }
 
 std::string Quorlin32::FindFilePath(std::string_view PathandFile) const {
@@ -167,23 +203,32 @@ void Quorlin32::TextFileSaveAppend(std::string_view PathAFile, std::string_view 
 
 std::string Quorlin32::TextFileOpener(std::string_view PathAFile) const {
     const char* member = "TextFileOpener";
-    Fd fd(::open(std::string(PathAFile).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666));
-    if (fd.get() < 0) FileError(member, "open", PathAFile, errno);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) FileError(member, "read", PathAFile, errno);
+    Fd fd = OpenRegular(member, "read", PathAFile, O_RDONLY);
     std::string bytes;
-    bytes.resize(st.st_size > 0 ? std::size_t(st.st_size) : 0);
-    std::size_t got = 0;
-    for (;;) {
-        if (got == bytes.size()) bytes.resize(got + 65536);
-        ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) FileError(member, "read", PathAFile, errno);
-        if (n == 0) break;
-        got += std::size_t(n);
+    const BoundedRead r = ReadRegularFile(fd.get(), resultLimit_, bytes);
+    switch (r.status) {
+        case BoundedRead::Status::Ok:
+            break;
+        case BoundedRead::Status::NotRegular:
+            NotRegular(member, "read", PathAFile);
+        case BoundedRead::Status::TooLarge:
+            RequireResultSize(member, r.size > SIZE_MAX ? SIZE_MAX : std::size_t(r.size));
+            throw QuorlinError(QuorlinError::Kind::TooLarge,
+                               std::string(member) + ": cannot read \"" + std::string(PathAFile) +
+                                   "\": it is " + std::to_string(r.size) +
+                                   " bytes long, more than this program can hold");
+        case BoundedRead::Status::Failed:
+            FileError(member, "read", PathAFile, r.error);
     }
-    bytes.resize(got);
-    return tessary::Cp1252ToUtf8(bytes);
+    // A text result cannot carry NUL: the text would end there, and the rest would be lost
+    // without a word.
+    if (const void* nul = std::memchr(bytes.data(), 0, bytes.size()))
+        throw QuorlinError(QuorlinError::Kind::File,
+                           std::string(member) + ": cannot read \"" + std::string(PathAFile) +
+                               "\": it holds a NUL byte (byte " +
+                               std::to_string(static_cast<const char*>(nul) - bytes.data() + 1) +
+                               "), which a text result cannot carry; nothing was returned");
+    return Result(member, tessary::Cp1252ToUtf8(bytes));
 }
 
 std::string Quorlin32::FindFileExt(std::string_view PathandFile) const {

@@ -6,7 +6,9 @@
 // Texts are UTF-8 in memory; text files on disk are Windows-1252. Character positions in the
 // algorithms are those of the UTF-8 bytes, which gives the same results because every character
 // the members look for is ASCII.
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,7 +18,8 @@ namespace quorlin {
 // What a failed member reports to its caller; the server turns it into a D-Bus error.
 class QuorlinError : public std::runtime_error {
 public:
-    enum class Kind { InvalidArgument, File };
+    // TooLarge: a text result that would be longer than the class's result limit.
+    enum class Kind { InvalidArgument, File, TooLarge };
     QuorlinError(Kind kind, const std::string& message)
         : std::runtime_error(message), kind_(kind) {}
     Kind kind() const { return kind_; }
@@ -90,10 +93,19 @@ public:
 
     PathBrowserState& pathBrowserState() { return pathState_; }
 
+    // The longest text result, in UTF-8 bytes, a member may return; a longer one fails the call
+    // with Kind::TooLarge, and members whose result could grow without bound (the file reader,
+    // CLAddtoBbgn) check before they build it. No limit unless set.
+    void SetResultLimit(std::size_t bytes) { resultLimit_ = bytes; }
+
 private:
+    std::string Result(const char* member, std::string result) const;
+    void RequireResultSize(const char* member, std::size_t bytes) const;
+
     ProgressWindow* progress_;
     DirectoryPicker* picker_;
     PathBrowserState pathState_;
+    std::size_t resultLimit_ = std::numeric_limits<std::size_t>::max();
 };
 
 // The three transforms with their common frame; the members call them with the class's window.
@@ -101,5 +113,7 @@ std::string RemoveTags(std::string_view text, ProgressWindow* progress = nullptr
 std::string UnixToDos(std::string_view text, ProgressWindow* progress = nullptr);
 std::string AddAfterEveryLineEnd(std::string_view text, std::string_view addText,
                                  ProgressWindow* progress = nullptr);
+// The length AddAfterEveryLineEnd gives, without building it.
+std::size_t AddAfterEveryLineEndSize(std::string_view text, std::string_view addText);
 
 }  // namespace quorlin

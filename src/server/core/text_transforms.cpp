@@ -82,8 +82,8 @@ void ReserveOutput(std::string& out, std::size_t capacity) {
 
 // The characters of s[i, end) outside tags, appended at d + k. Tags in HTML stand a few
 // characters apart, too close for memchr to pay; this walks bytes without branching on them.
-std::size_t RemoveTagsScalar(const char* s, std::size_t i, std::size_t end, char* d,
-                             std::size_t& k, bool& inTag) {
+std::size_t RemoveTagsScalar(const char* s, std::size_t i, std::size_t end, char* d, std::size_t& k,
+                             bool& inTag) {
     for (; i < end; ++i) {
         const char c = s[i];
         d[k] = c;
@@ -120,8 +120,8 @@ const PackTable& Pack() {
 // Sixteen bytes at a time: find the brackets, work out which bytes lie outside tags, and pack
 // those bytes with one shuffle per half.
 __attribute__((target("ssse3"))) std::size_t RemoveTagsSsse3(const char* s, std::size_t i,
-                                                               std::size_t end, char* d,
-                                                               std::size_t& k, bool& inTag) {
+                                                             std::size_t end, char* d,
+                                                             std::size_t& k, bool& inTag) {
     const PackTable& pack = Pack();
     const __m128i lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>');
     for (; i + 16 <= end; i += 16) {
@@ -134,8 +134,10 @@ __attribute__((target("ssse3"))) std::size_t RemoveTagsSsse3(const char* s, std:
             brackets &= brackets - 1;
             if (!inTag) {
                 keep |= ((1u << b) - 1) & ~((1u << from) - 1);
-                if (lts >> b & 1) inTag = true;
-                else keep |= 1u << b;  // a ">" outside a tag is text
+                if (lts >> b & 1)
+                    inTag = true;
+                else
+                    keep |= 1u << b;  // a ">" outside a tag is text
             } else if (!(lts >> b & 1)) {
                 inTag = false;
             }
@@ -147,8 +149,9 @@ __attribute__((target("ssse3"))) std::size_t RemoveTagsSsse3(const char* s, std:
             v, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&pack.shuffle[lo])));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(d + k), packLo);
         k += pack.count[lo];
-        const __m128i packHi = _mm_shuffle_epi8(
-            _mm_srli_si128(v, 8), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&pack.shuffle[hi])));
+        const __m128i packHi =
+            _mm_shuffle_epi8(_mm_srli_si128(v, 8),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&pack.shuffle[hi])));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(d + k), packHi);
         k += pack.count[hi];
     }
@@ -158,7 +161,8 @@ __attribute__((target("ssse3"))) std::size_t RemoveTagsSsse3(const char* s, std:
 std::size_t RemoveTagsRun(const char* s, std::size_t i, std::size_t end, char* d, std::size_t& k,
                           bool& inTag) {
     static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    return ssse3 ? RemoveTagsSsse3(s, i, end, d, k, inTag) : RemoveTagsScalar(s, i, end, d, k, inTag);
+    return ssse3 ? RemoveTagsSsse3(s, i, end, d, k, inTag)
+                 : RemoveTagsScalar(s, i, end, d, k, inTag);
 }
 #else
 std::size_t RemoveTagsRun(const char* s, std::size_t i, std::size_t end, char* d, std::size_t& k,
@@ -228,11 +232,8 @@ std::string AddAfterEveryLineEnd(std::string_view text, std::string_view addText
     std::string out;
     if (n == 0) return out;
     // Counted first, so the output is sized once and filled by plain copies.
-    std::size_t lineEnds = 0;
+    const std::size_t total = AddAfterEveryLineEndSize(text, addText);
     const char* s = text.data();
-    for (std::size_t lf = Next(s, n, '\n', 0); lf < n; lf = Next(s, n, '\n', lf + 1))
-        lineEnds += std::size_t(lf > 0 && s[lf - 1] == '\r');
-    const std::size_t total = n + lineEnds * addText.size();
     ReserveOutput(out, total);
     out.resize(total);
     char* d = out.data();
@@ -255,6 +256,19 @@ std::string AddAfterEveryLineEnd(std::string_view text, std::string_view addText
         frame.At(i);
     }
     return out;
+}
+
+std::size_t AddAfterEveryLineEndSize(std::string_view text, std::string_view addText) {
+    const std::size_t n = text.size();
+    const char* s = text.data();
+    std::size_t lineEnds = 0;
+    for (std::size_t lf = Next(s, n, '\n', 0); lf < n; lf = Next(s, n, '\n', lf + 1))
+        lineEnds += std::size_t(lf > 0 && s[lf - 1] == '\r');
+    // Saturates rather than wraps: such a text is refused for its size, not mis-sized.
+    std::size_t added = 0;
+    if (__builtin_mul_overflow(lineEnds, addText.size(), &added) || added > SIZE_MAX - n)
+        return SIZE_MAX;
+    return n + added;
 }
 
 }  // namespace quorlin

@@ -14,6 +14,7 @@
 #include "quorlin32_adaptor.h"
 #include "server/core/quorlin32.h"
 #include "server/core/registration.h"
+#include "server/dbus/bus_limits.h"
 #include "server/dbus/quorlin_service.h"
 #include "server/dbus/server_lifetime.h"
 #include "server/forms/frm_stats.h"
@@ -95,9 +96,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    quorlin::RaiseReceiveLimit(bus);
+
     quorlin::StatsProgress progress(true);
     quorlin::PatDirPicker picker;
     quorlin::Quorlin32 object(&progress, windows ? &picker : nullptr);
+    object.SetResultLimit(quorlin::kLargestTextResult);
     QuorlinService* service = nullptr;
     quorlin::ServerLifetime lifetime(bus, IdleMilliseconds(),
                                      [&service] { return service && service->busy(); });

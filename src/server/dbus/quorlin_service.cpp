@@ -11,10 +11,12 @@
 #include <QDBusSignature>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "common/codepage.h"
 #include "server/core/automation_value.h"
+#include "server/core/bounded_read.h"
 #include "server/dbus/server_lifetime.h"
 
 using quorlin::QuorlinError;
@@ -29,8 +31,15 @@ std::string S(const QString& s) {
 }
 
 QString ErrorName(QuorlinError::Kind kind) {
-    return kind == QuorlinError::Kind::File ? "QUORLIB.Error.File"
-                                            : "QUORLIB.Error.InvalidArgument";
+    switch (kind) {
+        case QuorlinError::Kind::File:
+            return "QUORLIB.Error.File";
+        case QuorlinError::Kind::TooLarge:
+            return "QUORLIB.Error.TooLarge";
+        case QuorlinError::Kind::InvalidArgument:
+            break;
+    }
+    return "QUORLIB.Error.InvalidArgument";
 }
 
 // Marks the service busy while a transform runs, so that calls arriving meanwhile wait.
@@ -49,24 +58,26 @@ private:
 };
 
 std::string ReadMemoryFile(int fd) {
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        throw QuorlinError(QuorlinError::Kind::InvalidArgument,
-                           "CTextUnxToDosFd: invalid argument: UnxText is not a memory file");
-    std::string bytes(std::size_t(st.st_size), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, off_t(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0)
+    std::string bytes;
+    const quorlin::BoundedRead r =
+        quorlin::ReadRegularFile(fd, std::numeric_limits<std::size_t>::max(), bytes);
+    switch (r.status) {
+        case quorlin::BoundedRead::Status::Ok:
+            return bytes;
+        case quorlin::BoundedRead::Status::NotRegular:
+            break;
+        case quorlin::BoundedRead::Status::TooLarge:
+            throw QuorlinError(QuorlinError::Kind::TooLarge,
+                               "CTextUnxToDosFd: UnxText is " + std::to_string(r.size) +
+                                   " bytes long, more than the server can hold");
+        case quorlin::BoundedRead::Status::Failed:
+            if (r.error == EBADF) break;
             throw QuorlinError(
                 QuorlinError::Kind::File,
-                std::string("CTextUnxToDosFd: cannot read UnxText: ") + std::strerror(errno));
-        if (n == 0) break;
-        got += std::size_t(n);
+                std::string("CTextUnxToDosFd: cannot read UnxText: ") + std::strerror(r.error));
     }
-    bytes.resize(got);
-    return bytes;
+    throw QuorlinError(QuorlinError::Kind::InvalidArgument,
+                       "CTextUnxToDosFd: invalid argument: UnxText is not a memory file");
 }
 
 int WriteMemoryFile(std::string_view bytes) {
@@ -101,6 +112,12 @@ std::string VariantText(const QDBusVariant& value, const char* member, const cha
             return S(v.toString());
         case QMetaType::QByteArray: {
             const QByteArray b = v.toByteArray();
+            // The result is a text, which ends at a NUL: refused, rather than cut there.
+            if (const qsizetype nul = b.indexOf('\0'); nul >= 0)
+                throw QuorlinError(QuorlinError::Kind::InvalidArgument,
+                                   std::string(member) + ": invalid argument: " + argument +
+                                       " holds a NUL byte (byte " + std::to_string(nul + 1) +
+                                       "), which a text cannot carry");
             return tessary::Cp1252ToUtf8(std::string_view(b.constData(), std::size_t(b.size())));
         }
         case QMetaType::Bool:

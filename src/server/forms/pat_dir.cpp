@@ -9,7 +9,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 
@@ -76,6 +78,24 @@ PatDir::PatDir(quorlin::PathBrowserState& state) : state_(state) {
     Dir1->setModel(model_);
     Dir1->setHeaderHidden(true);
     for (int c = 1; c < model_->columnCount(); ++c) Dir1->hideColumn(c);
+
+    // The tree fills in and sorts itself as its folders are read, which moves the rows under the
+    // shown folder: it is scrolled back into view after each change until the user scrolls.
+    follow_ = new QTimer(this);
+    follow_->setSingleShot(true);
+    follow_->setInterval(0);
+    connect(follow_, &QTimer::timeout, this, [this] {
+        const QModelIndex index = dirPath_.isEmpty() ? QModelIndex() : model_->index(dirPath_);
+        if (index.isValid()) Dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    });
+    auto keepInView = [this] {
+        if (following_) follow_->start();
+    };
+    connect(model_, &QFileSystemModel::directoryLoaded, this, keepInView);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, keepInView);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, keepInView);
+    connect(Dir1->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { following_ = false; });
 
     Drive1->addItems(MountedVolumes());
     // The defaults: the process's current drive and directory.
@@ -172,7 +192,8 @@ void PatDir::reject() {
 namespace quorlin {
 
 void PatDirPicker::SetTitle(std::string_view caption) {
-    title_ = Q(caption);
+    // An empty title bar would leave the window nameless in the task switcher.
+    title_ = caption.empty() ? QString(kPatDirUntitled) : Q(caption);
     if (window_) window_->setWindowTitle(title_);
 }
 

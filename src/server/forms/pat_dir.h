@@ -10,6 +10,7 @@ class QComboBox;
 class QFileSystemModel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 class PatDir : public QDialog {
@@ -46,9 +47,14 @@ private:
     QString dirPath_;
     int driveIndex_ = -1;
     bool finished_ = false;
+    QTimer* follow_ = nullptr;  // scrolls the shown folder into view once the tree has changed
+    bool following_ = true;     // until the user scrolls the tree
 };
 
 namespace quorlin {
+
+// The title of a picker called with an empty caption: the program's name.
+inline constexpr char kPatDirUntitled[] = "Quorlin32";
 
 // The picker as PathBrowser drives it: one window at a time, loaded anew for every call.
 class PatDirPicker : public QObject, public DirectoryPicker {

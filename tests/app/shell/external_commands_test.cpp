@@ -2,6 +2,7 @@
 // user reaches them in the running editor.
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTextBrowser>
+#include <filesystem>
 
 #include "app/app_harness.h"
 #include "app/shell/help_viewer.h"
@@ -152,6 +154,20 @@ TEST_F(ExternalCommands, AMissingHelpFileIsReported) {
     EXPECT_EQ(h.prompts.LastMessage(),
               "Cannot find the help file " + h.Path("bin/Tessary.hlp") + ".");
     EXPECT_FALSE(Viewer());
+}
+
+TEST_F(ExternalCommands, HelpPagesAreReadLikeEveryUserNamedFile) {
+    const std::string page = h.Path("bin/help/page.htm"), pipe = h.Path("bin/help/pipe.htm");
+    std::filesystem::create_directories(h.Path("bin/help"));
+    ASSERT_EQ(WriteFileSafely(page, "<p>The page</p><img src=\"pipe.htm\">"), "");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);  // no writer: a plain read waits for good
+    HelpViewer& viewer = app::TheHelpViewer(&h.main());
+    viewer.showFile(Q(page));  // its picture is the FIFO: not waited on
+    EXPECT_EQ(viewer.browser()->toPlainText().trimmed().left(8), "The page");
+    viewer.showFile(Q(pipe));
+    EXPECT_EQ(viewer.browser()->toPlainText().trimmed(),
+              Q("Can't open file: " + pipe + ": it is not a regular file."));
+    viewer.close();
 }
 
 TEST(RecentFileItems, BothMenusListTheStoreAndAnEntryOpensAnotherWindow) {

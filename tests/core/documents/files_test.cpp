@@ -1,6 +1,7 @@
 // Opening and saving: the bytes on disk, the dialog's state, and every failure path.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -17,7 +18,9 @@ namespace {
 
 using test::EditorHarness;
 
-std::string Slurp(const std::string& path) { return ReadWholeFile(path).bytes; }
+std::string Slurp(const std::string& path) {
+    return ReadWholeFile(path).bytes;
+}
 
 void Spit(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -90,7 +93,8 @@ TEST(SaveDocument, AFullDiskLeavesTheOldFileAndTheWindowAsTheyWere) {
     EXPECT_FALSE(h.editor->SaveDocument(*h.Active(), h.Path("other.htm")));
     SetWriteFunctionForTesting(nullptr);
     EXPECT_FALSE(std::filesystem::exists(h.Path("other.htm")));
-    EXPECT_EQ(h.prompts.LastMessage(), std::strerror(ENOSPC));
+    EXPECT_EQ(h.prompts.LastMessage(),
+              "Cannot save " + h.Path("other.htm") + ": " + std::strerror(ENOSPC));
     EXPECT_EQ(h.Active()->caption, path);
     EXPECT_TRUE(h.editor->Documents.Slot(1).Changed);
     // No temporary file is left beside it.
@@ -105,7 +109,7 @@ TEST(SaveDocument, AFullDiskLeavesTheOldFileAndTheWindowAsTheyWere) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
-TEST(SaveDocument, UnwritablePlacesReportTheSystemsDescription) {
+TEST(SaveDocument, AFailureNamesTheFileAndTheSystemsReason) {
     EditorHarness h;
     h.editor->StartUp("");
     h.Active()->Type("x");
@@ -113,8 +117,10 @@ TEST(SaveDocument, UnwritablePlacesReportTheSystemsDescription) {
     struct Case {
         std::string path, message;
     } cases[] = {
-        {h.Path("adir"), std::strerror(EISDIR)},
-        {h.Path("missing/x.htm"), std::strerror(ENOENT)},
+        {h.Path("adir"), "Cannot save " + h.Path("adir") + ": " + std::strerror(EISDIR)},
+        {h.Path("missing/x.htm"),
+         "Cannot save " + h.Path("missing/x.htm") + ": " + std::strerror(ENOENT)},
+        {"/dev/null", "Cannot save /dev/null: it is not a regular file"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(h.editor->SaveDocument(*h.Active(), c.path));
@@ -123,13 +129,29 @@ TEST(SaveDocument, UnwritablePlacesReportTheSystemsDescription) {
     }
 }
 
-TEST(OpenDocumentFile, RefusesWhatItCannotReadWithThePath) {
+TEST(OpenDocumentFile, RefusesWhatItCannotReadWithThePathAndTheReason) {
     EditorHarness h;
     h.editor->StartUp("");
     std::filesystem::create_directories(h.Path("adir"));
-    for (const std::string& p : {h.Path("nope.htm"), h.Path("adir")}) {
-        EXPECT_EQ(h.editor->OpenDocumentFile(p), nullptr);
-        EXPECT_EQ(h.prompts.LastMessage(), "Can't open file: " + p);
+    ASSERT_EQ(::mkfifo(h.Path("pipe.htm").c_str(), 0600), 0);  // no writer
+    std::filesystem::create_symlink("/dev/zero", h.Path("zero.htm"));
+    Spit(h.Path("huge.htm"), "");
+    ASSERT_EQ(::truncate(h.Path("huge.htm").c_str(), off_t(kMaxReadSize + 1)), 0);
+    const std::string notRegular = ": it is not a regular file.";
+    struct Case {
+        std::string path, message;
+    } cases[] = {
+        {h.Path("nope.htm"), "Can't open file: " + h.Path("nope.htm")},
+        {h.Path("adir"), "Can't open file: " + h.Path("adir") + notRegular},
+        {h.Path("pipe.htm"), "Can't open file: " + h.Path("pipe.htm") + notRegular},
+        {h.Path("zero.htm"), "Can't open file: " + h.Path("zero.htm") + notRegular},
+        {h.Path("huge.htm"), "Can't open file: " + h.Path("huge.htm") +
+                                 ": it is too large to open: 1073741825 bytes, more than the "
+                                 "1073741824 bytes that can be held."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(h.editor->OpenDocumentFile(c.path), nullptr);
+        EXPECT_EQ(h.prompts.LastMessage(), c.message);
     }
     EXPECT_EQ(h.ui.Open().size(), 1u);
 }

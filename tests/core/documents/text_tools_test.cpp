@@ -155,6 +155,9 @@ TEST_F(TextToolsTest, ImportOpenTakesFilesUpTo32000Bytes) {
     EXPECT_FALSE(ImportOpen(*h.editor));
     h.prompts.files.push_back(h.Path("missing.txt"));
     EXPECT_FALSE(ImportOpen(*h.editor));
+    ASSERT_EQ(::mkfifo(h.Path("pipe.txt").c_str(), 0600), 0);  // no writer: never waited on
+    h.prompts.files.push_back(h.Path("pipe.txt"));
+    EXPECT_FALSE(ImportOpen(*h.editor));
     EXPECT_EQ(h.prompts.messages.size(), 1u);
 
     const std::string cp = h.Path("cp.txt");

@@ -94,6 +94,12 @@ TEST(ProjectFile, OpeningAMissingFileCreatesItEmptyAndEmptiesTheList) {
     EXPECT_TRUE(Projects(h).Entries().empty());
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(Slurp(path), "");
+
+    const std::string pipe = h.Path("pipe.tsp");  // no writer: read as empty, never waited on
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    Projects(h).AddToProjectList("/web/a.htm");
+    Projects(h).OpenProjectFile(pipe);
+    EXPECT_TRUE(Projects(h).Entries().empty());
 }
 
 TEST(ProjectList, AddingRefusesAPathTheListHoldsInAnyLetterCase) {

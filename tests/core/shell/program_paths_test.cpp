@@ -104,7 +104,8 @@ TEST_F(ProgramPathsTest, TheStartUpQuestionKeepsTheFileNameThePreviousDialogLeft
 TEST_F(ProgramPathsTest, UnusualPathFilesGiveASettingOrNothingWithoutAQuestion) {
     ASSERT_EQ(WriteFileSafely(File(ProgramSetting::Browser), std::string(5'000'000, 'b')), "");
     ASSERT_EQ(WriteFileSafely(File(ProgramSetting::GraphicEditor), ""), "");
-    std::filesystem::create_directory(File(ProgramSetting::MapEditor));  // cannot be read
+    std::filesystem::remove(File(ProgramSetting::MapEditor));
+    ASSERT_EQ(::mkfifo(File(ProgramSetting::MapEditor).c_str(), 0600), 0);  // never waited on
     ASSERT_EQ(WriteFileSafely(File(ProgramSetting::UserProgram), std::string("\0\x9f,", 3)), "");
     h.editor->StartUp("");
     EXPECT_TRUE(h.prompts.dialogs.empty());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,8 +65,8 @@ TEST_F(QuorlinFiles, TextsAreWindows1252OnDisk) {
 
 TEST_F(QuorlinFiles, OpenerReadsEveryByteAndCreatesAMissingFile) {
     const fs::path f = dir / "all.bin";
-    std::string all;
-    for (int i = 0; i < 256; ++i) all += char(i);
+    std::string all;  // every byte but NUL, which a text result cannot carry
+    for (int i = 1; i < 256; ++i) all += char(i);
     std::ofstream(f, std::ios::binary) << all << "\r\nend";
     std::string back;
     const std::string text = q.TextFileOpener(f.string());
@@ -89,8 +90,6 @@ TEST_F(QuorlinFiles, FileErrorsNameTheFileAndTheCause) {
          "No such file or directory"},
         {[&] { q.TextFileSaver((dir / "no" / "x.txt").string(), "a"); },
          "TextFileSaver: cannot open", "No such file or directory"},
-        {[&] { q.TextFileSaveAppend(dir.string(), "a"); }, "TextFileSaveAppend: cannot open",
-         "Is a directory"},
         {[&] { q.TextFileOpener(""); }, "TextFileOpener: cannot open", "No such file"},
     };
     for (const Case& c : cases) {
@@ -111,6 +110,72 @@ TEST_F(QuorlinFiles, FileErrorsNameTheFileAndTheCause) {
         EXPECT_THROW(q.TextFileSaver(ro.string(), "new"), QuorlinError);
         EXPECT_EQ(Bytes(ro), "keep\r\n");
     }
+}
+
+TEST_F(QuorlinFiles, OnlyRegularFilesAreReadOrWrittenAndNothingWaits) {
+    // A pipe nobody writes to, an endless device and a folder: each would hang the server, fill
+    // its memory or make no sense as a text.
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path zero = dir / "zero.htm";
+    fs::create_symlink("/dev/zero", zero);
+    for (const fs::path& p : {fifo, zero, dir}) {
+        struct Case {
+            std::function<void()> call;
+            std::string message;
+        } cases[] = {
+            {[&] { q.TextFileOpener(p.string()); },
+             "TextFileOpener: cannot read \"" + p.string() + "\": it is not a regular file"},
+            {[&] { q.TextFileSaver(p.string(), "a"); },
+             "TextFileSaver: cannot write \"" + p.string() + "\": it is not a regular file"},
+            {[&] { q.TextFileSaveAppend(p.string(), "a"); },
+             "TextFileSaveAppend: cannot write \"" + p.string() + "\": it is not a regular file"},
+        };
+        for (const Case& c : cases) {
+            try {
+                c.call();
+                ADD_FAILURE() << c.message;
+            } catch (const QuorlinError& e) {
+                EXPECT_EQ(e.kind(), QuorlinError::Kind::File);
+                EXPECT_EQ(e.what(), c.message);
+            }
+        }
+    }
+}
+
+TEST_F(QuorlinFiles, OpenerRefusesWhatATextCannotCarryInsteadOfCuttingIt) {
+    const fs::path nul = dir / "nul.htm";
+    std::ofstream(nul, std::ios::binary) << std::string("x\0\0yz", 5);
+    const fs::path big = dir / "big.htm";
+    std::ofstream(big, std::ios::binary) << std::string(11, 'a');
+    q.SetResultLimit(10);
+    struct Case {
+        fs::path file;
+        QuorlinError::Kind kind;
+        std::string message;
+    } cases[] = {
+        {nul, QuorlinError::Kind::File,
+         "TextFileOpener: cannot read \"" + nul.string() +
+             "\": it holds a NUL byte (byte 2), which a text result cannot carry; nothing was "
+             "returned"},
+        {big, QuorlinError::Kind::TooLarge,
+         "TextFileOpener: the result would be 11 bytes long, more than the 10 bytes a text "
+         "result can carry"},
+    };
+    for (const Case& c : cases) {
+        try {
+            const std::string text = q.TextFileOpener(c.file.string());
+            ADD_FAILURE() << "returned " << text.size() << " bytes";
+        } catch (const QuorlinError& e) {
+            EXPECT_EQ(e.kind(), c.kind);
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+    // Two bytes of Windows-1252 that take four in UTF-8: the result's length is what counts.
+    std::ofstream(big, std::ios::binary | std::ios::trunc) << "\xE9\xE9\xE9\xE9\xE9\xE9";
+    EXPECT_THROW(q.TextFileOpener(big.string()), QuorlinError);
+    std::ofstream(big, std::ios::binary | std::ios::trunc) << "\xE9\xE9\xE9\xE9\xE9";
+    EXPECT_EQ(q.TextFileOpener(big.string()), "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
 }
 
 }  // namespace

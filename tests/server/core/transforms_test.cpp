@@ -120,6 +120,30 @@ TEST(QuorlinTransforms, CLAddtoBbgn) {
         EXPECT_EQ(q.CLAddtoBbgn(c.in, c.add), c.out) << testing::PrintToString(c.in);
 }
 
+TEST(QuorlinTransforms, AResultBeyondTheLimitIsRefusedBeforeItIsBuilt) {
+    RecordingProgress p;
+    Quorlin32 q(&p);
+    q.SetResultLimit(std::size_t(64) << 20);
+    // 2^20 line ends with 2^20 bytes after each: a terabyte, never asked of the allocator.
+    std::string lines;
+    for (int i = 0; i < (1 << 20); ++i) lines += "\r\n";
+    const std::string add(std::size_t(1) << 20, '>');
+    try {
+        q.CLAddtoBbgn(lines, add);
+        ADD_FAILURE();
+    } catch (const QuorlinError& e) {
+        EXPECT_EQ(e.kind(), QuorlinError::Kind::TooLarge);
+        EXPECT_EQ(std::string(e.what()),
+                  "CLAddtoBbgn: the result would be 1099513724928 bytes long, more than the "
+                  "67108864 bytes a text result can carry");
+    }
+    EXPECT_TRUE(p.events.empty()) << "refused before the progress window opened";
+    EXPECT_EQ(q.CLAddtoBbgn("a\r\nb", "> "), "a\r\n> b") << "within the limit all is as before";
+    q.SetResultLimit(4);
+    EXPECT_THROW(q.CTextUnxToDos("a\nb\n"), QuorlinError) << "a\r\nb\r\n is six bytes";
+    EXPECT_EQ(q.RmvHtml("<b>a\r\nb</b>"), "a\r\nb");
+}
+
 TEST(QuorlinTransforms, LeaveNonAsciiTextAlone) {
     Quorlin32 q;
     EXPECT_EQ(q.CTextUnxToDos("caf\xC3\xA9\n\xE2\x82\xAC"), "caf\xC3\xA9\r\n\xE2\x82\xAC");

@@ -2,6 +2,8 @@
 // missing or dies during the call.
 #include <Qsci/qsciscintilla.h>
 
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "app/app_harness.h"
@@ -82,6 +84,46 @@ TEST_F(EditorBus, AServerNeverRegisteredIsRegisteredFromBesideTheEditor) {
     qputenv("XDG_DATA_HOME", harnessData);
     EXPECT_EQ(DocText(), "a\r\nb");
     EXPECT_TRUE(h->prompts.messages.empty()) << h->prompts.LastMessage();
+}
+
+TEST_F(EditorBus, TextAfterANulByteSurvivesTheRoundTrip) {
+    const std::string file = h->Path("nul.htm");
+    std::ofstream(file, std::ios::binary) << std::string("line1\nbefore\0after\nline3\n", 25);
+    h->prompts.files = {file};
+    h->editor().ChooseAndOpenFile();
+    ASSERT_EQ(Doc().Caption(), file);
+    UnixToDos();
+    h->editor().SaveActiveDocument();
+    EXPECT_TRUE(h->prompts.messages.empty()) << h->prompts.LastMessage();
+    std::ifstream in(file, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved, std::string("line1\r\nbefore\0after\r\nline3\r\n\r\n", 30));
+}
+
+TEST_F(EditorBus, AServiceFileNamingAProgramThatIsGoneIsRepaired) {
+    // As after the build folder was moved: the bus knows the name but cannot start its program.
+    {
+        std::ofstream(Bus()->ServiceFile(), std::ios::trunc)
+            << "[D-BUS Service]\nName=QUORLIB.Quorlin32\nExec=/gone/build/bin/quorlin32\n";
+    }
+    QDBusMessage reload = QDBusMessage::createMethodCall(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReloadConfig");
+    ASSERT_EQ(Session().call(reload).type(), QDBusMessage::ReplyMessage);
+    QDBusMessage broken = Call("FindFileName", {"a/b"});
+    ASSERT_EQ(broken.type(), QDBusMessage::ErrorMessage);
+    ASSERT_TRUE(broken.errorName().startsWith("org.freedesktop.DBus.Error.Spawn."))
+        << broken.errorName().toStdString();
+
+    const QByteArray harnessData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(Bus()->dataHome));
+    SetDoc("a\nb");
+    UnixToDos();
+    qputenv("XDG_DATA_HOME", harnessData);
+    EXPECT_EQ(DocText(), "a\r\nb");
+    EXPECT_TRUE(h->prompts.messages.empty()) << h->prompts.LastMessage();
+    std::ifstream in(Bus()->ServiceFile());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("/gone/"), std::string::npos) << text;
 }
 
 TEST_F(EditorBus, AServerKilledDuringTheCallLeavesTheTextUnchanged) {

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <cstdio>
 #include <filesystem>
 
 #include "server/core/quorlin32.h"
@@ -160,6 +162,34 @@ TEST_F(PatDirTest, OpeningADirectoryFillsThePathBoxAndTheCloseBoxCancels) {
                          w.close();
                      }),
               dir.string());
+}
+
+TEST_F(PatDirTest, TheStartingFolderIsScrolledIntoViewAndAnEmptyCaptionNamesTheProgram) {
+    // Far down a long list of folders, so the tree cannot show it without scrolling.
+    for (int i = 0; i < 300; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "d%03d", i);
+        std::filesystem::create_directories(dir / "many" / name);
+    }
+    const std::string start = (dir / "many" / "d280").string();
+    QString title;
+    bool shown = false;
+    Browse(start, "", [&](PatDir& w) {
+        title = w.windowTitle();
+        // The folders are read and sorted in the background; once all are in, the tree has
+        // settled where it shows the starting folder.
+        auto* model = static_cast<QFileSystemModel*>(w.Dir1->model());
+        const QModelIndex many = model->index(QString::fromStdString((dir / "many").string()));
+        for (int i = 0; i < 250 && model->rowCount(many) < 300; ++i) QTest::qWait(20);
+        ASSERT_EQ(model->rowCount(many), 300);
+        QTest::qWait(200);
+        const QModelIndex current = w.Dir1->currentIndex();
+        shown = current.isValid() && current.data().toString() == "d280" &&
+                w.Dir1->viewport()->rect().contains(w.Dir1->visualRect(current));
+        w.OK->click();
+    });
+    EXPECT_TRUE(shown) << "the starting folder is in view";
+    EXPECT_EQ(title, "Quorlin32");
 }
 
 TEST_F(PatDirTest, ASecondCallSharesTheWindowAndBothGetTheChoice) {

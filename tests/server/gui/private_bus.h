@@ -29,7 +29,13 @@ public:
                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
                "<auth>EXTERNAL</auth><servicedir>"
-            << dataHome << "/dbus-1/services</servicedir>"
+            << dataHome
+            << "/dbus-1/services</servicedir>"
+            // The limits of the standard session bus, so that large calls meet what users meet.
+            << "<limit name=\"max_incoming_bytes\">1000000000</limit>"
+               "<limit name=\"max_outgoing_bytes\">1000000000</limit>"
+               "<limit name=\"max_message_size\">1000000000</limit>"
+               "<limit name=\"service_start_timeout\">120000</limit>"
             << "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
 

@@ -1,5 +1,6 @@
 // The server on the bus: registration, activation, every member, errors, lifetime.
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -106,11 +107,16 @@ TEST_F(ServerBus, EveryMemberAnswersUnderItsName) {
 TEST_F(ServerBus, FailingMembersReturnErrorsAndTheServerGoesOn) {
     EXPECT_EQ(Text(Call("FindFileName", {"x/y"})), "y");
     const pid_t pid = ServerPid();
+    const std::string nul = (Bus()->root / "nul.htm").string();
+    std::ofstream(nul, std::ios::binary) << std::string("x\0\0yz", 5);
+    const std::string fifo = (Bus()->root / "fifo.htm").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const QString qnul = QString::fromStdString(nul), qfifo = QString::fromStdString(fifo);
     struct Case {
         const char* method;
         QVariantList args;
         const char* name;
-        const char* message;
+        std::string message;
     } cases[] = {
         {"FindFileName",
          {""},
@@ -136,12 +142,34 @@ TEST_F(ServerBus, FailingMembersReturnErrorsAndTheServerGoesOn) {
          {"/no/such/folder/x.txt", V("a")},
          "QUORLIB.Error.File",
          "TextFileSaver: cannot open \"/no/such/folder/x.txt\": No such file or directory"},
+        // What a string cannot carry is refused, never cut at its first NUL.
+        {"TextFileOpener",
+         {qnul},
+         "QUORLIB.Error.File",
+         "TextFileOpener: cannot read \"" + nul +
+             "\": it holds a NUL byte (byte 2), which a text result cannot carry; nothing was "
+             "returned"},
+        {"CTextUnxToDos",
+         {V(QByteArray("before\0after\n", 13))},
+         "QUORLIB.Error.InvalidArgument",
+         "CTextUnxToDos: invalid argument: UnxText holds a NUL byte (byte 7), which a text "
+         "cannot carry"},
+        {"RmvHtml",
+         {V(QByteArray("\0", 1))},
+         "QUORLIB.Error.InvalidArgument",
+         "RmvHtml: invalid argument: WithHTML holds a NUL byte (byte 1), which a text cannot "
+         "carry"},
+        // A pipe nobody writes to is refused at once rather than waited on.
+        {"TextFileOpener",
+         {qfifo},
+         "QUORLIB.Error.File",
+         "TextFileOpener: cannot read \"" + fifo + "\": it is not a regular file"},
     };
     for (const Case& c : cases) {
         QDBusMessage r = Call(c.method, c.args);
         EXPECT_EQ(r.type(), QDBusMessage::ErrorMessage) << c.method;
         EXPECT_EQ(r.errorName(), c.name) << c.method;
-        EXPECT_EQ(r.errorMessage(), c.message) << c.method;
+        EXPECT_EQ(r.errorMessage().toStdString(), c.message) << c.method;
     }
     EXPECT_EQ(Text(Call("ChangeFileExt", {"a.htm", "txt"})), "a.txt");
     EXPECT_EQ(ServerPid(), pid) << "the same server goes on";
@@ -183,6 +211,23 @@ TEST_F(ServerBus, LargeTextsGoThroughAMemoryFile) {
     ::close(p[0]);
     ::close(p[1]);
     EXPECT_EQ(pipe.errorName(), "QUORLIB.Error.InvalidArgument");
+}
+
+TEST_F(ServerBus, ALargeCallNeitherWedgesNorEndsTheServer) {
+    EXPECT_EQ(Text(Call("FindFileName", {"x/y"})), "y");
+    const pid_t pid = ServerPid();
+    // 64 MiB of arguments in one message, then a result far beyond what a reply can carry.
+    const QString big(32 << 20, 'a');
+    EXPECT_EQ(Text(Call("CharSearch", {big, big}, 60000)), "");
+    EXPECT_EQ(Text(Call("FindFileExt", {"a.htm"})), "htm") << "the server reads on";
+    QString lines;
+    for (int i = 0; i < 4096; ++i) lines += "\r\n";
+    QDBusMessage huge = Call("CLAddtoBbgn", {V(lines), V(QString(1 << 20, '>'))}, 60000);
+    EXPECT_EQ(huge.errorName(), "QUORLIB.Error.TooLarge");
+    EXPECT_TRUE(huge.errorMessage().startsWith("CLAddtoBbgn: the result would be 4294975488 bytes"))
+        << huge.errorMessage().toStdString();
+    EXPECT_EQ(Text(Call("FindFileName", {"a/b.htm"})), "b.htm");
+    EXPECT_EQ(ServerPid(), pid);
 }
 
 TEST_F(ServerBus, ACallDuringATransformWaitsForIt) {

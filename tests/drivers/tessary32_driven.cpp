@@ -1,0 +1,126 @@
+// The editor's own main routine, driven as a user would drive it, for tests that need a whole
+// process (one killed with SIGKILL, then started again). Not installed.
+//
+//   TESSARY_DRIVE=type     types into the document opened from the command line and into the
+//                          "Untitled" window, prints every window, then waits to be killed
+//   TESSARY_DRIVE=restore  answers Yes to the restore question, prints every window, then exits
+//                          normally: No to each close question, Cancel to the project file
+// Each window is printed as "WINDOW <changed 0/1> <caption hex> <text hex>"; a line "READY" ends
+// the list. Any other dialog is printed as "UNEXPECTED <text>" and cancelled.
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/documents/document_safety.h"
+#include "app/documents/frm_notepad.h"
+#include "app/shell/app.h"
+#include "app/shell/frm_mdi.h"
+#include "app/shell/program.h"
+
+using namespace tessary;
+using namespace tessary::app;
+
+namespace {
+
+std::string Hex(const std::string& s) {
+    return QByteArray::fromStdString(s).toHex().toStdString();
+}
+
+void PrintWindows(App& app) {
+    for (QMdiSubWindow* s : app.mainWindow().mdiArea()->subWindowList()) {
+        auto* np = qobject_cast<frmNotePad*>(s->widget());
+        if (!np) continue;
+        const bool changed = app.editor().Documents.Slot(np->Slot()).Changed;
+        std::printf("WINDOW %d %s %s\n", changed ? 1 : 0, Hex(np->Caption()).c_str(),
+                    Hex(std::string(np->Text().Text())).c_str());
+    }
+    std::printf("READY\n");
+    std::fflush(stdout);
+}
+
+// Answers the modal dialogs of the run.
+void AnswerDialogs(bool restore) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [restore] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && restore && box->text().contains("did not end normally")) {
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+        if (box && restore && box->text().contains("] has changed.")) {
+            box->button(QMessageBox::No)->click();  // the exit: close without saving
+            return;
+        }
+        if (!box && restore && qobject_cast<QFileDialog*>(modal)) {
+            static_cast<QDialog*>(modal)->reject();  // the exit: no project file
+            return;
+        }
+        std::printf("UNEXPECTED %s\n", box ? box->text().toUtf8().constData() : "dialog");
+        std::fflush(stdout);
+        if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+    });
+    timer->start(50);
+}
+
+// Keys as a user types them; "\n" is the Enter key.
+void Type(frmNotePad* w, const QString& text) {
+    w->Show();
+    const QStringList lines = text.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        for (QChar c : lines[i]) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(w->text1(), c.toLatin1());
+                continue;
+            }
+            // A character with no key of its own arrives as text, as from an input method.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w->text1(), &press);
+            QApplication::sendEvent(w->text1(), &release);
+        }
+        if (i + 1 < lines.size()) QTest::keyClick(w->text1(), Qt::Key_Return);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = std::getenv("TESSARY_DRIVE") ? std::getenv("TESSARY_DRIVE") : "";
+    DocumentSafety::PauseMs = 100;
+    return RunProgram(
+        argc, argv, [mode](App&) { AnswerDialogs(mode == "restore"); },
+        [mode](App& app) {
+            QTimer::singleShot(0, [&app, mode] {
+                if (mode == "type") {
+                    frmNotePad* file = app.activeNotePad();
+                    frmNotePad* untitled = nullptr;
+                    for (QMdiSubWindow* s : app.mainWindow().mdiArea()->subWindowList())
+                        if (auto* np = qobject_cast<frmNotePad*>(s->widget()); np && np != file)
+                            untitled = np;
+                    if (!file || !untitled) {
+                        std::printf("UNEXPECTED windows\n");
+                        std::exit(2);
+                    }
+                    Type(file, "typed into the file\n");
+                    Type(untitled, QString::fromUtf8("brand new \u20ac text\nsecond line"));
+                    PrintWindows(app);
+                } else {
+                    PrintWindows(app);
+                    app.mainWindow().close();  // File › Exit: the exit sequence
+                }
+            });
+        });
+}
