@@ -34,15 +34,18 @@ std::filesystem::path Folder() {
     return f;
 }
 
-// 40,000 blocks of about 260 bytes (10 MB), each with two references and one of them with an
-// anchor; one block in fifty has a structure problem.
+// 40,000 blocks of about 260 bytes (10 MB), each with one reference: a link with an anchor or an
+// image, to 200 distinct targets; one block in fifty has a structure problem.
 std::string MakeHtml(std::size_t size) {
     std::string s = "<!DOCTYPE html>\r\n<html><head><title>Big</title></head><body>\r\n";
     for (int i = 0; s.size() < size - 400; ++i) {
         const std::string n = std::to_string(i % 100);
-        s += "<p id=\"p" + std::to_string(i) + "\">Some <b>bold</b> text with a <a href=\"page" +
-             n + ".html#part\">link</a> and an <img src=\"img/pic" + n +
-             ".gif\" alt=\"pic\"> in a paragraph, a &gt; sign and more words to fill the line.";
+        s += "<p id=\"p" + std::to_string(i) + "\">Some <b>bold</b> text with ";
+        s += (i % 2 == 0) ? "a <a href=\"page" + n + ".html#part\">link</a>"
+                          : "an <img src=\"img/pic" + n + ".gif\" alt=\"pic\">";
+        s += " in a paragraph, a &gt; sign and more plain words to fill the line, and then some "
+             "more "
+             "words, as a paragraph of a long page would have them here and there.";
         s += (i % 50 == 0) ? "<foo>x</foo></p>\r\n" : "</p>\r\n";
     }
     s += "</body></html>\r\n";
@@ -93,7 +96,7 @@ void BM_TidyProgramBaseline(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * Pos(Html().size()));
 }
-BENCHMARK(BM_TidyProgramBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TidyProgramBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4);
 
 void BM_CheckHtml(benchmark::State& state) {
     HtmlCheckOptions o;
@@ -103,7 +106,7 @@ void BM_CheckHtml(benchmark::State& state) {
     state.counters["rows"] = double(rows);
     state.SetBytesProcessed(state.iterations() * Pos(Html().size()));
 }
-BENCHMARK(BM_CheckHtml)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CheckHtml)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4);
 
 void BM_CheckLinks(benchmark::State& state) {
     const std::string doc = HtmlFile();

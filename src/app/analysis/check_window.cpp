@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
@@ -135,7 +136,20 @@ frmCheck::~frmCheck() {
 }
 
 frmCheck& frmCheck::Show(app::App& app) {
-    if (!g_window) g_window = new frmCheck(app);
+    if (!g_window) {
+        g_window = new frmCheck(app);
+        // First shown along the bottom of the main window, where it hides the least of a document.
+        const QRect main = app.mainWindow().frameGeometry();
+        QRect place(QPoint(main.left(), main.bottom() - g_window->height()), g_window->size());
+        if (const QScreen* screen = app.mainWindow().screen()) {
+            const QRect avail = screen->availableGeometry();
+            place.moveTop(std::clamp(place.top(), avail.top(),
+                                     std::max(avail.top(), avail.bottom() - place.height())));
+            place.moveLeft(std::clamp(place.left(), avail.left(),
+                                      std::max(avail.left(), avail.right() - place.width())));
+        }
+        g_window->move(place.topLeft());
+    }
     g_window->show();
     g_window->raise();
     return *g_window;

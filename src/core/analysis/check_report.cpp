@@ -17,8 +17,9 @@ std::string_view SeverityName(CheckSeverity s) {
 }
 
 void PlaceRows(std::string_view text, std::vector<CheckRow>& rows) {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const CheckRow& a, const CheckRow& b) { return a.Offset < b.Offset; });
+    const auto byOffset = [](const CheckRow& a, const CheckRow& b) { return a.Offset < b.Offset; };
+    if (!std::is_sorted(rows.begin(), rows.end(), byOffset))
+        std::stable_sort(rows.begin(), rows.end(), byOffset);
     // One walk over the text for all rows, so many rows on one long line stay linear.
     const Pos n = Pos(text.size());
     Pos at = 0, line = 1, column = 1;

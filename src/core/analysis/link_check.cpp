@@ -431,7 +431,6 @@ CheckReport CheckLinks(std::string_view text, const std::string& documentPath,
         }
         const LinkReference& ref = scan.References[i];
         const ResolvedLink link = ResolveReference(ref.Value, saved ? folder : "/");
-        const std::string shown = ref.Attribute + "=\"" + ref.Value + "\"";
         if (link.Target == LinkTarget::None) continue;
         if (link.Target == LinkTarget::External) {
             ++external;
@@ -459,7 +458,8 @@ CheckReport CheckLinks(std::string_view text, const std::string& documentPath,
             if (!t.Info.Exists) {
                 ++missing;
                 row(ref, CheckSeverity::Error, "missing",
-                    "Missing file: " + link.Path + " (" + shown + ")");
+                    "Missing file: " + link.Path + " (" + ref.Attribute + "=\"" + ref.Value +
+                        "\")");
                 continue;
             }
             if (FragmentNeedsAnchor(link) && !t.Info.IsDirectory) {

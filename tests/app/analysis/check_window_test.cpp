@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "app/app_harness.h"
+#include "app/dialog_checks.h"
 
 namespace tessary {
 namespace {
@@ -54,6 +55,10 @@ TEST(CheckWindow, ChoosingARowSelectsThePlaceInTheCheckedDocumentsWindow) {
     EXPECT_EQ(first->text(2), "Error");
     EXPECT_EQ(first->text(3), "<foo> is not recognized!");
     EXPECT_EQ(form->summary()->text(), "Check HTML: 1 errors, 2 warnings.");
+    EXPECT_LE(form->frameGeometry().width(), 1280);
+    EXPECT_LE(form->frameGeometry().height(), 800);
+    test::ExpectTabFollowsTheLayout(form);
+    test::ExpectNamedControls(form);
     EXPECT_EQ(checked->target().Text(), text);  // the check never changes the document
     const long foo = long(text.find("<foo>"));
     EXPECT_EQ(IndicatorAt(checked, frmCheck::kErrorIndicator, foo), 1);
