@@ -3,6 +3,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -203,6 +204,12 @@ void frmCheck::Start(Kind kind, frmNotePad* document) {
                    threads_.end());
     threads_.push_back(thread);
     thread->start(QThread::LowPriority);
+}
+
+void frmCheck::closeEvent(QCloseEvent* e) {
+    Cancel();
+    QWidget::closeEvent(e);
+    if (document_) document_->Show();
 }
 
 void frmCheck::Cancel() {

@@ -57,6 +57,10 @@ public:
 signals:
     void checkFinished();
 
+protected:
+    // Closing stops a running check and gives the focus back to the checked document.
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     struct Job;
     void finished(const std::shared_ptr<Job>& job);

@@ -88,6 +88,14 @@ TEST(CheckWindow, ChoosingARowSelectsThePlaceInTheCheckedDocumentsWindow) {
     EXPECT_EQ(form->summary()->text(),
               "Check Links: the document has not been saved, so no link was resolved "
               "(0 references, 0 local ones not checked, 0 external).");
+
+    // Closing the window gives the checked document back its focus.
+    h.windows().back()->Show();
+    AppHarness::Settle();
+    ASSERT_NE(h.active(), checked);
+    form->close();
+    AppHarness::Settle();
+    EXPECT_EQ(h.active(), checked);
 }
 
 TEST(CheckWindow, ClosingOrEditingTheDocumentDuringACheckIsSafe) {
