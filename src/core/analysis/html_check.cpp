@@ -183,7 +183,10 @@ CheckReport CheckHtml(std::string_view text, const HtmlCheckOptions& options,
                       CheckProgress* progress) {
     CheckReport report;
     if (progress) progress->Total.store(Pos(text.size()));
-    LineColumnMap map(text);
+    // Tidy reads a byte-order mark as no character at all; the places it gives start after it.
+    const Pos bom = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    const std::string_view checked = text.substr(std::size_t(bom));
+    LineColumnMap map(checked);
     Collect collect{&options, &map, &report.Rows};
     {
         std::lock_guard lock(TidyLock());
@@ -197,8 +200,13 @@ CheckReport CheckHtml(std::string_view text, const HtmlCheckOptions& options,
         tidyOptSetBool(doc, TidyShowInfo, options.StyleWarnings ? yes : no);
         tidyOptSetBool(doc, TidyQuiet, yes);
         tidyOptSetBool(doc, TidyShowMarkup, no);
-        Feed feed{
-            text.data(), text.data() + text.size(), text.data(), progress, text.data(), {}, 0};
+        Feed feed{checked.data(),
+                  checked.data() + checked.size(),
+                  text.data(),
+                  progress,
+                  checked.data(),
+                  {},
+                  0};
         TidyInputSource source;
         tidyInitSource(&source, &feed, GetByte, UngetByte, AtEnd);
         // As "tidy -e" does: unknown attributes and a few more are found while cleaning Tidy's
@@ -209,7 +217,10 @@ CheckReport CheckHtml(std::string_view text, const HtmlCheckOptions& options,
         tidyRelease(doc);
     }
     report.Cancelled = progress && progress->Cancelled();
-    for (CheckRow& r : report.Rows) r.Length = MarkLength(text, r.Offset);
+    for (CheckRow& r : report.Rows) {
+        r.Offset += bom;
+        r.Length = MarkLength(text, r.Offset);
+    }
     PlaceRows(text, report.Rows);
     std::size_t errors = 0, warnings = 0, notes = 0;
     for (const CheckRow& r : report.Rows)

@@ -72,6 +72,13 @@ TEST(CheckHtml, GoldenDocumentsGiveTheirRowsAtTheRightCharacters) {
     }
 }
 
+TEST(CheckHtml, AByteOrderMarkDoesNotMoveThePlaces) {
+    const std::string text = "\xEF\xBB\xBF<p><foo>x</foo></p>";
+    const CheckReport r = CheckHtml(text);
+    ASSERT_FALSE(r.Rows.empty());
+    EXPECT_EQ(text.substr(std::size_t(r.Rows[0].Offset), std::size_t(r.Rows[0].Length)), "<foo>");
+}
+
 TEST(CheckHtml, StyleWarningsAreReportedOnlyWhenAskedFor) {
     // No doctype, no title, an image without alt text, an obsolete element: style, not structure.
     const std::string text = "<html><body>\n<img src=\"a.png\"><center>x</center>\n</body></html>";
