@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
 
 #include "app/app_harness.h"
 #include "app/dialog_checks.h"
@@ -96,6 +98,46 @@ TEST(CheckWindow, ChoosingARowSelectsThePlaceInTheCheckedDocumentsWindow) {
     form->close();
     AppHarness::Settle();
     EXPECT_EQ(h.active(), checked);
+}
+
+TEST(CheckWindow, AWindows1252FileIsCheckedAtTheRightCharactersAndItsLinksFromItsFolder) {
+    AppHarness h;
+    std::filesystem::create_directories(h.root / "site" / "img");
+    std::ofstream(h.root / "site" / "img" / "a.gif");
+    const std::string path = h.Path("site/page.html");
+    // e acute, left and right double quotes and a euro sign, one byte each in the file.
+    std::ofstream(path, std::ios::binary)
+        << "<p>Caf\xe9 \x93x\x94 \x80\t<foo>y</foo> <img src=\"img/a.gif\" alt=\"\">"
+           "<a href=\"img\\b.gif\">b</a></p>\r\n";
+    h.editor().OpenDocumentFile(path);
+    AppHarness::Settle();
+    frmNotePad* doc = h.active();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->Caption(), path);
+
+    doc->action("checkhtmlmnu")->trigger();
+    frmCheck* form = frmCheck::Loaded();
+    ASSERT_NE(form, nullptr);
+    WaitForCheck(*form);
+    QTreeWidget* list = form->results();
+    QTreeWidgetItem* unknown = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(3) == "<foo> is not recognized!")
+            unknown = list->topLevelItem(i);
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown->text(0), "1");
+    EXPECT_EQ(unknown->text(1), "15");
+    form->Choose(unknown);
+    EXPECT_EQ(doc->target().SelText(), "<foo>");
+
+    doc->action("checklinksmnu")->trigger();
+    WaitForCheck(*form);
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(3),
+              QString::fromStdString("Missing file: " + h.Path("site/img/b.gif") +
+                                     " (href=\"img\\b.gif\")"));
+    form->Choose(list->topLevelItem(0));
+    EXPECT_EQ(doc->target().SelText(), "img\\b.gif");
 }
 
 TEST(CheckWindow, ClosingOrEditingTheDocumentDuringACheckIsSafe) {
