@@ -163,15 +163,9 @@ void viewproform::Choose(QTreeWidgetItem* item) {
 }
 
 void viewproform::ApplyTopMost() {
-    // The band changes while the window is hidden; its place and size are put back after.
-    hide();
-    const QRect place = geometry();
+    // In place, as the project manager's Keep On Top: hiding and showing the window again would
+    // give the window manager a new window to place.
     app::SetWindowTopmost(this, topMost_->isChecked());
-    setGeometry(place);
-    const bool quiet = testAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    show();
-    setAttribute(Qt::WA_ShowWithoutActivating, quiet);
 }
 
 bool viewproform::eventFilter(QObject* watched, QEvent* e) {

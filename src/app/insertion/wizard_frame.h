@@ -41,7 +41,10 @@
 // As it shows, the frame makes every editable combo box keep the text as typed (no completion, no
 // case-blind matching: KeepTypedText) and orders Tab by the controls' places on the screen, top to
 // bottom and left to right (OrderTabChainByPosition), so a form needs no code of its own for
-// either; add controls to the layout in any order.
+// either; add controls to the layout in any order. A form that shows controls while it is open
+// calls OrderTabChainByPosition(this) after showing them. Dialog tests check a shown dialog with
+// tests/app/dialog_checks.h (ExpectTabFollowsTheLayout, TabNames); every wizard registered
+// under its dialog name is walked by tests/app/shell/every_dialog_test.cpp.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>

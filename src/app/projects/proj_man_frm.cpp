@@ -108,6 +108,8 @@ void ProjManFrm::buildMenusAndToolbar() {
                  "Close The Project Folder"),
             &QAction::triggered, this, [this] { CloseProjectFolder(); });
     project->addSeparator();
+    // A menu folds a separator at its end away; this one ends with it.
+    project->setSeparatorsCollapsible(false);
     Toolbar1_->addSeparator();
 
     QMenu* edit = bar->addMenu("&Edit");

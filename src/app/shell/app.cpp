@@ -11,6 +11,7 @@
 #include "app/documents/frm_notepad.h"
 #include "app/shell/frm_mdi.h"
 #include "app/shell/qt_seams.h"
+#include "app/shell/window_placement.h"
 #include "core/shell/shipped_files.h"
 
 namespace tessary::app {
@@ -31,6 +32,7 @@ QAccessibleInterface* PlainEditorAccessible(const QString& className, QObject* o
 App::App(AppSeams seams) {
     g_app = this;
     QAccessible::installFactory(PlainEditorAccessible);
+    WatchTopLevelWindows();
     if (!seams.prompts) {
         ownPrompts_ = std::make_unique<QtPrompts>();
         seams.prompts = ownPrompts_.get();

@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/documents/frm_notepad.h"
@@ -56,16 +57,21 @@ void frmMDI::buildToolbar() {
     save_ = new IconButton("Image4", ":/icons/save.svg", "Save", picToolbar_);
     preview_ = new IconButton("Image3", ":/icons/preview.svg", "Preview", picToolbar_);
     auto* help = new IconButton("Image6", ":/icons/help.svg", "Help", picToolbar_);
-    for (QWidget* b : std::initializer_list<QWidget*>{fileNew, cut_, copy_, paste_, open, save_, preview_, help})
+    for (QWidget* b :
+         std::initializer_list<QWidget*>{fileNew, cut_, copy_, paste_, open, save_, preview_, help})
         h->addWidget(b);
     h->addStretch(1);
     connect(fileNew, &PictureButton::clicked, this, [this] { app_.editor().NewDocument(); });
-    connect(cut_, &PictureButton::clicked, this, [this] { RunCommand("mnuECut", activeNotePad()); });
-    connect(copy_, &PictureButton::clicked, this, [this] { RunCommand("mnuECopy", activeNotePad()); });
-    connect(paste_, &PictureButton::clicked, this, [this] { RunCommand("mnuEPaste", activeNotePad()); });
+    connect(cut_, &PictureButton::clicked, this,
+            [this] { RunCommand("mnuECut", activeNotePad()); });
+    connect(copy_, &PictureButton::clicked, this,
+            [this] { RunCommand("mnuECopy", activeNotePad()); });
+    connect(paste_, &PictureButton::clicked, this,
+            [this] { RunCommand("mnuEPaste", activeNotePad()); });
     connect(open, &IconButton::clicked, this, [this] { app_.editor().ChooseAndOpenFile(); });
     connect(save_, &IconButton::clicked, this, [this] { app_.editor().SaveActiveDocument(); });
-    connect(preview_, &IconButton::clicked, this, [this] { RunCommand("previewmnu", activeNotePad()); });
+    connect(preview_, &IconButton::clicked, this,
+            [this] { RunCommand("previewmnu", activeNotePad()); });
     connect(help, &IconButton::clicked, this, [] { RunCommand("Image6"); });
 }
 
@@ -83,8 +89,10 @@ void frmMDI::buildMenus() {
         a->setObjectName(name);
         return a;
     };
-    connect(add(file, "mnuFNew", "&New"), &QAction::triggered, this, [this] { app_.editor().NewDocument(); });
-    connect(add(file, "mnuFOpen", "&Open"), &QAction::triggered, this, [this] { app_.editor().ChooseAndOpenFile(); });
+    connect(add(file, "mnuFNew", "&New"), &QAction::triggered, this,
+            [this] { app_.editor().NewDocument(); });
+    connect(add(file, "mnuFOpen", "&Open"), &QAction::triggered, this,
+            [this] { app_.editor().ChooseAndOpenFile(); });
     connect(add(file, "mnuFExit", "E&xit"), &QAction::triggered, this, [this] { EndNow(); });
     file->addSeparator()->setObjectName("mnuSeparator");
     for (int i = 0; i < 5; ++i) {
@@ -100,13 +108,18 @@ void frmMDI::buildMenus() {
     optionsMenu_->setObjectName("mnuOptions");
     QAction* tb = add(optionsMenu_, "mnuOToolbar", "&Toolbar");
     tb->setCheckable(true);
-    connect(optionsMenu_, &QMenu::aboutToShow, this, [this, tb] { tb->setChecked(toolbarShown()); });
+    connect(optionsMenu_, &QMenu::aboutToShow, this,
+            [this, tb] { tb->setChecked(toolbarShown()); });
     connect(tb, &QAction::triggered, this, [this] { ToggleToolbar(nullptr); });
 }
 
-QAction* frmMDI::action(const QString& name) const { return menuBar_->findChild<QAction*>(name); }
+QAction* frmMDI::action(const QString& name) const {
+    return menuBar_->findChild<QAction*>(name);
+}
 
-QMenuBar* frmMDI::shownMenuBar() const { return qobject_cast<QMenuBar*>(bars_->currentWidget()); }
+QMenuBar* frmMDI::shownMenuBar() const {
+    return qobject_cast<QMenuBar*>(bars_->currentWidget());
+}
 
 void frmMDI::adoptMenuBar(QMenuBar* bar) {
     bar->setNativeMenuBar(false);
@@ -134,11 +147,21 @@ frmNotePad* frmMDI::activeNotePad() const {
 
 // --- tessary::Ui
 
-void frmMDI::ShowMainWindow() { show(); }
-void frmMDI::SetMainCaption(const std::string& c) { setWindowTitle(Q(c)); }
-std::string frmMDI::MainCaption() const { return S(windowTitle()); }
-void frmMDI::LoadProjectManager() { RunCommand("LoadProjectManager"); }
-void frmMDI::ShowProjectManager() { RunCommand("ShowProjectManager"); }
+void frmMDI::ShowMainWindow() {
+    show();
+}
+void frmMDI::SetMainCaption(const std::string& c) {
+    setWindowTitle(Q(c));
+}
+std::string frmMDI::MainCaption() const {
+    return S(windowTitle());
+}
+void frmMDI::LoadProjectManager() {
+    RunCommand("LoadProjectManager");
+}
+void frmMDI::ShowProjectManager() {
+    RunCommand("ShowProjectManager");
+}
 
 DocumentWindow* frmMDI::CreateDocumentWindow(int slot) {
     auto* np = new frmNotePad(app_, slot);
@@ -155,7 +178,9 @@ DocumentWindow* frmMDI::CreateDocumentWindow(int slot) {
     return np;
 }
 
-DocumentWindow* frmMDI::ActiveDocumentWindow() { return activeNotePad(); }
+DocumentWindow* frmMDI::ActiveDocumentWindow() {
+    return activeNotePad();
+}
 
 void frmMDI::ApplyToolbarRule(bool open) {
     cut_->setVisible(open);
@@ -193,17 +218,45 @@ void frmMDI::Quit() {
 
 // --- commands
 
-bool frmMDI::toolbarShown() const { return !picToolbar_->isHidden(); }
-
-void frmMDI::ToggleToolbar(frmNotePad* from) {
-    QAction* own = action("mnuOToolbar");
-    QAction* mark = from ? from->action("mnuOToolbar") : own;
-    mark->setChecked(!mark->isChecked());
-    if (from) own->setChecked(mark->isChecked());
-    picToolbar_->setVisible(mark->isChecked());
+bool frmMDI::toolbarShown() const {
+    return !picToolbar_->isHidden();
 }
 
-void frmMDI::Cascade() { mdi_->cascadeSubWindows(); }
+void frmMDI::ToggleToolbar(frmNotePad* from) {
+    // The entry is checkable, so a click has flipped its mark already; the mark showed the
+    // toolbar's state when the menu opened, so the toolbar itself says what the mark was.
+    const bool show = !toolbarShown();
+    action("mnuOToolbar")->setChecked(show);
+    if (from)
+        if (QAction* mark = from->action("mnuOToolbar")) mark->setChecked(show);
+    picToolbar_->setVisible(show);
+}
+
+void frmMDI::Cascade() {
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* s : mdi_->subWindowList(QMdiArea::StackingOrder))
+        if (s->isVisible() && !s->isMinimized()) windows.push_back(s);
+    if (windows.empty()) return;
+    const QSize area = mdi_->viewport()->size();
+    const int n = int(windows.size());
+    // Each window one title bar lower and to the right of the one behind it, so every title
+    // shows; the windows stay large, and a long row starts again from the top left.
+    QMdiSubWindow* first = windows.front();
+    const int step = first->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, first) +
+                     first->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, first);
+    const int w = std::max(area.width() * 2 / 3, area.width() - step * (n - 1));
+    const int h = std::max(area.height() * 2 / 3, area.height() - step * (n - 1));
+    const int room =
+        std::max(1, std::min((area.width() - w) / step, (area.height() - h) / step) + 1);
+    // Bottom of the stack first: the active window ends on top, lowest down.
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* s = windows[std::size_t(i)];
+        if (s->isMaximized()) s->showNormal();
+        const int k = i % room;
+        s->setGeometry(k * step, k * step, w, h);
+        s->raise();
+    }
+}
 
 void frmMDI::Tile() {
     std::vector<QMdiSubWindow*> windows;
@@ -224,13 +277,17 @@ void frmMDI::EndNow() {
     close();
 }
 
-void frmMDI::Exit() { close(); }
+void frmMDI::Exit() {
+    close();
+}
 
 void frmMDI::closeEvent(QCloseEvent* e) {
     if (endingNow_ || quitRequested_) {
         e->accept();
         return;
     }
-    if (app_.editor().ExitSequence()) e->accept();
-    else e->ignore();
+    if (app_.editor().ExitSequence())
+        e->accept();
+    else
+        e->ignore();
 }

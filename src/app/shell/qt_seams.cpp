@@ -5,14 +5,57 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QSettings>
+#include <QSortFilterProxyModel>
 
 namespace tessary::app {
+namespace {
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+// Gives the keyboard back to the window and control that had it when a dialog opened: as the
+// dialog closes, the window manager may give it to another window (the floating project manager)
+// and the next keys would go there.
+class FocusReturn {
+public:
+    FocusReturn() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
+    ~FocusReturn() {
+        if (!window_ || !window_->isVisible()) return;
+        window_->activateWindow();
+        QApplication::setActiveWindow(window_);
+        if (focus_ && focus_->window() == window_) focus_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    QWidget* window() const { return window_; }
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
+};
+
+// Folders and the files that can be run.
+class ProgramsAndFolders : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (!files) return true;
+        const QFileInfo fi(files->filePath(files->index(row, 0, parent)));
+        return fi.isDir() || fi.isExecutable();
+    }
+};
+
+}  // namespace
+
+QString Q(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+std::string S(const QString& s) {
+    return s.toUtf8().toStdString();
+}
 
 QStringList QtFilters(const std::string& filter) {
     QStringList parts = Q(filter).split('|');
@@ -35,20 +78,37 @@ QStringList QtFilters(const std::string& filter) {
 
 MsgAnswer QtPrompts::Message(std::string_view text, std::string_view title, MsgIcon icon,
                              MsgButtons buttons) {
-    QMessageBox box(QApplication::activeWindow());
+    FocusReturn back;
+    QMessageBox box(back.window());
     box.setWindowTitle(Q(title));
     box.setText(Q(text));
     switch (icon) {
-        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgIcon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case MsgIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MsgIcon::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MsgIcon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MsgIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
     }
     switch (buttons) {
-        case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-        case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MsgButtons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case MsgButtons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case MsgButtons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
         case MsgButtons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
@@ -60,25 +120,34 @@ MsgAnswer QtPrompts::Message(std::string_view text, std::string_view title, MsgI
             break;
         }
     switch (box.exec()) {
-        case QMessageBox::Yes: return MsgAnswer::Yes;
-        case QMessageBox::No: return MsgAnswer::No;
-        case QMessageBox::Cancel: return MsgAnswer::Cancel;
-        case QMessageBox::Ok: return MsgAnswer::Ok;
-        default: return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+        case QMessageBox::Yes:
+            return MsgAnswer::Yes;
+        case QMessageBox::No:
+            return MsgAnswer::No;
+        case QMessageBox::Cancel:
+            return MsgAnswer::Cancel;
+        case QMessageBox::Ok:
+            return MsgAnswer::Ok;
+        default:
+            return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
     }
 }
 
-bool QtPrompts::ShowFileDialog(FileDialogKind kind, FileDialogState& state) {
-    QFileDialog dlg(QApplication::activeWindow(), Q(state.Title));
-    dlg.setAcceptMode(kind == FileDialogKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dlg.setFileMode(kind == FileDialogKind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+void ConfigureFileDialog(QFileDialog& dlg, FileDialogKind kind, const FileDialogState& state) {
+    dlg.setWindowTitle(Q(state.Title));
+    dlg.setAcceptMode(kind == FileDialogKind::Open ? QFileDialog::AcceptOpen
+                                                   : QFileDialog::AcceptSave);
+    dlg.setFileMode(kind == FileDialogKind::Open ? QFileDialog::ExistingFile
+                                                 : QFileDialog::AnyFile);
     const QStringList filters = QtFilters(state.Filter);
     dlg.setOption(QFileDialog::HideNameFilterDetails);
     dlg.setNameFilters(filters);
     if (state.ExecutablesOnly) {
-        // Programs have no extension to filter by: list what can be run, and the folders.
+        // Programs have no extension to filter by: list what can be run, and the folders. The
+        // model's own Executable filter asks before it has read the entries and hides them all.
         dlg.setOption(QFileDialog::DontUseNativeDialog);
-        dlg.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
+        dlg.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+        dlg.setProxyModel(new ProgramsAndFolders(&dlg));
     }
     if (state.FilterIndex >= 1 && state.FilterIndex <= filters.size())
         dlg.selectNameFilter(filters[state.FilterIndex - 1]);
@@ -87,16 +156,23 @@ bool QtPrompts::ShowFileDialog(FileDialogKind kind, FileDialogState& state) {
         if (fi.isAbsolute()) dlg.setDirectory(fi.absolutePath());
         dlg.selectFile(fi.fileName());
     }
+}
+
+bool QtPrompts::ShowFileDialog(FileDialogKind kind, FileDialogState& state) {
+    FocusReturn back;
+    QFileDialog dlg(back.window());
+    ConfigureFileDialog(dlg, kind, state);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
     state.FileName = S(dlg.selectedFiles().front());
-    const int idx = filters.indexOf(dlg.selectedNameFilter());
+    const int idx = QtFilters(state.Filter).indexOf(dlg.selectedNameFilter());
     if (idx >= 0) state.FilterIndex = idx + 1;
     return true;
 }
 
 std::optional<ColourRef> QtPrompts::ChooseColour(ColourRef initial) {
-    QColor c = QColorDialog::getColor(QColor(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF),
-                                      QApplication::activeWindow());
+    FocusReturn back;
+    QColor c = QColorDialog::getColor(
+        QColor(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF), back.window());
     if (!c.isValid()) return std::nullopt;
     return ColourRef(c.red()) | (ColourRef(c.green()) << 8) | (ColourRef(c.blue()) << 16);
 }

@@ -6,6 +6,8 @@
 #include "core/seams/prompts.h"
 #include "core/seams/settings_store.h"
 
+class QFileDialog;
+
 namespace tessary::app {
 
 QString Q(std::string_view s);
@@ -13,6 +15,9 @@ std::string S(const QString& s);
 
 // "desc|pattern|desc|pattern" as Qt name filters ("desc (pattern)").
 QStringList QtFilters(const std::string& filter);
+
+// The shared file dialog set up from its remembered state (title, filter, index, file name).
+void ConfigureFileDialog(QFileDialog& dlg, FileDialogKind kind, const FileDialogState& state);
 
 class QtPrompts : public Prompts {
 public:

@@ -149,11 +149,31 @@ TEST(DocumentPropertiesWindow, WithNoDocumentOpenTheButtonsAndOutlineDoNothing) 
     EXPECT_EQ(p.Heading()->childCount(), 1);
 }
 
+// Counts the events of one type that reach a widget.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject* watched, QEvent::Type type, int& count) : type_(type), count_(count) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == type_) ++count_;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    int& count_;
+};
+
 TEST(DocumentPropertiesWindow, TopMostTogglesTheBandAndKeepsPlaceAndSize) {
     PropertiesWindow p;
     p.form->move(150, 120);
     p.form->resize(260, 220);
     const QRect place = p.form->geometry();
+    // The same window all along, never taken off the screen.
+    const WId window = p.form->winId();
+    int hidden = 0;
+    EventCounter hides(p.form, QEvent::Hide, hidden);
     p.form->topMostItem()->trigger();
     EXPECT_TRUE(p.form->topMostItem()->isChecked());
     EXPECT_TRUE(p.form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -163,6 +183,8 @@ TEST(DocumentPropertiesWindow, TopMostTogglesTheBandAndKeepsPlaceAndSize) {
     EXPECT_FALSE(p.form->topMostItem()->isChecked());
     EXPECT_FALSE(p.form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(p.form->geometry(), place);
+    EXPECT_EQ(hidden, 0);
+    EXPECT_EQ(p.form->winId(), window);
 }
 
 }  // namespace

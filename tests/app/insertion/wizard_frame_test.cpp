@@ -300,8 +300,9 @@ protected:
 
 TEST_F(WizardFrame, TabFollowsTheLayoutWhateverTheOrderTheControlsWereMadeIn) {
     ScrambledWiz& wiz = app::ShowWizard<ScrambledWiz>();
-    EXPECT_EQ(test::TabNames(&wiz),
-              QStringList({"First", "Last", "Bound", "Plain", "OK", "Cancel"}));
+    const QStringList names = test::TabNames(&wiz);
+    EXPECT_EQ(names, QStringList({"First", "Last", "Bound", "Plain", "OK", "Cancel"}))
+        << names.join(' ').toStdString();
     test::ExpectTabFollowsTheLayout(&wiz);
 }
 
@@ -330,12 +331,15 @@ TEST_F(WizardFrame, ComboBoxesKeepTheTextAsTypedThroughFocusLossAndEnter) {
                 QObject::connect(box, &QComboBox::textActivated, [&chosen] { ++chosen; });
             box->setFocus(Qt::TabFocusReason);
             QTest::keyClicks(box, c.typed);
-            EXPECT_EQ(box->currentText(), c.typed) << box->objectName().toStdString();
+            EXPECT_EQ(box->currentText().toStdString(), c.typed.toStdString())
+                << box->objectName().toStdString();
             QTest::keyClick(box, Qt::Key_Return);
-            EXPECT_EQ(box->currentText(), c.typed) << box->objectName().toStdString();
+            EXPECT_EQ(box->currentText().toStdString(), c.typed.toStdString())
+                << box->objectName().toStdString();
             QTest::keyClick(box, Qt::Key_Tab);
             EXPECT_NE(QApplication::focusWidget(), box);
-            EXPECT_EQ(box->currentText(), c.typed) << box->objectName().toStdString();
+            EXPECT_EQ(box->currentText().toStdString(), c.typed.toStdString())
+                << box->objectName().toStdString();
             EXPECT_EQ(box->count(), c.items.size());
             EXPECT_EQ(chosen, 0) << c.typed.toStdString();
             QObject::disconnect(counting);

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
@@ -54,6 +55,11 @@ TEST(ProjManFrm, ShownAtStartWithItsMenusAndToolbar) {
     EXPECT_EQ(
         Texts(menus[0]->menu()->actions()),
         QStringList({"&Open Project", "&Save Project", "Save &As", "&Close Project Folder", "-"}));
+    // The closing separator line is drawn, not folded away as a trailing one.
+    QMenu* project = menus[0]->menu();
+    project->popup(QPoint(0, 0));
+    EXPECT_GT(project->actionGeometry(project->actions().back()).height(), 0);
+    project->hide();
     EXPECT_EQ(Texts(menus[1]->menu()->actions()),
               QStringList({"&Add File", "&Remove File", "&Open In Editor"}));
     EXPECT_EQ(Texts(menus[2]->menu()->actions()), QStringList({"&Keep On Top"}));

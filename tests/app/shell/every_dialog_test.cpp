@@ -66,7 +66,7 @@ void ExpectCombosKeepTheTypedText(QWidget* dialog) {
             box->clearEditText();
             QTest::keyClicks(box, typed);
             QTest::keyClick(box, Qt::Key_Tab);
-            EXPECT_EQ(box->currentText(), typed)
+            EXPECT_EQ(box->currentText().toStdString(), typed.toStdString())
                 << test::Describe(dialog).toStdString() << " " << box->objectName().toStdString();
         }
     }

@@ -1,13 +1,16 @@
 // The main window and document windows as the user sees them, offscreen.
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include <Qsci/qsciscintilla.h>
 
-#include "app/shell/picture_button.h"
 #include "app/app_harness.h"
+#include "app/shell/picture_button.h"
 
 namespace tessary {
 namespace {
@@ -70,13 +73,58 @@ TEST(MainWindow, TypingMarksChangedAndExitWithTwoChangedWindowsStopsAtCancel) {
     EXPECT_FALSE(h.main().quitRequested());
 }
 
-TEST(MainWindow, ToggleFromADocumentWindowUnchecksTheMainEntry) {
+// Opens the Options menu that holds the Toolbar entry, as a click on it does, and returns the mark.
+bool OpenOptionsAndClickToolbar(QAction* entry) {
+    QMenu* options = nullptr;
+    for (QObject* o : entry->associatedObjects())
+        if (auto* m = qobject_cast<QMenu*>(o)) options = m;
+    EXPECT_NE(options, nullptr);
+    if (!options) return false;
+    options->popup(QPoint(0, 0));
+    const bool markBefore = entry->isChecked();
+    entry->trigger();
+    options->hide();
+    return markBefore;
+}
+
+TEST(MainWindow, OptionsToolbarHidesAndShowsTheToolbarFromEitherWindow) {
     AppHarness h;
-    h.active()->action("mnuOToolbar")->setChecked(true);
-    h.main().action("mnuOToolbar")->setChecked(true);
-    h.main().ToggleToolbar(h.active());
-    EXPECT_FALSE(h.main().action("mnuOToolbar")->isChecked());
-    EXPECT_FALSE(h.main().toolbarShown());
+    for (bool fromDocument : {false, true}) {
+        SCOPED_TRACE(fromDocument ? "document window" : "main window");
+        QAction* entry =
+            fromDocument ? h.active()->action("mnuOToolbar") : h.main().action("mnuOToolbar");
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(OpenOptionsAndClickToolbar(entry));  // the menu showed it checked
+        EXPECT_FALSE(h.main().toolbarShown());
+        EXPECT_FALSE(h.main().action("mnuOToolbar")->isChecked());
+        EXPECT_FALSE(OpenOptionsAndClickToolbar(entry));
+        EXPECT_TRUE(h.main().toolbarShown());
+        EXPECT_TRUE(h.main().action("mnuOToolbar")->isChecked());
+    }
+}
+
+TEST(MainWindow, CascadeKeepsWindowsLargeWithEveryTitleBarShowing) {
+    AppHarness h;
+    h.main().resize(900, 650);
+    for (int i = 0; i < 3; ++i) h.main().action("mnuFNew")->trigger();
+    frmNotePad* active = h.active();
+    active->action("mnuWCascade")->trigger();
+
+    const QList<QMdiSubWindow*> stack = h.main().mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_EQ(stack.size(), 4);
+    const QSize area = h.main().mdiArea()->viewport()->size();
+    for (int i = 0; i < stack.size(); ++i) {
+        const QRect r = stack[i]->geometry();
+        EXPECT_GE(r.width(), area.width() * 2 / 3) << i;
+        EXPECT_GE(r.height(), area.height() * 2 / 3) << i;
+        EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(r)) << i;
+        // Its title bar: the strip above the text; no window in front of it covers any of it.
+        const QRect title(r.topLeft(), QSize(r.width(), stack[i]->widget()->y()));
+        for (int j = i + 1; j < stack.size(); ++j)
+            EXPECT_FALSE(stack[j]->geometry().intersects(title)) << j << " covers " << i;
+    }
+    EXPECT_EQ(h.active(), active);
+    EXPECT_EQ(stack.back()->widget(), active);
 }
 
 TEST(MainWindow, CopyButtonShowsPressedWhileThePointerIsOverIt) {
@@ -89,8 +137,8 @@ TEST(MainWindow, CopyButtonShowsPressedWhileThePointerIsOverIt) {
                     Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(copy, &out);
     EXPECT_FALSE(copy->showsPressed());
-    QMouseEvent in(QEvent::MouseMove, QPointF(5, 5), copy->mapToGlobal(QPointF(5, 5)),
-                   Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent in(QEvent::MouseMove, QPointF(5, 5), copy->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                   Qt::LeftButton, {});
     QApplication::sendEvent(copy, &in);
     EXPECT_TRUE(copy->showsPressed());
     QTest::mouseRelease(copy, Qt::LeftButton, {}, QPoint(5, 5));

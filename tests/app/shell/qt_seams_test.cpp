@@ -1,3 +1,5 @@
+#include "app/shell/qt_seams.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -5,9 +7,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QListView>
 #include <QRegularExpression>
-
-#include "app/shell/qt_seams.h"
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace tessary::app {
 namespace {
@@ -21,6 +26,51 @@ TEST(QtFilters, PatternsMatchEitherLetterCase) {
     for (const char* name : {"notes.txt", "NOTES.TXT", "Notes.Txt"})
         EXPECT_TRUE(QDir::match(glob, name)) << name;
     EXPECT_FALSE(QDir::match(glob, "notes.text"));
+}
+
+// The names the dialog lists in its folder, once it has read them.
+QStringList Listed(QFileDialog& dlg) {
+    auto* view = dlg.findChild<QListView*>("listView");
+    EXPECT_NE(view, nullptr);
+    if (!view) return {};
+    QStringList out;
+    (void)QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 10000);
+    for (int i = 0; i < view->model()->rowCount(view->rootIndex()); ++i)
+        out << view->model()->index(i, 0, view->rootIndex()).data().toString();
+    out.sort();
+    return out;
+}
+
+TEST(FileDialog, ProgramChoiceListsFoldersAndProgramsOnly) {
+    QTemporaryDir root;
+    QDir(root.path()).mkdir("sub");
+    for (const char* f : {"prog", "notes.txt"}) {
+        QFile file(root.filePath(f));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QFile(root.filePath("prog")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+
+    FileDialogState programs;
+    programs.Title = "Browser";
+    programs.Filter = "Programs|*";
+    programs.FilterIndex = 1;
+    programs.ExecutablesOnly = true;
+    programs.FileName = S(root.filePath("x"));
+    QFileDialog dlg;
+    ConfigureFileDialog(dlg, FileDialogKind::Open, programs);
+    dlg.show();
+    EXPECT_EQ(Listed(dlg), QStringList({"prog", "sub"}));
+    dlg.hide();
+
+    FileDialogState documents;
+    documents.Title = "Open";
+    documents.Filter = "Text|*.txt";
+    documents.FilterIndex = 1;
+    documents.FileName = S(root.filePath("x"));
+    QFileDialog open;
+    ConfigureFileDialog(open, FileDialogKind::Open, documents);
+    open.show();
+    EXPECT_EQ(Listed(open), QStringList({"notes.txt", "sub"}));
 }
 
 }  // namespace

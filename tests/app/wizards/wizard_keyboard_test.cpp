@@ -36,7 +36,8 @@ TEST(WizardKeyboard, TabGoesDownTheDialogAndOkComesBeforeCancel) {
         app::RunCommand(c.command, h.active());
         app::WizardForm* w = Wizard(c.dialog);
         ASSERT_NE(w, nullptr) << c.dialog;
-        EXPECT_EQ(TabNames(w), c.order) << c.dialog;
+        const QStringList names = TabNames(w);
+        EXPECT_EQ(names, c.order) << c.dialog << ": " << names.join(' ').toStdString();
     }
 }
 
