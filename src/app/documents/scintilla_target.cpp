@@ -9,7 +9,69 @@ namespace tessary::app {
 
 namespace {
 constexpr int kMaxColourStyles = 30;  // styles 1..30; 32.. are Scintilla's own
+
+// The control measures a line in pieces between style changes and keeps the widths of pieces
+// shorter than 30 bytes in its position cache; longer pieces go through a full text layout every
+// time the line is laid out, which on a line of megabytes takes seconds at each edit and scroll.
+// So the pieces of long lines alternate between each colour's style and a twin of it that looks
+// the same (the style number with kTwinBit), ending at word and tag boundaries, so that they are
+// short and, being words and tags that recur, mostly found in the cache.
+constexpr unsigned char kTwinBit = 0x40;
+constexpr std::size_t kLongLine = 4096;  // lines up to this length are measured as they are
+constexpr std::size_t kMaxPiece = 24;
+constexpr std::size_t kStylingChunk = std::size_t(1) << 20;
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Alternates the twin bit of styles[i] (the style of text[i]) between pieces of [from, to), which
+// lies inside one line.
+void MarkPieces(std::string_view text, std::size_t from, std::size_t to, unsigned char* styles,
+                std::size_t stylesStart) {
+    bool twin = false;
+    std::size_t pieceStart = from;
+    for (std::size_t i = from; i < to; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool charStart = (c & 0xC0) != 0x80;
+        const bool breakHere =
+            charStart && i > pieceStart &&
+            (c == '<' || i - pieceStart >= kMaxPiece ||
+             text[i - 1] == ' ' || text[i - 1] == '>' || text[i - 1] == '"');
+        if (breakHere) {
+            twin = !twin;
+            pieceStart = i;
+        }
+        unsigned char& st = styles[i - stylesStart];
+        st = twin ? (st | kTwinBit) : (st & ~kTwinBit);
+    }
 }
+
+// Calls visit(from, to) for the part of every line longer than kLongLine inside [start, end).
+template <typename Visit>
+void ForEachLongLine(std::string_view text, std::size_t start, std::size_t end, Visit&& visit) {
+    // Where the line holding start begins: only its last kLongLine bytes matter.
+    std::size_t lineStart = start;
+    while (lineStart > 0 && start - lineStart <= kLongLine && !IsLineEnd(text[lineStart - 1]))
+        --lineStart;
+    const char* base = text.data();
+    std::size_t at = start;
+    while (at < end) {
+        const void* lf = std::memchr(base + at, '\n', end - at);
+        const std::size_t lfAt = lf ? std::size_t(static_cast<const char*>(lf) - base) : end;
+        const void* cr = std::memchr(base + at, '\r', lfAt - at);
+        std::size_t lineEnd = cr ? std::size_t(static_cast<const char*>(cr) - base) : lfAt;
+        // The last line of the range may go on after it.
+        std::size_t fullEnd = lineEnd;
+        if (lineEnd == end)
+            while (fullEnd < text.size() && fullEnd - lineStart <= kLongLine &&
+                   !IsLineEnd(text[fullEnd]))
+                ++fullEnd;
+        if (fullEnd - lineStart > kLongLine) visit(at, lineEnd);
+        at = lineEnd + 1;
+        lineStart = at;
+    }
+}
+
+}  // namespace
 
 void SetUpEditingControl(QsciScintilla& sci) {
     sci.setLexer(nullptr);
@@ -29,7 +91,24 @@ void SetUpEditingControl(QsciScintilla& sci) {
                           QsciScintillaBase::SC_MOD_CHANGESTYLE);
     sci.SendScintilla(QsciScintillaBase::SCI_SETLAYOUTCACHE, QsciScintillaBase::SC_CACHE_PAGE);
     sci.SendScintilla(QsciScintillaBase::SCI_SETWRAPMODE, QsciScintillaBase::SC_WRAP_NONE);
+    // Room for the pieces of long lines, which recur in each style and its twin.
+    sci.SendScintilla(QsciScintillaBase::SCI_SETPOSITIONCACHE, 16384L);
     sci.setUtf8(true);
+    StopCaretBlinkOnLongLines(sci);
+}
+
+void StopCaretBlinkOnLongLines(QsciScintilla& sci) {
+    // A caret blink redraws the caret's line, and drawing walks the whole line: on a line of
+    // megabytes each blink costs a tenth of a second, so there the caret stays lit instead.
+    const long period = sci.SendScintilla(QsciScintillaBase::SCI_GETCARETPERIOD);
+    QObject::connect(&sci, &QsciScintillaBase::SCN_UPDATEUI, &sci, [&sci, period](int) {
+        const long pos = sci.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        const long line = sci.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, pos);
+        const long length = sci.SendScintilla(QsciScintillaBase::SCI_LINELENGTH, line);
+        const long wanted = length > long(kLongLine) * 16 ? 0L : period;
+        if (sci.SendScintilla(QsciScintillaBase::SCI_GETCARETPERIOD) != wanted)
+            sci.SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, wanted);
+    });
 }
 
 ScintillaTarget::ScintillaTarget(QsciScintilla& sci) : sci_(sci) {}
@@ -63,16 +142,25 @@ void ScintillaTarget::ReplaceSelection(std::string_view text) {
     sci_.SendScintilla(QsciScintillaBase::SCI_TARGETFROMSELECTION);
     sci_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, long(text.size()), text.data());
     const long end = sci_.SendScintilla(QsciScintillaBase::SCI_GETTARGETEND);
+    // New text has the plain style; a long piece of it may make a long line.
+    if (text.size() > kMaxPiece) StyleRange(end - Pos(text.size()), Pos(text.size()), 0, true);
     sci_.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, end);
 }
 
 void ScintillaTarget::SetText(std::string_view text) {
     // Filling a control that was never edited is a load: nothing to undo.
     const bool load = Length() == 0 && !sci_.SendScintilla(QsciScintillaBase::SCI_CANUNDO);
-    if (load) sci_.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+    if (load) {
+        sci_.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+        // Filled in one piece, the text would leave only a few bytes of room after it, and the
+        // first keys typed would copy the whole text to grow it; reserve the room now.
+        sci_.SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
+                           static_cast<unsigned long>(text.size() + text.size() / 16 + 65536));
+    }
     sci_.SendScintilla(QsciScintillaBase::SCI_SETSEL, 0L, Length());
     sci_.SendScintilla(QsciScintillaBase::SCI_TARGETFROMSELECTION);
     sci_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, long(text.size()), text.data());
+    StyleRange(0, Length(), 0, true);
     sci_.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
     if (load) {
         sci_.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
@@ -87,6 +175,7 @@ int ScintillaTarget::StyleFor(ColourRef colour) {
     const int style = int(styles_.size()) + 1;
     if (style > kMaxColourStyles) return 0;
     sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style, long(colour));
+    sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style | kTwinBit, long(colour));
     styles_[colour] = style;
     colours_[style] = colour;
     return style;
@@ -94,9 +183,40 @@ int ScintillaTarget::StyleFor(ColourRef colour) {
 
 void ScintillaTarget::SetColour(Pos start, Pos length, ColourRef colour) {
     if (length <= 0) return;
-    const int style = StyleFor(colour);
-    sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(start), 0L);
-    sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLING, long(length), long(style));
+    StyleRange(start, length, StyleFor(colour), false);
+}
+
+void ScintillaTarget::StyleRange(Pos start, Pos length, int style, bool onlyLongLines) {
+    // Only the range and a long line's length on either side are looked at; reading them where
+    // they are leaves the control's gap in place, which the next key typed there would move back.
+    const Pos n = Length();
+    const Pos windowStart = std::max<Pos>(0, start - Pos(kLongLine) - 1);
+    const Pos windowEnd = std::min<Pos>(n, start + length + Pos(kLongLine) + 1);
+    const char* p = reinterpret_cast<const char*>(sci_.SendScintilla(
+        QsciScintillaBase::SCI_GETRANGEPOINTER, long(windowStart), long(windowEnd - windowStart)));
+    const std::string_view text = p ? std::string_view(p, std::size_t(windowEnd - windowStart))
+                                    : std::string_view();
+    const std::size_t from = std::size_t(start - windowStart);
+    const std::size_t to = from + std::size_t(length);
+    if (!onlyLongLines) {
+        sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(start), 0L);
+        sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLING, long(length), long(style));
+    }
+    // The parts in long lines again, in pieces, a chunk at a time so that a line of many
+    // megabytes needs no style buffer of its size.
+    std::string styles;
+    ForEachLongLine(text, from, to, [&](std::size_t a, std::size_t b) {
+        for (std::size_t at = a; at < b;) {
+            std::size_t end = std::min(b, at + kStylingChunk);
+            while (end < b && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+            styles.assign(end - at, char(style));
+            MarkPieces(text, at, end, reinterpret_cast<unsigned char*>(styles.data()), at);
+            sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(windowStart + Pos(at)), 0L);
+            sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, long(styles.size()),
+                               styles.data());
+            at = end;
+        }
+    });
 }
 
 void ScintillaTarget::ApplyColourRuns(Pos start, const std::vector<ColourRun>& runs) {
@@ -114,7 +234,7 @@ void ScintillaTarget::ApplyColourRuns(Pos start, const std::vector<ColourRun>& r
             sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEDTEXT, long(start + at),
                                long(start + at + r.length), styled.data());
             for (Pos i = 0; i < r.length; ++i)
-                styles[std::size_t(at + i)] = styled[std::size_t(2 * i + 1)];
+                styles[std::size_t(at + i)] = char(styled[std::size_t(2 * i + 1)] & ~kTwinBit);
         } else {
             if (r.colour != lastColour) {
                 lastColour = r.colour;
@@ -124,12 +244,19 @@ void ScintillaTarget::ApplyColourRuns(Pos start, const std::vector<ColourRun>& r
         }
         at += r.length;
     }
+    const std::string_view text = Text();
+    ForEachLongLine(text, std::size_t(start), std::size_t(start + total),
+                    [&](std::size_t a, std::size_t b) {
+                        MarkPieces(text, a, b, reinterpret_cast<unsigned char*>(styles.data()),
+                                   std::size_t(start));
+                    });
     sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(start), 0L);
     sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, long(total), styles.data());
 }
 
 ColourRef ScintillaTarget::ColourAt(Pos pos) const {
-    const int style = int(sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, long(pos)));
+    const int style =
+        int(sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, long(pos))) & ~int(kTwinBit);
     auto it = colours_.find(style);
     return it == colours_.end() ? kBlack : it->second;
 }

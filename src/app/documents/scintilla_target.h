@@ -27,6 +27,9 @@ public:
 
 private:
     int StyleFor(ColourRef colour);
+    // Gives [start, start + length) the style (or, with onlyLongLines, restyles the parts of it
+    // in long lines), splitting long lines into short pieces for the control's measuring.
+    void StyleRange(Pos start, Pos length, int style, bool onlyLongLines);
     QsciScintilla& sci_;
     std::map<ColourRef, int> styles_;
     std::map<int, ColourRef> colours_;
@@ -34,5 +37,7 @@ private:
 
 // The design's font of text1 and the editor settings that keep big documents fast.
 void SetUpEditingControl(QsciScintilla& sci);
+// The caret of a line of many megabytes stays lit: each blink would redraw the whole line.
+void StopCaretBlinkOnLongLines(QsciScintilla& sci);
 
 }  // namespace tessary::app
