@@ -21,7 +21,9 @@ constexpr std::size_t kLongLine = 4096;  // lines up to this length are measured
 constexpr std::size_t kMaxPiece = 24;
 constexpr std::size_t kStylingChunk = std::size_t(1) << 20;
 
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
 
 // Alternates the twin bit of styles[i] (the style of text[i]) between pieces of [from, to), which
 // lies inside one line.
@@ -32,10 +34,9 @@ void MarkPieces(std::string_view text, std::size_t from, std::size_t to, unsigne
     for (std::size_t i = from; i < to; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         const bool charStart = (c & 0xC0) != 0x80;
-        const bool breakHere =
-            charStart && i > pieceStart &&
-            (c == '<' || i - pieceStart >= kMaxPiece ||
-             text[i - 1] == ' ' || text[i - 1] == '>' || text[i - 1] == '"');
+        const bool breakHere = charStart && i > pieceStart &&
+                               (c == '<' || i - pieceStart >= kMaxPiece || text[i - 1] == ' ' ||
+                                text[i - 1] == '>' || text[i - 1] == '"');
         if (breakHere) {
             twin = !twin;
             pieceStart = i;
@@ -76,10 +77,13 @@ void ForEachLongLine(std::string_view text, std::size_t start, std::size_t end, 
 void SetUpEditingControl(QsciScintilla& sci) {
     sci.setLexer(nullptr);
     sci.SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
-    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETFONT, QsciScintillaBase::STYLE_DEFAULT, "Sans Serif");
-    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETSIZEFRACTIONAL, QsciScintillaBase::STYLE_DEFAULT, 850);
+    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETFONT, QsciScintillaBase::STYLE_DEFAULT,
+                      "Sans Serif");
+    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETSIZEFRACTIONAL,
+                      QsciScintillaBase::STYLE_DEFAULT, 850);
     sci.SendScintilla(QsciScintillaBase::SCI_STYLESETBOLD, QsciScintillaBase::STYLE_DEFAULT, 1);
-    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, QsciScintillaBase::STYLE_DEFAULT, long(0));
+    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, QsciScintillaBase::STYLE_DEFAULT,
+                      long(0));
     sci.SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
     sci.SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, QsciScintillaBase::SC_EOL_CRLF);
     sci.SendScintilla(QsciScintillaBase::SCI_SETMARGINWIDTHN, 0, 0L);
@@ -87,7 +91,8 @@ void SetUpEditingControl(QsciScintilla& sci) {
     // Only the notifications that mark a document changed or restyled; the others make every edit
     // in a large document walk its text.
     sci.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
-                      QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE |
+                      QsciScintillaBase::SC_MOD_BEFOREINSERT |
+                          QsciScintillaBase::SC_MOD_BEFOREDELETE |
                           QsciScintillaBase::SC_MOD_CHANGESTYLE);
     sci.SendScintilla(QsciScintillaBase::SCI_SETLAYOUTCACHE, QsciScintillaBase::SC_CACHE_PAGE);
     sci.SendScintilla(QsciScintillaBase::SCI_SETWRAPMODE, QsciScintillaBase::SC_WRAP_NONE);
@@ -120,7 +125,9 @@ std::string_view ScintillaTarget::Text() const {
     return p ? std::string_view(p, std::size_t(len)) : std::string_view();
 }
 
-Pos ScintillaTarget::Length() const { return sci_.SendScintilla(QsciScintillaBase::SCI_GETLENGTH); }
+Pos ScintillaTarget::Length() const {
+    return sci_.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+}
 
 Pos ScintillaTarget::SelStart() const {
     return sci_.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
@@ -194,8 +201,8 @@ void ScintillaTarget::StyleRange(Pos start, Pos length, int style, bool onlyLong
     const Pos windowEnd = std::min<Pos>(n, start + length + Pos(kLongLine) + 1);
     const char* p = reinterpret_cast<const char*>(sci_.SendScintilla(
         QsciScintillaBase::SCI_GETRANGEPOINTER, long(windowStart), long(windowEnd - windowStart)));
-    const std::string_view text = p ? std::string_view(p, std::size_t(windowEnd - windowStart))
-                                    : std::string_view();
+    const std::string_view text =
+        p ? std::string_view(p, std::size_t(windowEnd - windowStart)) : std::string_view();
     const std::size_t from = std::size_t(start - windowStart);
     const std::size_t to = from + std::size_t(length);
     if (!onlyLongLines) {
@@ -211,7 +218,8 @@ void ScintillaTarget::StyleRange(Pos start, Pos length, int style, bool onlyLong
             while (end < b && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
             styles.assign(end - at, char(style));
             MarkPieces(text, at, end, reinterpret_cast<unsigned char*>(styles.data()), at);
-            sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(windowStart + Pos(at)), 0L);
+            sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(windowStart + Pos(at)),
+                               0L);
             sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, long(styles.size()),
                                styles.data());
             at = end;
@@ -220,38 +228,49 @@ void ScintillaTarget::StyleRange(Pos start, Pos length, int style, bool onlyLong
 }
 
 void ScintillaTarget::ApplyColourRuns(Pos start, const std::vector<ColourRun>& runs) {
-    Pos total = 0;
-    for (const ColourRun& r : runs) total += r.length;
-    if (total <= 0) return;
-    std::string styles(std::size_t(total), '\0');
-    std::string styled;  // character and style pairs of a run that keeps its colours
+    // The styles go to the control a chunk at a time: a big document needs no style buffer of
+    // its size beside the control's own.
+    const std::string_view text = Text();
+    std::string styles;
+    std::string styled;  // character and style pairs of text that keeps its colours
+    Pos chunkStart = start;
+    auto flush = [&] {
+        if (styles.empty()) return;
+        ForEachLongLine(text, std::size_t(chunkStart), std::size_t(chunkStart) + styles.size(),
+                        [&](std::size_t a, std::size_t b) {
+                            MarkPieces(text, a, b, reinterpret_cast<unsigned char*>(styles.data()),
+                                       std::size_t(chunkStart));
+                        });
+        sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(chunkStart), 0L);
+        sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, long(styles.size()), styles.data());
+        chunkStart += Pos(styles.size());
+        styles.clear();
+    };
     ColourRef lastColour = kKeepColour;
     int lastStyle = 0;
-    Pos at = 0;
+    Pos at = start;
     for (const ColourRun& r : runs) {
-        if (r.colour == kKeepColour) {
-            styled.resize(std::size_t(2 * r.length + 2));
-            sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEDTEXT, long(start + at),
-                               long(start + at + r.length), styled.data());
-            for (Pos i = 0; i < r.length; ++i)
-                styles[std::size_t(at + i)] = char(styled[std::size_t(2 * i + 1)] & ~kTwinBit);
-        } else {
-            if (r.colour != lastColour) {
-                lastColour = r.colour;
-                lastStyle = StyleFor(r.colour);
-            }
-            std::memset(styles.data() + at, lastStyle, std::size_t(r.length));
+        if (r.colour != kKeepColour && r.colour != lastColour) {
+            lastColour = r.colour;
+            lastStyle = StyleFor(r.colour);
         }
-        at += r.length;
+        for (Pos left = r.length; left > 0;) {
+            const Pos n = std::min<Pos>(left, Pos(kStylingChunk - styles.size()));
+            if (r.colour == kKeepColour) {
+                styled.resize(std::size_t(2 * n + 2));
+                sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEDTEXT, long(at), long(at + n),
+                                   styled.data());
+                for (Pos i = 0; i < n; ++i)
+                    styles.push_back(char(styled[std::size_t(2 * i + 1)] & ~kTwinBit));
+            } else {
+                styles.append(std::size_t(n), char(lastStyle));
+            }
+            at += n;
+            left -= n;
+            if (styles.size() == kStylingChunk) flush();
+        }
     }
-    const std::string_view text = Text();
-    ForEachLongLine(text, std::size_t(start), std::size_t(start + total),
-                    [&](std::size_t a, std::size_t b) {
-                        MarkPieces(text, a, b, reinterpret_cast<unsigned char*>(styles.data()),
-                                   std::size_t(start));
-                    });
-    sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(start), 0L);
-    sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, long(total), styles.data());
+    flush();
 }
 
 ColourRef ScintillaTarget::ColourAt(Pos pos) const {
