@@ -202,13 +202,15 @@ long StatusField(const char* name) {
 void BM_QuickCheckPeakMemory100MB(benchmark::State& state) {
     const std::size_t size = 100 * kMB;
     AppHarness& h = Harness();
-    frmNotePad* w = h.active();
-    w->target().SetText(MakeHtml(size));
+    const std::string path = h.Path("big100.htm");
+    std::ofstream(path, std::ios::binary) << MakeHtml(size);
+    auto* w = static_cast<frmNotePad*>(h.editor().OpenDocumentFile(path));
     w->text1()->repaint();
     malloc_trim(0);
-    double whole = 0, added = 0;
+    double whole = 0, added = 0, open = 0;
     for (auto _ : state) {
         const long before = StatusField("VmRSS:");
+        open = double(before) / double(size);
         std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
         tessary::app::RunCommand("TestColorSelectmnu", w);
         w->text1()->repaint();
@@ -216,9 +218,11 @@ void BM_QuickCheckPeakMemory100MB(benchmark::State& state) {
         whole = double(peak) / double(size);
         added = double(peak - before) / double(size);
     }
+    state.counters["before_x_doc"] = open;
     state.counters["peak_x_doc"] = whole;
     state.counters["added_x_doc"] = added;
-    w->target().SetText("");
+    w->Discard();
+    AppHarness::Settle();
 }
 BENCHMARK(BM_QuickCheckPeakMemory100MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -49,26 +49,34 @@ void MarkPieces(std::string_view text, std::size_t from, std::size_t to, unsigne
 // Calls visit(from, to) for the part of every line longer than kLongLine inside [start, end).
 template <typename Visit>
 void ForEachLongLine(std::string_view text, std::size_t start, std::size_t end, Visit&& visit) {
+    const char* base = text.data();
+    auto lastLineEnd = [&](std::size_t from, std::size_t to) -> const char* {
+        const char* lf = static_cast<const char*>(memrchr(base + from, '\n', to - from));
+        const char* cr = static_cast<const char*>(memrchr(base + from, '\r', to - from));
+        return lf && cr ? std::max(lf, cr) : (lf ? lf : cr);
+    };
     // Where the line holding start begins: only its last kLongLine bytes matter.
     std::size_t lineStart = start;
     while (lineStart > 0 && start - lineStart <= kLongLine && !IsLineEnd(text[lineStart - 1]))
         --lineStart;
-    const char* base = text.data();
     std::size_t at = start;
     while (at < end) {
+        // A line end within kLongLine of the line's start makes it short, and so is every line
+        // up to the last line end before that point: a text of short lines goes by in leaps.
+        const std::size_t windowEnd = std::min(text.size(), lineStart + kLongLine + 1);
+        if (windowEnd > at) {
+            if (const char* last = lastLineEnd(at, windowEnd)) {
+                lineStart = at = std::size_t(last - base) + 1;
+                continue;
+            }
+        }
+        if (windowEnd - lineStart <= kLongLine) break;  // the last line, and a short one
         const void* lf = std::memchr(base + at, '\n', end - at);
         const std::size_t lfAt = lf ? std::size_t(static_cast<const char*>(lf) - base) : end;
         const void* cr = std::memchr(base + at, '\r', lfAt - at);
-        std::size_t lineEnd = cr ? std::size_t(static_cast<const char*>(cr) - base) : lfAt;
-        // The last line of the range may go on after it.
-        std::size_t fullEnd = lineEnd;
-        if (lineEnd == end)
-            while (fullEnd < text.size() && fullEnd - lineStart <= kLongLine &&
-                   !IsLineEnd(text[fullEnd]))
-                ++fullEnd;
-        if (fullEnd - lineStart > kLongLine) visit(at, lineEnd);
-        at = lineEnd + 1;
-        lineStart = at;
+        const std::size_t lineEnd = cr ? std::size_t(static_cast<const char*>(cr) - base) : lfAt;
+        visit(at, lineEnd);
+        lineStart = at = lineEnd + 1;
     }
 }
 
@@ -162,7 +170,7 @@ void ScintillaTarget::SetText(std::string_view text) {
         // Filled in one piece, the text would leave only a few bytes of room after it, and the
         // first keys typed would copy the whole text to grow it; reserve the room now.
         sci_.SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
-                           static_cast<unsigned long>(text.size() + text.size() / 16 + 65536));
+                           static_cast<unsigned long>(text.size() + text.size() / 64 + 65536));
     }
     sci_.SendScintilla(QsciScintillaBase::SCI_SETSEL, 0L, Length());
     sci_.SendScintilla(QsciScintillaBase::SCI_TARGETFROMSELECTION);
