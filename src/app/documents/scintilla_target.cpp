@@ -34,9 +34,11 @@ void MarkPieces(std::string_view text, std::size_t from, std::size_t to, unsigne
     for (std::size_t i = from; i < to; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         const bool charStart = (c & 0xC0) != 0x80;
-        const bool breakHere = charStart && i > pieceStart &&
-                               (c == '<' || i - pieceStart >= kMaxPiece || text[i - 1] == ' ' ||
-                                text[i - 1] == '>' || text[i - 1] == '"');
+        // A piece never ends in a blank: the text layout gives trailing blanks no width.
+        const char before = i > 0 ? text[i - 1] : '\0';
+        const bool breakHere = charStart && i > pieceStart && before != ' ' && before != '\t' &&
+                               (c == '<' || c == ' ' || c == '\t' || before == '>' ||
+                                before == '"' || i - pieceStart >= kMaxPiece);
         if (breakHere) {
             twin = !twin;
             pieceStart = i;

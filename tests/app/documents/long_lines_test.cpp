@@ -34,9 +34,10 @@ std::string ControlLetters(frmNotePad* w) {
 
 TEST(LongLines, CaretScrollingTypingAndColoursWorkOnAMegabyteLine) {
     AppHarness h;
-    const std::string line =
-        Repeat("<P>Some <B>bold</B> text with a <A HREF=\"page.htm\">link</A>.</P>", 1 << 20);
-    const std::string text = "short\r\n" + line + "\r\nend";
+    const std::string para = "<P>Some  <B>bold</B> text with a <A HREF=\"page.htm\">link</A>.</P>";
+    const std::string line = Repeat(para, 1 << 20);
+    const std::string text = para + "\r\n" + line + "\r\nend";
+    const long lineStart = long(para.size()) + 2;
     const std::string path = h.Path("long.htm");
     std::ofstream(path, std::ios::binary) << text;
     auto* w = static_cast<frmNotePad*>(h.editor().OpenDocumentFile(path));
@@ -45,10 +46,15 @@ TEST(LongLines, CaretScrollingTypingAndColoursWorkOnAMegabyteLine) {
     sci->resize(600, 300);
     sci->viewport()->repaint();
     EXPECT_EQ(w->target().Text(), text);
+    // The long line is drawn as the same text on a short line is, blanks included.
+    for (long i = 0; i <= long(para.size()); ++i)
+        ASSERT_NEAR(sci->SendScintilla(B::SCI_POINTXFROMPOSITION, 0L, lineStart + i),
+                    sci->SendScintilla(B::SCI_POINTXFROMPOSITION, 0L, i), 1)
+            << para.substr(0, std::size_t(i));
     const long period = sci->SendScintilla(B::SCI_GETCARETPERIOD);
 
     // Into the middle of the long line: the view follows the caret sideways.
-    const long mid = 7 + (1 << 19);
+    const long mid = lineStart + (1 << 19);
     sci->setFocus();
     sci->SendScintilla(B::SCI_GOTOPOS, mid);
     sci->viewport()->repaint();
@@ -71,7 +77,7 @@ TEST(LongLines, CaretScrollingTypingAndColoursWorkOnAMegabyteLine) {
 
     // End jumps to the end of the line, Down to the last line.
     QTest::keyClick(sci, Qt::Key_End);
-    EXPECT_EQ(sci->SendScintilla(B::SCI_GETCURRENTPOS), long(7 + line.size() + 4));
+    EXPECT_EQ(sci->SendScintilla(B::SCI_GETCURRENTPOS), long(lineStart + long(line.size()) + 4));
     QTest::keyClick(sci, Qt::Key_Down);
     sci->viewport()->repaint();
     QCoreApplication::processEvents();
