@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScrollBar>
 #include <QTimer>
@@ -93,12 +94,26 @@ frmNotePad* OpenToIdle(const std::string& path) {
 void BM_OpenToIdle(benchmark::State& state) {
     const Kind kind = Kind(state.range(0));
     const std::string path = FileOf(kind, std::size_t(state.range(1)));
+    double openMs = 0, paintMs = 0, eventsMs = 0;
     for (auto _ : state) {
-        OpenToIdle(path);
+        // The same steps as OpenToIdle, each timed: reading and filling, the first paint, the rest.
+        QElapsedTimer t;
+        t.start();
+        auto* w = static_cast<frmNotePad*>(Harness().editor().OpenDocumentFile(path));
+        openMs += double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        w->text1()->viewport()->repaint();
+        paintMs += double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        QCoreApplication::processEvents();
+        eventsMs += double(t.nsecsElapsed()) / 1e6;
         state.PauseTiming();
         CloseAll();
         state.ResumeTiming();
     }
+    state.counters["open_ms"] = openMs / double(state.iterations());
+    state.counters["paint_ms"] = paintMs / double(state.iterations());
+    state.counters["events_ms"] = eventsMs / double(state.iterations());
     state.SetLabel(kKindNames[kind]);
     state.SetBytesProcessed(state.iterations() * state.range(1) * std::int64_t(kMB));
 }

@@ -178,7 +178,11 @@ void ScintillaTarget::SetText(std::string_view text) {
     sci_.SendScintilla(QsciScintillaBase::SCI_TARGETFROMSELECTION);
     sci_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, long(text.size()), text.data());
     StyleRange(0, Length(), 0, true);
-    sci_.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
+    // Caret and view to the start without scrolling the caret into view, which would lay out
+    // the first line now and again at the first paint: on a line of megabytes, twice the wait.
+    sci_.SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, 0L);
+    sci_.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0L);
+    sci_.SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0L);
     if (load) {
         sci_.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
         sci_.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
