@@ -96,9 +96,10 @@ frmNotePad* WindowWith(int kind) {
         w->target().SetText(Text(kind));
         w->text1()->repaint();  // the first layout of a new text is not the command's
     }
-    QsciScintilla& sci = *w->text1();
-    sci.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, 0L, 0L);
-    sci.SendScintilla(QsciScintillaBase::SCI_SETSTYLING, long(Text(kind).size()), 0L);
+    // Through the target, as the editor resets colours, and painted: laying out the reset text
+    // belongs to no command measured here.
+    w->target().SetColour(0, Pos(Text(kind).size()), tessary::kBlack);
+    w->text1()->repaint();
     return w;
 }
 

@@ -126,7 +126,36 @@ void StopCaretBlinkOnLongLines(QsciScintilla& sci) {
     });
 }
 
-ScintillaTarget::ScintillaTarget(QsciScintilla& sci) : sci_(sci) {}
+ScintillaTarget::ScintillaTarget(QsciScintilla& sci) : sci_(sci) {
+    // Text the control inserts on its own (undo, redo, a drop) comes with the plain style; a big
+    // piece of it is split like loaded text once the change is done.
+    modified_ = QObject::connect(
+        &sci, &QsciScintillaBase::SCN_MODIFIED, &sci,
+        [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+            if ((type & QsciScintillaBase::SC_MOD_BEFOREINSERT) && !ownInsert_ &&
+                std::size_t(length) > kMaxPiece)
+                pendingInserts_.push_back({position, length});
+        });
+    updated_ = QObject::connect(&sci, &QsciScintillaBase::SCN_UPDATEUI, &sci,
+                                [this](int) { SplitPendingInserts(); });
+}
+
+ScintillaTarget::~ScintillaTarget() {
+    QObject::disconnect(modified_);
+    QObject::disconnect(updated_);
+}
+
+void ScintillaTarget::SplitPendingInserts() {
+    const std::vector<std::pair<Pos, Pos>> pending = std::move(pendingInserts_);
+    pendingInserts_.clear();
+    const Pos n = Length();
+    for (auto [start, length] : pending) {
+        // Later changes may have moved the text: the range is only a hint, and the colours in it
+        // are kept whatever it covers.
+        start = std::min(start, n);
+        StyleRange(start, std::min(length, n - start), kKeepStyles, true);
+    }
+}
 
 std::string_view ScintillaTarget::Text() const {
     const long len = sci_.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
@@ -157,7 +186,9 @@ void ScintillaTarget::SetSelection(Pos start, Pos length) {
 
 void ScintillaTarget::ReplaceSelection(std::string_view text) {
     sci_.SendScintilla(QsciScintillaBase::SCI_TARGETFROMSELECTION);
+    ownInsert_ = true;
     sci_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, long(text.size()), text.data());
+    ownInsert_ = false;
     const long end = sci_.SendScintilla(QsciScintillaBase::SCI_GETTARGETEND);
     // New text has the plain style; a long piece of it may make a long line.
     if (text.size() > kMaxPiece) StyleRange(end - Pos(text.size()), Pos(text.size()), 0, true);
@@ -176,7 +207,9 @@ void ScintillaTarget::SetText(std::string_view text) {
     }
     sci_.SendScintilla(QsciScintillaBase::SCI_SETSEL, 0L, Length());
     sci_.SendScintilla(QsciScintillaBase::SCI_TARGETFROMSELECTION);
+    ownInsert_ = true;
     sci_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, long(text.size()), text.data());
+    ownInsert_ = false;
     StyleRange(0, Length(), 0, true);
     // Caret and view to the start without scrolling the caret into view, which would lay out
     // the first line now and again at the first paint: on a line of megabytes, twice the wait.
@@ -225,12 +258,21 @@ void ScintillaTarget::StyleRange(Pos start, Pos length, int style, bool onlyLong
     }
     // The parts in long lines again, in pieces, a chunk at a time so that a line of many
     // megabytes needs no style buffer of its size.
-    std::string styles;
+    std::string styles, styled;
     ForEachLongLine(text, from, to, [&](std::size_t a, std::size_t b) {
         for (std::size_t at = a; at < b;) {
             std::size_t end = std::min(b, at + kStylingChunk);
             while (end < b && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-            styles.assign(end - at, char(style));
+            if (style == kKeepStyles) {
+                styled.resize(2 * (end - at) + 2);
+                sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEDTEXT,
+                                   long(windowStart + Pos(at)), long(windowStart + Pos(end)),
+                                   styled.data());
+                styles.resize(end - at);
+                for (std::size_t i = 0; i < styles.size(); ++i) styles[i] = styled[2 * i + 1];
+            } else {
+                styles.assign(end - at, char(style));
+            }
             MarkPieces(text, at, end, reinterpret_cast<unsigned char*>(styles.data()), at);
             sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(windowStart + Pos(at)),
                                0L);

@@ -91,6 +91,26 @@ TEST(LongLines, CaretScrollingTypingAndColoursWorkOnAMegabyteLine) {
     for (Pos i = 100; i < 300100; i += 997) ASSERT_EQ(w->target().ColourAt(i), test::kGreen) << i;
     EXPECT_EQ(w->target().ColourAt(300099), test::kGreen);
     EXPECT_EQ(w->target().ColourAt(300100), kBlack);
+
+    // Text the control inserts on its own, and the text an undo brings back, keep the colours
+    // around them.
+    const std::string dropped = Repeat("<I>dropped</I> ", 100000);
+    sci->SendScintilla(B::SCI_INSERTTEXT, 200000L, dropped.c_str());
+    QCoreApplication::processEvents();
+    sci->SendScintilla(B::SCI_DELETERANGE, 150000L, long(dropped.size()));
+    sci->SendScintilla(B::SCI_UNDO);
+    QCoreApplication::processEvents();
+    sci->viewport()->repaint();
+    expected.insert(200000, dropped);
+    EXPECT_EQ(w->target().Text(), expected);
+    for (Pos i = 100; i < 150000; i += 997) ASSERT_EQ(w->target().ColourAt(i), test::kGreen) << i;
+    // What the undo brought back has no colour, as in any document.
+    const Pos after = 200000 + Pos(dropped.size());
+    for (Pos i = 150000; i < after; i += 997) ASSERT_EQ(w->target().ColourAt(i), kBlack) << i;
+    for (Pos i = after; i < after + 100100; i += 997)
+        ASSERT_EQ(w->target().ColourAt(i), test::kGreen) << i;
+    EXPECT_EQ(w->target().ColourAt(after + 100099), test::kGreen);
+    EXPECT_EQ(w->target().ColourAt(after + 100100), kBlack);
 }
 
 TEST(LongLines, QuickCheckColoursHostileTextInTheControlAsInThePlainTarget) {
