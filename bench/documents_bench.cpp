@@ -1,18 +1,18 @@
 // Opening, saving and editing big documents in the real control, offscreen.
 // Baselines measured in the same run: cp of the same file (save), memcpy (open).
+#include <Qsci/qsciscintilla.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <QAccessible>
 #include <QApplication>
-#include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <chrono>
-#include <vector>
 #include <cstring>
 #include <fstream>
-#include <malloc.h>
+#include <vector>
 
 #include "app/app_harness.h"
 #include "common/codepage.h"
@@ -122,18 +122,30 @@ void BM_EditNearEnd(benchmark::State& state) {
             sci->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1L, "x");
         }
         sci->viewport()->repaint();
-        const double d = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double d =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
         ms.push_back(d);
         state.SetIterationTime(d / 1000);
     }
     const double first = ms.front();
+    // The first twenty steps after opening, where a too small gap in the control's buffer shows.
+    const double worstFirst20 =
+        *std::max_element(ms.begin(), ms.begin() + std::min<std::ptrdiff_t>(20, ms.size()));
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["worst_ms"] = ms.back();
     state.counters["first_ms"] = first;
+    state.counters["worst_first20_ms"] = worstFirst20;
     CloseAll(h);
 }
-BENCHMARK(BM_EditNearEnd)->ArgName("caret_move")->Arg(0)->Arg(1)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_EditNearEnd)
+    ->ArgName("caret_move")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 long RssBytes() {
     std::ifstream f("/proc/self/statm");
