@@ -2,11 +2,14 @@
 // control offscreen. Baseline measured in the same run: memchr over the same text.
 #include <Qsci/qsciscintilla.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "app/analysis/viewproform.h"
 #include "app/app_harness.h"
@@ -24,6 +27,9 @@ using tessary::test::AppHarness;
 constexpr std::size_t kMB = std::size_t(1) << 20;
 constexpr int kDocument = 0;     // generated HTML, 10 MB, 40,000 matches for every list rule
 constexpr int kAdversarial = 1;  // 1 MB of "<" without ">"
+constexpr int kOpenTags = 2;     // 10 MB of "<a " without any ">": one line
+constexpr int kOpenTags1MB = 3;  // the same, 1 MB: with kOpenTags, shows whether the cost is linear
+constexpr int kLt10MB = 4;       // 10 MB of "<"
 
 // One block per match of each rule: 40,000 blocks make 10 MB. Blocks take turns with a meta tag
 // and a title, so that Head too finds 40,000.
@@ -43,14 +49,37 @@ std::string MakeHtml(std::size_t size) {
     return s;
 }
 
+std::string Repeat(const std::string& piece, std::size_t size) {
+    std::string s;
+    s.reserve(size + piece.size());
+    while (s.size() < size) s += piece;
+    s.resize(size);
+    return s;
+}
+
 const std::string& Text(int kind) {
     static const std::string html = MakeHtml(10 * kMB);
     static const std::string adversarial(kMB, '<');
-    return kind == kDocument ? html : adversarial;
+    static const std::string openTags = Repeat("<a ", 10 * kMB);
+    static const std::string openTags1MB = Repeat("<a ", kMB);
+    static const std::string lt10MB(10 * kMB, '<');
+    switch (kind) {
+        case kDocument:
+            return html;
+        case kOpenTags:
+            return openTags;
+        case kOpenTags1MB:
+            return openTags1MB;
+        case kLt10MB:
+            return lt10MB;
+        default:
+            return adversarial;
+    }
 }
 
 const char* KindName(int kind) {
-    return kind == kDocument ? "html10MB" : "lt1MB";
+    static const char* const names[] = {"html10MB", "lt1MB", "a-10MB", "a-1MB", "lt10MB"};
+    return names[kind];
 }
 
 AppHarness* g_harness = nullptr;
@@ -67,9 +96,10 @@ frmNotePad* WindowWith(int kind) {
         w->target().SetText(Text(kind));
         w->text1()->repaint();  // the first layout of a new text is not the command's
     }
-    QsciScintilla& sci = *w->text1();
-    sci.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, 0L, 0L);
-    sci.SendScintilla(QsciScintillaBase::SCI_SETSTYLING, long(Text(kind).size()), 0L);
+    // Through the target, as the editor resets colours, and painted: laying out the reset text
+    // belongs to no command measured here.
+    w->target().SetColour(0, Pos(Text(kind).size()), tessary::kBlack);
+    w->text1()->repaint();
     return w;
 }
 
@@ -79,7 +109,7 @@ void BM_MemchrBaseline(benchmark::State& state) {
     state.SetLabel(KindName(int(state.range(0))));
     state.SetBytesProcessed(state.iterations() * Pos(text.size()));
 }
-BENCHMARK(BM_MemchrBaseline)->Arg(kDocument)->Arg(kAdversarial)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemchrBaseline)->DenseRange(kDocument, kLt10MB)->Unit(benchmark::kMillisecond);
 
 void BM_QuickCheckColours(benchmark::State& state) {
     const std::string& text = Text(int(state.range(0)));
@@ -92,7 +122,7 @@ void BM_QuickCheckColours(benchmark::State& state) {
     state.SetLabel(std::string(KindName(int(state.range(0)))) + " runs=" + std::to_string(runs));
     state.SetBytesProcessed(state.iterations() * Pos(text.size()));
 }
-BENCHMARK(BM_QuickCheckColours)->Arg(kDocument)->Arg(kAdversarial)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickCheckColours)->DenseRange(kDocument, kLt10MB)->Unit(benchmark::kMillisecond);
 
 // The menu command on the real control; with the second argument 1, through to a repaint.
 void BM_QuickCheckInControl(benchmark::State& state) {
@@ -110,7 +140,7 @@ void BM_QuickCheckInControl(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * Pos(Text(kind).size()));
 }
 BENCHMARK(BM_QuickCheckInControl)
-    ->ArgsProduct({{kDocument, kAdversarial}, {0, 1}})
+    ->ArgsProduct({{kDocument, kAdversarial, kOpenTags, kOpenTags1MB, kLt10MB}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
@@ -158,6 +188,44 @@ BENCHMARK(BM_RepaintAfterRestylingBaseline)
     ->Arg(kAdversarial)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+long StatusField(const char* name) {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind(name, 0) == 0) return std::atol(line.c_str() + std::strlen(name)) * 1024;
+    return 0;
+}
+
+// The editor's peak memory while QuickCheck colours 100 MB of HTML, as a multiple of the
+// document's size: the whole process, and what the command adds to the memory the open document
+// already holds.
+void BM_QuickCheckPeakMemory100MB(benchmark::State& state) {
+    const std::size_t size = 100 * kMB;
+    AppHarness& h = Harness();
+    const std::string path = h.Path("big100.htm");
+    std::ofstream(path, std::ios::binary) << MakeHtml(size);
+    auto* w = static_cast<frmNotePad*>(h.editor().OpenDocumentFile(path));
+    w->text1()->repaint();
+    malloc_trim(0);
+    double whole = 0, added = 0, open = 0;
+    for (auto _ : state) {
+        const long before = StatusField("VmRSS:");
+        open = double(before) / double(size);
+        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+        tessary::app::RunCommand("TestColorSelectmnu", w);
+        w->text1()->repaint();
+        const long peak = StatusField("VmHWM:");
+        whole = double(peak) / double(size);
+        added = double(peak - before) / double(size);
+    }
+    state.counters["before_x_doc"] = open;
+    state.counters["peak_x_doc"] = whole;
+    state.counters["added_x_doc"] = added;
+    w->Discard();
+    AppHarness::Settle();
+}
+BENCHMARK(BM_QuickCheckPeakMemory100MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 constexpr PropertyButton kScanButtons[] = {PropertyButton::Links, PropertyButton::Sources,
                                            PropertyButton::Head, PropertyButton::Body,

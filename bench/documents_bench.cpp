@@ -194,9 +194,14 @@ void BM_EditNearEnd(benchmark::State& state) {
         state.SetIterationTime(d / 1000);
     }
     const double first = ms.front();
+    // The first twenty steps after opening, where a too small gap in the control's buffer shows.
+    const double worstFirst20 =
+        *std::max_element(ms.begin(), ms.begin() + std::min<std::ptrdiff_t>(20, ms.size()));
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["worst_ms"] = ms.back();
     state.counters["first_ms"] = first;
+    state.counters["worst_first20_ms"] = worstFirst20;
     CloseAll(h);
 }
 BENCHMARK(BM_EditNearEnd)

@@ -9,15 +9,91 @@ namespace tessary::app {
 
 namespace {
 constexpr int kMaxColourStyles = 30;  // styles 1..30; 32.. are Scintilla's own
+
+// The control measures a line in pieces between style changes and keeps the widths of pieces
+// shorter than 30 bytes in its position cache; longer pieces go through a full text layout every
+// time the line is laid out, which on a line of megabytes takes seconds at each edit and scroll.
+// So the pieces of long lines alternate between each colour's style and a twin of it that looks
+// the same (the style number with kTwinBit), ending at word and tag boundaries, so that they are
+// short and, being words and tags that recur, mostly found in the cache.
+constexpr unsigned char kTwinBit = 0x40;
+constexpr std::size_t kLongLine = 4096;  // lines up to this length are measured as they are
+constexpr std::size_t kMaxPiece = 24;
+constexpr std::size_t kStylingChunk = std::size_t(1) << 20;
+
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
 }
+
+// Alternates the twin bit of styles[i] (the style of text[i]) between pieces of [from, to), which
+// lies inside one line.
+void MarkPieces(std::string_view text, std::size_t from, std::size_t to, unsigned char* styles,
+                std::size_t stylesStart) {
+    bool twin = false;
+    std::size_t pieceStart = from;
+    for (std::size_t i = from; i < to; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool charStart = (c & 0xC0) != 0x80;
+        // A piece never ends in a blank: the text layout gives trailing blanks no width.
+        const char before = i > 0 ? text[i - 1] : '\0';
+        const bool breakHere = charStart && i > pieceStart && before != ' ' && before != '\t' &&
+                               (c == '<' || c == ' ' || c == '\t' || before == '>' ||
+                                before == '"' || i - pieceStart >= kMaxPiece);
+        if (breakHere) {
+            twin = !twin;
+            pieceStart = i;
+        }
+        unsigned char& st = styles[i - stylesStart];
+        st = twin ? (st | kTwinBit) : (st & ~kTwinBit);
+    }
+}
+
+// Calls visit(from, to) for the part of every line longer than kLongLine inside [start, end).
+template <typename Visit>
+void ForEachLongLine(std::string_view text, std::size_t start, std::size_t end, Visit&& visit) {
+    const char* base = text.data();
+    auto lastLineEnd = [&](std::size_t from, std::size_t to) -> const char* {
+        const char* lf = static_cast<const char*>(memrchr(base + from, '\n', to - from));
+        const char* cr = static_cast<const char*>(memrchr(base + from, '\r', to - from));
+        return lf && cr ? std::max(lf, cr) : (lf ? lf : cr);
+    };
+    // Where the line holding start begins: only its last kLongLine bytes matter.
+    std::size_t lineStart = start;
+    while (lineStart > 0 && start - lineStart <= kLongLine && !IsLineEnd(text[lineStart - 1]))
+        --lineStart;
+    std::size_t at = start;
+    while (at < end) {
+        // A line end within kLongLine of the line's start makes it short, and so is every line
+        // up to the last line end before that point: a text of short lines goes by in leaps.
+        const std::size_t windowEnd = std::min(text.size(), lineStart + kLongLine + 1);
+        if (windowEnd > at) {
+            if (const char* last = lastLineEnd(at, windowEnd)) {
+                lineStart = at = std::size_t(last - base) + 1;
+                continue;
+            }
+        }
+        if (windowEnd - lineStart <= kLongLine) break;  // the last line, and a short one
+        const void* lf = std::memchr(base + at, '\n', end - at);
+        const std::size_t lfAt = lf ? std::size_t(static_cast<const char*>(lf) - base) : end;
+        const void* cr = std::memchr(base + at, '\r', lfAt - at);
+        const std::size_t lineEnd = cr ? std::size_t(static_cast<const char*>(cr) - base) : lfAt;
+        visit(at, lineEnd);
+        lineStart = at = lineEnd + 1;
+    }
+}
+
+}  // namespace
 
 void SetUpEditingControl(QsciScintilla& sci) {
     sci.setLexer(nullptr);
     sci.SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
-    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETFONT, QsciScintillaBase::STYLE_DEFAULT, "Sans Serif");
-    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETSIZEFRACTIONAL, QsciScintillaBase::STYLE_DEFAULT, 850);
+    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETFONT, QsciScintillaBase::STYLE_DEFAULT,
+                      "Sans Serif");
+    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETSIZEFRACTIONAL,
+                      QsciScintillaBase::STYLE_DEFAULT, 850);
     sci.SendScintilla(QsciScintillaBase::SCI_STYLESETBOLD, QsciScintillaBase::STYLE_DEFAULT, 1);
-    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, QsciScintillaBase::STYLE_DEFAULT, long(0));
+    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, QsciScintillaBase::STYLE_DEFAULT,
+                      long(0));
     sci.SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
     sci.SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, QsciScintillaBase::SC_EOL_CRLF);
     sci.SendScintilla(QsciScintillaBase::SCI_SETMARGINWIDTHN, 0, 0L);
@@ -25,14 +101,61 @@ void SetUpEditingControl(QsciScintilla& sci) {
     // Only the notifications that mark a document changed or restyled; the others make every edit
     // in a large document walk its text.
     sci.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
-                      QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE |
+                      QsciScintillaBase::SC_MOD_BEFOREINSERT |
+                          QsciScintillaBase::SC_MOD_BEFOREDELETE |
                           QsciScintillaBase::SC_MOD_CHANGESTYLE);
     sci.SendScintilla(QsciScintillaBase::SCI_SETLAYOUTCACHE, QsciScintillaBase::SC_CACHE_PAGE);
     sci.SendScintilla(QsciScintillaBase::SCI_SETWRAPMODE, QsciScintillaBase::SC_WRAP_NONE);
+    // Room for the pieces of long lines, which recur in each style and its twin.
+    sci.SendScintilla(QsciScintillaBase::SCI_SETPOSITIONCACHE, 16384L);
     sci.setUtf8(true);
+    StopCaretBlinkOnLongLines(sci);
 }
 
-ScintillaTarget::ScintillaTarget(QsciScintilla& sci) : sci_(sci) {}
+void StopCaretBlinkOnLongLines(QsciScintilla& sci) {
+    // A caret blink redraws the caret's line, and drawing walks the whole line: on a line of
+    // megabytes each blink costs a tenth of a second, so there the caret stays lit instead.
+    const long period = sci.SendScintilla(QsciScintillaBase::SCI_GETCARETPERIOD);
+    QObject::connect(&sci, &QsciScintillaBase::SCN_UPDATEUI, &sci, [&sci, period](int) {
+        const long pos = sci.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        const long line = sci.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, pos);
+        const long length = sci.SendScintilla(QsciScintillaBase::SCI_LINELENGTH, line);
+        const long wanted = length > long(kLongLine) * 16 ? 0L : period;
+        if (sci.SendScintilla(QsciScintillaBase::SCI_GETCARETPERIOD) != wanted)
+            sci.SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, wanted);
+    });
+}
+
+ScintillaTarget::ScintillaTarget(QsciScintilla& sci) : sci_(sci) {
+    // Text the control inserts on its own (undo, redo, a drop) comes with the plain style; a big
+    // piece of it is split like loaded text once the change is done.
+    modified_ = QObject::connect(
+        &sci, &QsciScintillaBase::SCN_MODIFIED, &sci,
+        [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+            if ((type & QsciScintillaBase::SC_MOD_BEFOREINSERT) && !ownInsert_ &&
+                std::size_t(length) > kMaxPiece)
+                pendingInserts_.push_back({position, length});
+        });
+    updated_ = QObject::connect(&sci, &QsciScintillaBase::SCN_UPDATEUI, &sci,
+                                [this](int) { SplitPendingInserts(); });
+}
+
+ScintillaTarget::~ScintillaTarget() {
+    QObject::disconnect(modified_);
+    QObject::disconnect(updated_);
+}
+
+void ScintillaTarget::SplitPendingInserts() {
+    const std::vector<std::pair<Pos, Pos>> pending = std::move(pendingInserts_);
+    pendingInserts_.clear();
+    const Pos n = Length();
+    for (auto [start, length] : pending) {
+        // Later changes may have moved the text: the range is only a hint, and the colours in it
+        // are kept whatever it covers.
+        start = std::min(start, n);
+        StyleRange(start, std::min(length, n - start), kKeepStyles, true);
+    }
+}
 
 std::string_view ScintillaTarget::Text() const {
     const long len = sci_.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
@@ -41,7 +164,9 @@ std::string_view ScintillaTarget::Text() const {
     return p ? std::string_view(p, std::size_t(len)) : std::string_view();
 }
 
-Pos ScintillaTarget::Length() const { return sci_.SendScintilla(QsciScintillaBase::SCI_GETLENGTH); }
+Pos ScintillaTarget::Length() const {
+    return sci_.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+}
 
 Pos ScintillaTarget::SelStart() const {
     return sci_.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
@@ -61,19 +186,36 @@ void ScintillaTarget::SetSelection(Pos start, Pos length) {
 
 void ScintillaTarget::ReplaceSelection(std::string_view text) {
     sci_.SendScintilla(QsciScintillaBase::SCI_TARGETFROMSELECTION);
+    ownInsert_ = true;
     sci_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, long(text.size()), text.data());
+    ownInsert_ = false;
     const long end = sci_.SendScintilla(QsciScintillaBase::SCI_GETTARGETEND);
+    // New text has the plain style; a long piece of it may make a long line.
+    if (text.size() > kMaxPiece) StyleRange(end - Pos(text.size()), Pos(text.size()), 0, true);
     sci_.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, end);
 }
 
 void ScintillaTarget::SetText(std::string_view text) {
     // Filling a control that was never edited is a load: nothing to undo.
     const bool load = Length() == 0 && !sci_.SendScintilla(QsciScintillaBase::SCI_CANUNDO);
-    if (load) sci_.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+    if (load) {
+        sci_.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+        // Filled in one piece, the text would leave only a few bytes of room after it, and the
+        // first keys typed would copy the whole text to grow it; reserve the room now.
+        sci_.SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
+                           static_cast<unsigned long>(text.size() + text.size() / 64 + 65536));
+    }
     sci_.SendScintilla(QsciScintillaBase::SCI_SETSEL, 0L, Length());
     sci_.SendScintilla(QsciScintillaBase::SCI_TARGETFROMSELECTION);
+    ownInsert_ = true;
     sci_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, long(text.size()), text.data());
-    sci_.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
+    ownInsert_ = false;
+    StyleRange(0, Length(), 0, true);
+    // Caret and view to the start without scrolling the caret into view, which would lay out
+    // the first line now and again at the first paint: on a line of megabytes, twice the wait.
+    sci_.SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, 0L);
+    sci_.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0L);
+    sci_.SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0L);
     if (load) {
         sci_.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
         sci_.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
@@ -87,6 +229,7 @@ int ScintillaTarget::StyleFor(ColourRef colour) {
     const int style = int(styles_.size()) + 1;
     if (style > kMaxColourStyles) return 0;
     sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style, long(colour));
+    sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style | kTwinBit, long(colour));
     styles_[colour] = style;
     colours_[style] = colour;
     return style;
@@ -94,42 +237,101 @@ int ScintillaTarget::StyleFor(ColourRef colour) {
 
 void ScintillaTarget::SetColour(Pos start, Pos length, ColourRef colour) {
     if (length <= 0) return;
-    const int style = StyleFor(colour);
-    sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(start), 0L);
-    sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLING, long(length), long(style));
+    StyleRange(start, length, StyleFor(colour), false);
+}
+
+void ScintillaTarget::StyleRange(Pos start, Pos length, int style, bool onlyLongLines) {
+    // Only the range and a long line's length on either side are looked at; reading them where
+    // they are leaves the control's gap in place, which the next key typed there would move back.
+    const Pos n = Length();
+    const Pos windowStart = std::max<Pos>(0, start - Pos(kLongLine) - 1);
+    const Pos windowEnd = std::min<Pos>(n, start + length + Pos(kLongLine) + 1);
+    const char* p = reinterpret_cast<const char*>(sci_.SendScintilla(
+        QsciScintillaBase::SCI_GETRANGEPOINTER, long(windowStart), long(windowEnd - windowStart)));
+    const std::string_view text =
+        p ? std::string_view(p, std::size_t(windowEnd - windowStart)) : std::string_view();
+    const std::size_t from = std::size_t(start - windowStart);
+    const std::size_t to = from + std::size_t(length);
+    if (!onlyLongLines) {
+        sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(start), 0L);
+        sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLING, long(length), long(style));
+    }
+    // The parts in long lines again, in pieces, a chunk at a time so that a line of many
+    // megabytes needs no style buffer of its size.
+    std::string styles, styled;
+    ForEachLongLine(text, from, to, [&](std::size_t a, std::size_t b) {
+        for (std::size_t at = a; at < b;) {
+            std::size_t end = std::min(b, at + kStylingChunk);
+            while (end < b && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+            if (style == kKeepStyles) {
+                styled.resize(2 * (end - at) + 2);
+                sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEDTEXT,
+                                   long(windowStart + Pos(at)), long(windowStart + Pos(end)),
+                                   styled.data());
+                styles.resize(end - at);
+                for (std::size_t i = 0; i < styles.size(); ++i) styles[i] = styled[2 * i + 1];
+            } else {
+                styles.assign(end - at, char(style));
+            }
+            MarkPieces(text, at, end, reinterpret_cast<unsigned char*>(styles.data()), at);
+            sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(windowStart + Pos(at)),
+                               0L);
+            sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, long(styles.size()),
+                               styles.data());
+            at = end;
+        }
+    });
 }
 
 void ScintillaTarget::ApplyColourRuns(Pos start, const std::vector<ColourRun>& runs) {
-    Pos total = 0;
-    for (const ColourRun& r : runs) total += r.length;
-    if (total <= 0) return;
-    std::string styles(std::size_t(total), '\0');
-    std::string styled;  // character and style pairs of a run that keeps its colours
+    // The styles go to the control a chunk at a time: a big document needs no style buffer of
+    // its size beside the control's own.
+    const std::string_view text = Text();
+    std::string styles;
+    std::string styled;  // character and style pairs of text that keeps its colours
+    Pos chunkStart = start;
+    auto flush = [&] {
+        if (styles.empty()) return;
+        ForEachLongLine(text, std::size_t(chunkStart), std::size_t(chunkStart) + styles.size(),
+                        [&](std::size_t a, std::size_t b) {
+                            MarkPieces(text, a, b, reinterpret_cast<unsigned char*>(styles.data()),
+                                       std::size_t(chunkStart));
+                        });
+        sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(chunkStart), 0L);
+        sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, long(styles.size()), styles.data());
+        chunkStart += Pos(styles.size());
+        styles.clear();
+    };
     ColourRef lastColour = kKeepColour;
     int lastStyle = 0;
-    Pos at = 0;
+    Pos at = start;
     for (const ColourRun& r : runs) {
-        if (r.colour == kKeepColour) {
-            styled.resize(std::size_t(2 * r.length + 2));
-            sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEDTEXT, long(start + at),
-                               long(start + at + r.length), styled.data());
-            for (Pos i = 0; i < r.length; ++i)
-                styles[std::size_t(at + i)] = styled[std::size_t(2 * i + 1)];
-        } else {
-            if (r.colour != lastColour) {
-                lastColour = r.colour;
-                lastStyle = StyleFor(r.colour);
-            }
-            std::memset(styles.data() + at, lastStyle, std::size_t(r.length));
+        if (r.colour != kKeepColour && r.colour != lastColour) {
+            lastColour = r.colour;
+            lastStyle = StyleFor(r.colour);
         }
-        at += r.length;
+        for (Pos left = r.length; left > 0;) {
+            const Pos n = std::min<Pos>(left, Pos(kStylingChunk - styles.size()));
+            if (r.colour == kKeepColour) {
+                styled.resize(std::size_t(2 * n + 2));
+                sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEDTEXT, long(at), long(at + n),
+                                   styled.data());
+                for (Pos i = 0; i < n; ++i)
+                    styles.push_back(char(styled[std::size_t(2 * i + 1)] & ~kTwinBit));
+            } else {
+                styles.append(std::size_t(n), char(lastStyle));
+            }
+            at += n;
+            left -= n;
+            if (styles.size() == kStylingChunk) flush();
+        }
     }
-    sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(start), 0L);
-    sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, long(total), styles.data());
+    flush();
 }
 
 ColourRef ScintillaTarget::ColourAt(Pos pos) const {
-    const int style = int(sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, long(pos)));
+    const int style =
+        int(sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, long(pos))) & ~int(kTwinBit);
     auto it = colours_.find(style);
     return it == colours_.end() ? kBlack : it->second;
 }

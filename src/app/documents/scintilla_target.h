@@ -1,6 +1,9 @@
 #pragma once
 // TextTarget over the QScintilla control text1.
+#include <QMetaObject>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "core/seams/text_target.h"
 
@@ -11,6 +14,9 @@ namespace tessary::app {
 class ScintillaTarget : public TextTarget {
 public:
     explicit ScintillaTarget(QsciScintilla& sci);
+    ~ScintillaTarget() override;
+    ScintillaTarget(const ScintillaTarget&) = delete;
+    ScintillaTarget& operator=(const ScintillaTarget&) = delete;
     std::string_view Text() const override;
     Pos Length() const override;
     Pos SelStart() const override;
@@ -27,12 +33,23 @@ public:
 
 private:
     int StyleFor(ColourRef colour);
+    // Gives [start, start + length) the style (or, with onlyLongLines, restyles the parts of it
+    // in long lines), splitting long lines into short pieces for the control's measuring.
+    // kKeepStyles as the style keeps each character's colour and only splits the long lines.
+    void StyleRange(Pos start, Pos length, int style, bool onlyLongLines);
+    static constexpr int kKeepStyles = -1;
+    void SplitPendingInserts();
     QsciScintilla& sci_;
     std::map<ColourRef, int> styles_;
     std::map<int, ColourRef> colours_;
+    bool ownInsert_ = false;
+    std::vector<std::pair<Pos, Pos>> pendingInserts_;  // inserts the control made on its own
+    QMetaObject::Connection modified_, updated_;
 };
 
 // The design's font of text1 and the editor settings that keep big documents fast.
 void SetUpEditingControl(QsciScintilla& sci);
+// The caret of a line of many megabytes stays lit: each blink would redraw the whole line.
+void StopCaretBlinkOnLongLines(QsciScintilla& sci);
 
 }  // namespace tessary::app

@@ -140,6 +140,8 @@ void AddHtmlMenus(frmNotePad& w, QMenuBar& bar) {
     item(tools, "mnuUnxToDos", "Unix To &Dos");
     tools->addSeparator();
     item(tools, "vbsctbmnu", "VBScript (Tool Box)");
+    item(tools, "checkhtmlmnu", "Check &HTML", "F9");
+    item(tools, "checklinksmnu", "Check &Links", "Shift+F9");
 }
 
 namespace {

@@ -100,7 +100,8 @@ void ScanDocument(TextTarget& target, const PropertyCategory& category, Property
             if (length > kMaxItemBytes) {
                 length = kMaxItemBytes;  // cut before a character, never inside one
                 while (length > 0 &&
-                       (static_cast<unsigned char>(text[std::size_t(found) + length]) & 0xC0) == 0x80)
+                       (static_cast<unsigned char>(text[std::size_t(found) + length]) & 0xC0) ==
+                           0x80)
                     --length;
             }
             add(text.substr(std::size_t(found), length), 1, found);

@@ -13,7 +13,7 @@ namespace {
 
 class RunBuilder {
 public:
-    explicit RunBuilder(TagColouring& out) : out_(out) {}
+    RunBuilder(TagColouring& out, const RunBatchSink* sink) : out_(out), sink_(sink) {}
     void Add(Pos from, Pos length, ColourRef colour) {
         if (length <= 0) return;
         if (!started_) {
@@ -24,9 +24,19 @@ public:
         if (from > end_) Push(from - end_, kKeepColour);
         Push(length, colour);
         end_ = from + length;
+        // Runs once added never change, so a full batch can go; the last run stays to merge with.
+        if (sink_ && out_.runs.size() >= kRunBatch) {
+            const ColourRun last = out_.runs.back();
+            out_.runs.pop_back();
+            (*sink_)(out_.start, out_.runs);
+            out_.start = end_ - last.length;
+            out_.runs.clear();
+            out_.runs.push_back(last);
+        }
     }
 
 private:
+    static constexpr std::size_t kRunBatch = 65536;
     void Push(Pos length, ColourRef colour) {
         if (!out_.runs.empty() && out_.runs.back().colour == colour)
             out_.runs.back().length += length;
@@ -34,6 +44,7 @@ private:
             out_.runs.push_back({length, colour});
     }
     TagColouring& out_;
+    const RunBatchSink* sink_;
     bool started_ = false;
     Pos end_ = 0;
 };
@@ -46,7 +57,8 @@ namespace {
 // next "<" takes over, which leaves the part before it red: that "<" lay inside the tag.
 class TagWalker {
 public:
-    TagWalker(TagColouring& out, Pos length) : out_(out), runs_(out), n_(length) {}
+    TagWalker(TagColouring& out, Pos length, const RunBatchSink* sink)
+        : out_(out), runs_(out, sink), n_(length) {}
 
     void Open(Pos at) {
         if (open_ >= 0)
@@ -116,14 +128,10 @@ void ForEachBracket(std::string_view text, Visit&& visit) {
 
 }  // namespace
 
-TagColouring ComputeTagColours(std::string_view text) {
-    TagColouring out;
-    // A bracket adds at most two runs: what lies before it and its own. Reserving them spares the
-    // copies of a growing list, which on a big document cost more than the walk.
-    std::size_t brackets = 0;
-    ForEachBracket(text, [&](Pos) { ++brackets; });
-    out.runs.reserve(2 * brackets + 1);
-    TagWalker walker(out, Pos(text.size()));
+namespace {
+
+void WalkTags(std::string_view text, TagColouring& out, const RunBatchSink* sink) {
+    TagWalker walker(out, Pos(text.size()), sink);
     ForEachBracket(text, [&](Pos at) {
         if (text[std::size_t(at)] == '<')
             walker.Open(at);
@@ -131,11 +139,34 @@ TagColouring ComputeTagColours(std::string_view text) {
             walker.Close(at);
     });
     walker.Finish();
+}
+
+}  // namespace
+
+TagColouring ComputeTagColours(std::string_view text) {
+    TagColouring out;
+    // A bracket adds at most two runs: what lies before it and its own. Reserving them spares the
+    // copies of a growing list, which on a big document cost more than the walk.
+    std::size_t brackets = 0;
+    ForEachBracket(text, [&](Pos) { ++brackets; });
+    out.runs.reserve(2 * brackets + 1);
+    WalkTags(text, out, nullptr);
+    return out;
+}
+
+TagColouring ComputeTagColours(std::string_view text, const RunBatchSink& sink) {
+    TagColouring out;
+    WalkTags(text, out, &sink);
     return out;
 }
 
 void QuickCheck(TextTarget& target) {
-    const TagColouring colouring = ComputeTagColours(target.Text());
+    // Applied a batch at a time: the whole list of runs of a big page would take more memory
+    // than its text.
+    const RunBatchSink apply = [&target](Pos start, const std::vector<ColourRun>& runs) {
+        target.ApplyColourRuns(start, runs);
+    };
+    const TagColouring colouring = ComputeTagColours(target.Text(), apply);
     if (!colouring.runs.empty()) target.ApplyColourRuns(colouring.start, colouring.runs);
     if (colouring.selects) target.SetSelection(colouring.selStart, colouring.selLength);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // QuickCheck: colours every tag of a document, from "<" to the next ">", dark blue, a tag holding a
 // further "<" red, and every ">" that closes no tag red. Only colours change, never characters.
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct TagColouring {
 // text when none follows); where tags overlap the later one wins, so a character takes the colour
 // of the last "<" before it when no ">" lies between them.
 TagColouring ComputeTagColours(std::string_view text);
+
+// The same, handing the runs to sink in batches as the walk goes (each batch starting where the
+// previous one ended); the result holds the last batch and the selection.
+using RunBatchSink = std::function<void(Pos start, const std::vector<ColourRun>& runs)>;
+TagColouring ComputeTagColours(std::string_view text, const RunBatchSink& sink);
 
 void QuickCheck(TextTarget& target);
 // QuickCheck of the active document; nothing while no document is open.

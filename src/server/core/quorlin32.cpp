@@ -10,6 +10,7 @@
 
 #include "common/codepage.h"
 #include "common/relative_path.h"
+#include "common/safe_file.h"
 #include "server/core/bounded_read.h"
 
 namespace quorlin {
@@ -192,8 +193,18 @@ std::string Quorlin32::PathBrowser(std::string_view currentdir, std::string_view
 }
 
 void Quorlin32::TextFileSaver(std::string_view PathAFile, std::string_view DataToSave) const {
-    WriteAll("TextFileSaver", PathAFile, O_TRUNC,
-             FileBytes("TextFileSaver", PathAFile, DataToSave));
+    const char* member = "TextFileSaver";
+    const std::string bytes = FileBytes(member, PathAFile, DataToSave);
+    const std::string path(PathAFile);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        NotRegular(member, "write", PathAFile);
+    // The content is replaced the way the editor saves: a write that fails half-way leaves the
+    // old file as it was.
+    const std::string error = tessary::WriteFileSafely(path, bytes);
+    if (!error.empty())
+        throw QuorlinError(QuorlinError::Kind::File,
+                           std::string(member) + ": cannot write \"" + path + "\": " + error);
 }
 
 void Quorlin32::TextFileSaveAppend(std::string_view PathAFile, std::string_view DataToSave) const {

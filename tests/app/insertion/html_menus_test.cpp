@@ -145,6 +145,8 @@ const char* const kLayout[] = {
     "  mnuUnxToDos \"Unix To &Dos\"",
     "  -",
     "  vbsctbmnu \"VBScript (Tool Box)\"",
+    "  checkhtmlmnu \"Check &HTML\" F9",
+    "  checklinksmnu \"Check &Links\" Shift+F9",
 };
 
 TEST(HtmlMenus, LayoutOfTheSixMenus) {

@@ -122,6 +122,23 @@ TEST(QuickCheck, OnePassGivesTheColoursAndSelectionOfTheSearches) {
     }
 }
 
+// A big page is coloured a batch of runs at a time; the batches join without a seam.
+TEST(QuickCheck, ABigDocumentColouredInBatchesGivesTheColoursOfTheSearches) {
+    std::mt19937 rng(7);
+    const char alphabet[] = {'<', '>', 'a', ' ', 'p', '>', '<', 'b'};
+    std::string text;
+    for (int i = 0; i < 400000; ++i) text += alphabet[rng() % sizeof alphabet];
+    FakeTextTarget fast(text), slow(text);
+    for (std::size_t i = 0; i < text.size(); i += 3)
+        fast.colours[i] = slow.colours[i] = test::kGreen;
+    analysis::QuickCheck(fast);
+    QuickCheckBySearches(slow);
+    ASSERT_GT(analysis::ComputeTagColours(text).runs.size(), 2 * 65536u);
+    ASSERT_EQ(Letters(fast.colours), Letters(slow.colours));
+    EXPECT_EQ(fast.SelStart(), slow.SelStart());
+    EXPECT_EQ(fast.SelLength(), slow.SelLength());
+}
+
 // The last two "<" are whole tags: neither holds a further bracket before its last character.
 TEST(QuickCheck, ALongUnclosedTextIsOneRedRunAndTwoBlueTags) {
     const std::string text(100000, '<');

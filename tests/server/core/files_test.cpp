@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/safe_file.h"
 #include "server/core/quorlin32.h"
 
 namespace quorlin {
@@ -46,6 +47,27 @@ TEST_F(QuorlinFiles, SaverAndAppendWriteTheTextWithCrLf) {
     EXPECT_EQ(Bytes(f), "x\r\n");
     q.TextFileSaveAppend((dir / "new.txt").string(), "");
     EXPECT_EQ(Bytes(dir / "new.txt"), "\r\n");
+}
+
+TEST_F(QuorlinFiles, ASaverThatFailsHalfWayLeavesTheOldContent) {
+    const fs::path f = dir / "keep.txt";
+    q.TextFileSaver(f.string(), "old text");
+    // The disk fills after four bytes of the new content.
+    static int budget;
+    budget = 4;
+    tessary::SetWriteFunctionForTesting([](int fd, const void* data, std::size_t size) -> ssize_t {
+        if (budget <= 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const ssize_t n = ::write(fd, data, std::min<std::size_t>(size, std::size_t(budget)));
+        if (n > 0) budget -= int(n);
+        return n;
+    });
+    EXPECT_THROW(q.TextFileSaver(f.string(), "a much longer new text"), QuorlinError);
+    tessary::SetWriteFunctionForTesting(nullptr);
+    EXPECT_EQ(Bytes(f), "old text\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 TEST_F(QuorlinFiles, TextsAreWindows1252OnDisk) {
@@ -89,7 +111,7 @@ TEST_F(QuorlinFiles, FileErrorsNameTheFileAndTheCause) {
         {[&] { q.TextFileOpener((dir / "no" / "x.txt").string()); }, "TextFileOpener: cannot open",
          "No such file or directory"},
         {[&] { q.TextFileSaver((dir / "no" / "x.txt").string(), "a"); },
-         "TextFileSaver: cannot open", "No such file or directory"},
+         "TextFileSaver: cannot write", "No such file or directory"},
         {[&] { q.TextFileOpener(""); }, "TextFileOpener: cannot open", "No such file"},
     };
     for (const Case& c : cases) {

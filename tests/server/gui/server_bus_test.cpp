@@ -141,7 +141,7 @@ TEST_F(ServerBus, FailingMembersReturnErrorsAndTheServerGoesOn) {
         {"TextFileSaver",
          {"/no/such/folder/x.txt", V("a")},
          "QUORLIB.Error.File",
-         "TextFileSaver: cannot open \"/no/such/folder/x.txt\": No such file or directory"},
+         "TextFileSaver: cannot write \"/no/such/folder/x.txt\": No such file or directory"},
         // What a string cannot carry is refused, never cut at its first NUL.
         {"TextFileOpener",
          {qnul},

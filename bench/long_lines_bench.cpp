@@ -1,0 +1,235 @@
+// Documents that are hard on the editing control: very long lines, one huge line, control bytes.
+// Each is measured against an ordinary document of the same size opened in the same run, so the
+// ratios speak; memcpy of the same size is the floor.
+#include <Qsci/qsciscintilla.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "app/app_harness.h"
+
+namespace {
+
+using tessary::test::AppHarness;
+
+constexpr std::size_t kMB = std::size_t(1) << 20;
+
+enum Kind { kOrdinary, kLongLines, kOneLine, kNul, kControl, kKinds };
+const char* const kKindNames[kKinds] = {"ordinary", "1MiB-lines", "one-line", "NUL", "control"};
+
+// The same paragraphs in every HTML kind; only where the lines end differs.
+std::string MakeText(Kind kind, std::size_t size) {
+    std::string s;
+    s.reserve(size);
+    if (kind == kNul) return std::string(size, '\0');
+    if (kind == kControl) {
+        for (std::size_t i = 0; s.size() < size; ++i) {
+            const char c = char(1 + i % 31);
+            if (c != '\r' && c != '\n') s += c;
+        }
+        return s;
+    }
+    const std::string para =
+        "<P>Some <B>bold</B> text with a <A HREF=\"page.htm\">link</A> and an "
+        "<IMG SRC=\"images/pic.gif\" ALT=\"pic\"> caf\xE9 \x93quoted\x94.</P>";
+    std::size_t lineStart = 0;
+    while (s.size() < size) {
+        s += para;
+        if (kind == kOrdinary) {
+            s += "\r\n";
+        } else if (kind == kLongLines && s.size() - lineStart >= kMB) {
+            s += "\r\n";
+            lineStart = s.size();
+        }
+    }
+    s.resize(size);
+    return s;
+}
+
+AppHarness* g_harness = nullptr;
+AppHarness& Harness() {
+    if (!g_harness) g_harness = new AppHarness;
+    return *g_harness;
+}
+
+std::string FileOf(Kind kind, std::size_t mb) {
+    const std::string path =
+        Harness().Path(std::string(kKindNames[kind]) + std::to_string(mb) + ".htm");
+    if (!std::filesystem::exists(path))
+        std::ofstream(path, std::ios::binary) << MakeText(kind, mb * kMB);
+    return path;
+}
+
+void CloseAll() {
+    for (frmNotePad* w : Harness().windows()) w->Discard();
+    AppHarness::Settle();
+}
+
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Opens the file and lets the window paint and every pending event run: the time until a user
+// could work in the window.
+frmNotePad* OpenToIdle(const std::string& path) {
+    auto* w = static_cast<frmNotePad*>(Harness().editor().OpenDocumentFile(path));
+    w->text1()->viewport()->repaint();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+void BM_OpenToIdle(benchmark::State& state) {
+    const Kind kind = Kind(state.range(0));
+    const std::string path = FileOf(kind, std::size_t(state.range(1)));
+    double openMs = 0, paintMs = 0, eventsMs = 0;
+    for (auto _ : state) {
+        // The same steps as OpenToIdle, each timed: reading and filling, the first paint, the rest.
+        QElapsedTimer t;
+        t.start();
+        auto* w = static_cast<frmNotePad*>(Harness().editor().OpenDocumentFile(path));
+        openMs += double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        w->text1()->viewport()->repaint();
+        paintMs += double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        QCoreApplication::processEvents();
+        eventsMs += double(t.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        CloseAll();
+        state.ResumeTiming();
+    }
+    state.counters["open_ms"] = openMs / double(state.iterations());
+    state.counters["paint_ms"] = paintMs / double(state.iterations());
+    state.counters["events_ms"] = eventsMs / double(state.iterations());
+    state.SetLabel(kKindNames[kind]);
+    state.SetBytesProcessed(state.iterations() * state.range(1) * std::int64_t(kMB));
+}
+BENCHMARK(BM_OpenToIdle)
+    ->ArgsProduct({{kOrdinary, kLongLines}, {10, 100}})
+    ->Args({kOneLine, 10})
+    ->Args({kOneLine, 50})
+    ->Args({kNul, 10})
+    ->Args({kControl, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+void BM_MemcpyBaseline(benchmark::State& state) {
+    std::string a(std::size_t(state.range(0)) * kMB, 'x'), b(a.size(), '\0');
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(a.size()));
+}
+BENCHMARK(BM_MemcpyBaseline)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The window at rest with the caret blinking: CPU seconds used per second of waiting, with the
+// window focused so that the caret blinks.
+void BM_AtRest(benchmark::State& state) {
+    const Kind kind = Kind(state.range(0));
+    frmNotePad* w = OpenToIdle(FileOf(kind, std::size_t(state.range(1))));
+    QsciScintilla* sci = w->text1();
+    Harness().main().activateWindow();
+    sci->setFocus();
+    sci->SendScintilla(QsciScintillaBase::SCI_SETFOCUS, 1L);
+    QCoreApplication::processEvents();
+    double cpu = 0;
+    for (auto _ : state) {
+        const double c0 = CpuSeconds();
+        QEventLoop loop;
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
+        cpu = (CpuSeconds() - c0) / 2.0;
+    }
+    state.counters["cpu_per_s"] = cpu;
+    state.SetLabel(kKindNames[kind]);
+    CloseAll();
+}
+BENCHMARK(BM_AtRest)
+    ->Args({kOrdinary, 10})
+    ->Args({kLongLines, 10})
+    ->Args({kOneLine, 10})
+    ->Args({kNul, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// One repaint of the whole view with nothing changed, and one of the caret's line alone (what a
+// caret blink redraws), on the first line.
+void BM_RepaintAtRest(benchmark::State& state) {
+    const Kind kind = Kind(state.range(0));
+    const bool caretOnly = state.range(2) != 0;
+    frmNotePad* w = OpenToIdle(FileOf(kind, std::size_t(state.range(1))));
+    QsciScintilla* sci = w->text1();
+    const int lineHeight = int(sci->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L));
+    for (auto _ : state) {
+        if (caretOnly)
+            sci->viewport()->repaint(0, 0, 4, lineHeight);
+        else
+            sci->viewport()->repaint();
+    }
+    state.SetLabel(std::string(kKindNames[kind]) + (caretOnly ? " caret line" : " whole view"));
+    CloseAll();
+}
+BENCHMARK(BM_RepaintAtRest)
+    ->ArgsProduct({{kOrdinary, kLongLines, kOneLine, kNul}, {10}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// Working on a long line: typing in its middle, moving the caret along it, scrolling sideways.
+void BM_WorkOnLongLine(benchmark::State& state) {
+    const Kind kind = Kind(state.range(0));
+    const int action = int(state.range(1));
+    frmNotePad* w = OpenToIdle(FileOf(kind, 10));
+    QsciScintilla* sci = w->text1();
+    const long mid = long(5 * kMB);
+    sci->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, mid);
+    sci->viewport()->repaint();
+    int i = 0;
+    for (auto _ : state) {
+        switch (action) {
+            case 0:
+                sci->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1L, "x");
+                break;
+            case 1:
+                sci->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, mid + (++i % 2) * 100000);
+                break;
+            default:
+                sci->horizontalScrollBar()->setValue(sci->horizontalScrollBar()->value() +
+                                                     ((++i % 2) ? 3000 : -3000));
+                break;
+        }
+        sci->viewport()->repaint();
+    }
+    static const char* const kActions[] = {"type", "caret jump", "scroll sideways"};
+    state.SetLabel(std::string(kKindNames[kind]) + " " + kActions[action]);
+    CloseAll();
+}
+BENCHMARK(BM_WorkOnLongLine)
+    ->ArgsProduct({{kOrdinary, kLongLines, kOneLine}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete g_harness;  // before the QApplication goes
+    return 0;
+}

@@ -1,0 +1,141 @@
+// A line of a megabyte in the real control, offscreen: the caret, scrolling, typing and colours
+// work on it, and QuickCheck colours hostile text as it does in the plain target.
+#include <Qsci/qsciscintilla.h>
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QTest>
+#include <fstream>
+
+#include "app/app_harness.h"
+#include "core/analysis/colour_letters.h"
+#include "core/analysis/quick_check.h"
+#include "fakes/fake_text_target.h"
+
+namespace tessary {
+namespace {
+
+using test::AppHarness;
+using B = QsciScintillaBase;
+
+std::string Repeat(const std::string& piece, std::size_t size) {
+    std::string s;
+    while (s.size() < size) s += piece;
+    s.resize(size);
+    return s;
+}
+
+std::string ControlLetters(frmNotePad* w) {
+    std::string out;
+    for (Pos i = 0; i < w->target().Length(); ++i)
+        out += test::ColourLetter(w->target().ColourAt(i));
+    return out;
+}
+
+TEST(LongLines, CaretScrollingTypingAndColoursWorkOnAMegabyteLine) {
+    AppHarness h;
+    const std::string para = "<P>Some  <B>bold</B> text with a <A HREF=\"page.htm\">link</A>.</P>";
+    const std::string line = Repeat(para, 1 << 20);
+    const std::string text = para + "\r\n" + line + "\r\nend";
+    const long lineStart = long(para.size()) + 2;
+    const std::string path = h.Path("long.htm");
+    std::ofstream(path, std::ios::binary) << text;
+    auto* w = static_cast<frmNotePad*>(h.editor().OpenDocumentFile(path));
+    ASSERT_NE(w, nullptr);
+    QsciScintilla* sci = w->text1();
+    sci->resize(600, 300);
+    sci->viewport()->repaint();
+    EXPECT_EQ(w->target().Text(), text);
+    // The long line is drawn as the same text on a short line is, blanks included.
+    for (long i = 0; i <= long(para.size()); ++i)
+        ASSERT_NEAR(sci->SendScintilla(B::SCI_POINTXFROMPOSITION, 0L, lineStart + i),
+                    sci->SendScintilla(B::SCI_POINTXFROMPOSITION, 0L, i), 1)
+            << para.substr(0, std::size_t(i));
+    const long period = sci->SendScintilla(B::SCI_GETCARETPERIOD);
+
+    // Into the middle of the long line: the view follows the caret sideways.
+    const long mid = lineStart + (1 << 19);
+    sci->setFocus();
+    sci->SendScintilla(B::SCI_GOTOPOS, mid);
+    sci->viewport()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_GT(sci->horizontalScrollBar()->value(), 0);
+    const long x = sci->SendScintilla(B::SCI_POINTXFROMPOSITION, 0L, mid);
+    EXPECT_GE(x, 0);
+    EXPECT_LT(x, sci->viewport()->width());
+    EXPECT_EQ(sci->SendScintilla(B::SCI_GETCARETPERIOD), 0) << "the caret stays lit on the line";
+
+    QTest::keyClicks(sci, "xyz");
+    QTest::keyClick(sci, Qt::Key_Right);
+    QTest::keyClicks(sci, "!");
+    sci->viewport()->repaint();
+    std::string expected = text;
+    expected.insert(std::size_t(mid), "xyz");
+    expected.insert(std::size_t(mid) + 4, "!");
+    EXPECT_EQ(w->target().Text(), expected);
+    EXPECT_TRUE(h.editor().Documents.Slot(w->Slot()).Changed);
+
+    // End jumps to the end of the line, Down to the last line.
+    QTest::keyClick(sci, Qt::Key_End);
+    EXPECT_EQ(sci->SendScintilla(B::SCI_GETCURRENTPOS), long(lineStart + long(line.size()) + 4));
+    QTest::keyClick(sci, Qt::Key_Down);
+    sci->viewport()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sci->SendScintilla(B::SCI_LINEFROMPOSITION, sci->SendScintilla(B::SCI_GETCURRENTPOS)),
+              2);
+    EXPECT_EQ(sci->SendScintilla(B::SCI_GETCARETPERIOD), period) << "a short line blinks again";
+
+    // A colour set on a stretch of the line covers every character of it, and nothing else.
+    w->target().SetColour(100, 300000, test::kGreen);
+    EXPECT_EQ(w->target().ColourAt(99), kBlack);
+    for (Pos i = 100; i < 300100; i += 997) ASSERT_EQ(w->target().ColourAt(i), test::kGreen) << i;
+    EXPECT_EQ(w->target().ColourAt(300099), test::kGreen);
+    EXPECT_EQ(w->target().ColourAt(300100), kBlack);
+
+    // Text the control inserts on its own, and the text an undo brings back, keep the colours
+    // around them.
+    const std::string dropped = Repeat("<I>dropped</I> ", 100000);
+    sci->SendScintilla(B::SCI_INSERTTEXT, 200000L, dropped.c_str());
+    QCoreApplication::processEvents();
+    sci->SendScintilla(B::SCI_DELETERANGE, 150000L, long(dropped.size()));
+    sci->SendScintilla(B::SCI_UNDO);
+    QCoreApplication::processEvents();
+    sci->viewport()->repaint();
+    expected.insert(200000, dropped);
+    EXPECT_EQ(w->target().Text(), expected);
+    for (Pos i = 100; i < 150000; i += 997) ASSERT_EQ(w->target().ColourAt(i), test::kGreen) << i;
+    // What the undo brought back has no colour, as in any document.
+    const Pos after = 200000 + Pos(dropped.size());
+    for (Pos i = 150000; i < after; i += 997) ASSERT_EQ(w->target().ColourAt(i), kBlack) << i;
+    for (Pos i = after; i < after + 100100; i += 997)
+        ASSERT_EQ(w->target().ColourAt(i), test::kGreen) << i;
+    EXPECT_EQ(w->target().ColourAt(after + 100099), test::kGreen);
+    EXPECT_EQ(w->target().ColourAt(after + 100100), kBlack);
+}
+
+TEST(LongLines, QuickCheckColoursHostileTextInTheControlAsInThePlainTarget) {
+    const std::string cases[] = {
+        Repeat("<a ", 210000),     // no ">" at all: one line of open tags
+        Repeat("<a> x ", 400000),  // tags and text, more runs than one batch
+        Repeat("<b <i>x a > b ", 150000) + "\r\n" + Repeat("<", 70000) + "\r\nx > <p",
+    };
+    for (const std::string& text : cases) {
+        AppHarness h;
+        frmNotePad* w = h.active();
+        w->target().SetText(text);
+        test::FakeTextTarget plain(text);
+        // Earlier colours that the check keeps outside its tags.
+        w->target().SetColour(5, 20000, test::kGreen);
+        plain.SetColour(5, 20000, test::kGreen);
+        analysis::QuickCheck(w->target());
+        analysis::QuickCheck(plain);
+        w->text1()->viewport()->repaint();
+        EXPECT_EQ(w->target().Text(), text);
+        ASSERT_EQ(ControlLetters(w), test::Letters(plain.colours)) << text.substr(0, 20);
+        EXPECT_EQ(w->target().SelStart(), plain.SelStart());
+        EXPECT_EQ(w->target().SelLength(), plain.SelLength());
+    }
+}
+
+}  // namespace
+}  // namespace tessary
