@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(declared.kind == head.kind && declared.label == head.label);
     if (declared.kind != CharsetKind::None) {
         FUZZ_CHECK(!declared.label.empty());
-        FUZZ_CHECK(bytes.substr(0, kCharsetPrescanBytes).find(declared.label) !=
-                   std::string_view::npos);
+        FUZZ_CHECK(declared.offset + declared.label.size() <= kCharsetPrescanBytes);
+        FUZZ_CHECK(bytes.substr(declared.offset, declared.label.size()) == declared.label);
     }
     // The rules: a mark, a UTF-8 declaration or valid multi-byte UTF-8, and nothing else.
     const bool utf8 = bytes.substr(0, 3) == kUtf8Bom || declared.kind == CharsetKind::Utf8 ||

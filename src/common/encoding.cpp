@@ -40,7 +40,9 @@ std::string LowerCopy(std::string_view s) {
 }
 
 // One attribute of a tag at s[i], as browsers read it in their pre-scan; false at the tag's end.
-bool NextAttribute(std::string_view s, std::size_t& i, std::string& name, std::string& value) {
+// valueAt: where the value starts in s.
+bool NextAttribute(std::string_view s, std::size_t& i, std::string& name, std::string& value,
+                   std::size_t* valueAt = nullptr) {
     name.clear();
     value.clear();
     while (i < s.size() && (IsSpace(s[i]) || s[i] == '/')) ++i;
@@ -61,16 +63,19 @@ bool NextAttribute(std::string_view s, std::size_t& i, std::string& name, std::s
             i = s.size();
             return false;
         }
+        if (valueAt) *valueAt = i;
         value = s.substr(i, end - i);
         i = end + 1;
         return true;
     }
+    if (valueAt) *valueAt = i;
     while (i < s.size() && !IsSpace(s[i]) && s[i] != '>') value += s[i++];
     return true;
 }
 
-// The charset named inside a Content-Type value such as "text/html; charset=utf-8".
-bool CharsetFromContent(std::string_view content, std::string& label) {
+// The charset named inside a Content-Type value such as "text/html; charset=utf-8"; labelAt:
+// where it starts in content.
+bool CharsetFromContent(std::string_view content, std::string& label, std::size_t& labelAt) {
     std::size_t i = 0;
     for (;;) {
         std::size_t at = std::string_view::npos;
@@ -92,35 +97,42 @@ bool CharsetFromContent(std::string_view content, std::string& label) {
         const std::size_t end = content.find(quote, i);
         if (end == std::string_view::npos) return false;
         label = content.substr(i, end - i);
+        labelAt = i;
         return true;
     }
     std::size_t end = i;
     while (end < content.size() && !IsSpace(content[end]) && content[end] != ';') ++end;
     label = content.substr(i, end - i);
+    labelAt = i;
     return !label.empty();
 }
 
-// The charset of the meta element whose attributes start at s[i], if it declares one.
-bool MetaCharset(std::string_view s, std::size_t& i, std::string& label) {
+// The charset of the meta element whose attributes start at s[i], if it declares one; labelAt:
+// where the label starts in s.
+bool MetaCharset(std::string_view s, std::size_t& i, std::string& label, std::size_t& labelAt) {
     std::string name, value, fromContent, charset;
+    std::size_t valueAt = 0, contentAt = 0, charsetAt = 0, inContent = 0;
     bool httpEquiv = false, hasCharset = false, hasContent = false;
-    while (NextAttribute(s, i, name, value)) {
+    while (NextAttribute(s, i, name, value, &valueAt)) {
         if (name == "http-equiv") {
             httpEquiv = httpEquiv || EqualsIgnoringCase(Trim(value), "content-type");
         } else if (name == "content" && !hasContent) {
             hasContent = true;
-            CharsetFromContent(value, fromContent);
+            if (CharsetFromContent(value, fromContent, inContent)) contentAt = valueAt + inContent;
         } else if (name == "charset" && !hasCharset) {
             hasCharset = true;
             charset = value;
+            charsetAt = valueAt;
         }
     }
     if (hasCharset) {
         label = charset;
+        labelAt = charsetAt;
         return true;
     }
     if (httpEquiv && !fromContent.empty()) {
         label = fromContent;
+        labelAt = contentAt;
         return true;
     }
     return false;
@@ -180,9 +192,11 @@ CharsetDeclaration FindCharsetDeclaration(std::string_view head) {
             (IsSpace(s[i + 5]) || s[i + 5] == '/')) {
             i += 6;
             std::string label;
-            if (MetaCharset(s, i, label)) {
+            std::size_t at = 0;
+            if (MetaCharset(s, i, label, at)) {
                 CharsetDeclaration d;
                 d.label = std::string(Trim(label));
+                d.offset = at + label.find(d.label.empty() ? label : d.label);
                 d.kind = KindOfCharsetLabel(d.label);
                 if (d.kind != CharsetKind::None) return d;
             }

@@ -45,7 +45,8 @@ enum class CharsetKind { None, Utf8, Windows1252, Other };
 
 struct CharsetDeclaration {
     CharsetKind kind = CharsetKind::None;
-    std::string label;  // as written, blanks trimmed
+    std::string label;       // as written, blanks trimmed
+    std::size_t offset = 0;  // where the label stands in the text
 };
 
 // The first charset declared by a meta element within the first 1,024 bytes: <meta charset=...>

@@ -24,6 +24,7 @@
 #include "core/analysis/html_check.h"
 #include "core/analysis/link_check.h"
 #include "core/documents/document_table.h"
+#include "core/shell/editor.h"
 
 using namespace tessary;
 using namespace tessary::analysis;
@@ -173,6 +174,8 @@ void frmCheck::Start(Kind kind, frmNotePad* document) {
     const std::string caption = document->Caption();
     job->path = IsUntitledCaption(caption) ? std::string() : caption;
     job->options.StyleWarnings = style_->isChecked();
+    if (app_.editor().Documents.Has(document->Slot()))
+        job->options.Encoding = app_.editor().Documents.Slot(document->Slot()).Encoding;
     job_ = job;
     rows_.clear();
     list_->clear();

@@ -221,6 +221,19 @@ CheckReport CheckHtml(std::string_view text, const HtmlCheckOptions& options,
         r.Offset += bom;
         r.Length = MarkLength(text, r.Offset);
     }
+    if (options.Encoding) {
+        const CharsetDeclaration declared = FindCharsetDeclaration(text);
+        if (CharsetDisagrees(declared, *options.Encoding)) {
+            CheckRow r;
+            r.Offset = Pos(declared.offset);
+            r.Length = Pos(declared.label.size());
+            r.Severity = CheckSeverity::Warning;
+            r.Kind = kCharsetMismatch;
+            r.Message = "The document declares the charset \"" + declared.label +
+                        "\" but is saved as " + std::string(EncodingName(*options.Encoding)) + ".";
+            report.Rows.push_back(std::move(r));
+        }
+    }
     PlaceRows(text, report.Rows);
     std::size_t errors = 0, warnings = 0, notes = 0;
     for (const CheckRow& r : report.Rows)

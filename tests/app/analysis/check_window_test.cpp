@@ -35,6 +35,25 @@ long IndicatorAt(frmNotePad* w, int indicator, long pos) {
     return w->text1()->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, pos);
 }
 
+// The check knows the encoding the document is saved in, so a head that declares another is listed.
+TEST(CheckWindow, ADeclaredCharsetOtherThanTheDocumentsEncodingIsListed) {
+    AppHarness h;
+    const std::string path = h.Path("page.htm");
+    std::ofstream(path, std::ios::binary)
+        << "<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\"><title>t</title></head>"
+           "<body>\n<p>\xE2\x82\xAC</p>\n</body></html>\n";
+    ASSERT_TRUE(h.editor().OpenDocumentFile(path));
+    h.active()->action("checkhtmlmnu")->trigger();
+    frmCheck* form = frmCheck::Loaded();
+    ASSERT_NE(form, nullptr);
+    WaitForCheck(*form);
+    ASSERT_EQ(form->results()->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = form->results()->topLevelItem(0);
+    EXPECT_EQ(row->text(2), "Warning");
+    EXPECT_EQ(row->text(3),
+              "The document declares the charset \"windows-1252\" but is saved as UTF-8.");
+}
+
 TEST(CheckWindow, ChoosingARowSelectsThePlaceInTheCheckedDocumentsWindow) {
     AppHarness h;
     frmNotePad* checked = h.active();

@@ -79,6 +79,33 @@ TEST(CheckHtml, AByteOrderMarkDoesNotMoveThePlaces) {
     EXPECT_EQ(text.substr(std::size_t(r.Rows[0].Offset), std::size_t(r.Rows[0].Length)), "<foo>");
 }
 
+// Listed at the declared label when the document is saved in another encoding.
+TEST(CheckHtml, ADeclaredCharsetThatDiffersFromTheEncodingIsListed) {
+    const std::string text =
+        "<!DOCTYPE html>\n<html><head><meta http-equiv=\"Content-Type\" "
+        "content=\"text/html; charset= ISO-8859-1\"><title>t</title></head>"
+        "<body>\n<p>\u00E9</p>\n</body></html>\n";
+    const struct {
+        std::optional<DocumentEncoding> encoding;
+        bool listed;
+    } cases[] = {{kUtf8, true}, {kUtf8WithBom, true}, {kWindows1252, false}, {std::nullopt, false}};
+    for (const auto& c : cases) {
+        HtmlCheckOptions o;
+        o.Encoding = c.encoding;
+        const CheckReport report = CheckHtml(text, o);
+        const auto row = std::find_if(report.Rows.begin(), report.Rows.end(),
+                                      [](const CheckRow& r) { return r.Kind == kCharsetMismatch; });
+        ASSERT_EQ(row != report.Rows.end(), c.listed);
+        if (!c.listed) continue;
+        EXPECT_EQ(text.substr(std::size_t(row->Offset), std::size_t(row->Length)), "ISO-8859-1");
+        EXPECT_EQ(row->Line, 2);
+        EXPECT_EQ(row->Severity, CheckSeverity::Warning);
+        EXPECT_EQ(row->Message,
+                  "The document declares the charset \"ISO-8859-1\" but is saved as " +
+                      std::string(EncodingName(*c.encoding)) + ".");
+    }
+}
+
 TEST(CheckHtml, StyleWarningsAreReportedOnlyWhenAskedFor) {
     // No doctype, no title, an image without alt text, an obsolete element: style, not structure.
     const std::string text = "<html><body>\n<img src=\"a.png\"><center>x</center>\n</body></html>";

@@ -68,6 +68,9 @@ TEST(CharsetDeclaration, NamesTheFirstDeclaredCharsetAndItsKind) {
         const CharsetDeclaration d = FindCharsetDeclaration(c.head);
         EXPECT_EQ(d.kind, c.kind) << c.head;
         EXPECT_EQ(d.label, c.label) << c.head;
+        if (d.kind != CharsetKind::None) {  // where a check marks it
+            EXPECT_EQ(c.head.substr(d.offset, d.label.size()), d.label) << c.head;
+        }
     }
     const CharsetDeclaration utf8{CharsetKind::Utf8, "utf-8"};
     const CharsetDeclaration latin{CharsetKind::Windows1252, "latin1"};
