@@ -80,6 +80,8 @@ PathTriple::PathTriple(Editor& editor, const QString& label, const QString& butt
     g->addWidget(browse_, 1, 1);
     relative_ = new QLineEdit(this);
     relative_->setObjectName("relative");
+    // It always shows the path field's relative form: read, never typed into.
+    relative_->setReadOnly(true);
     QPalette grey = relative_->palette();
     grey.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
     relative_->setPalette(grey);

@@ -57,14 +57,13 @@ FormInputWiz::FormInputWiz() : Wizard("FormInputWiz") {
     top->addRow(FieldLabel("Description", description, this), description);
     v->addLayout(top);
 
-    auto* middle = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
+    // The fields a type uses start level with the type list, beside it, so Tab reaches the list
+    // first and then goes down the fields.
+    auto* middle = new QGridLayout;
     type_ = FitRows(bind(Named(new QListWidget(this), "Type"), &F::Type, QStrings(kInputTypes)),
                     int(kInputTypes.size()));
-    left->addWidget(FieldLabel("Type of Input  ", type_, this));
-    left->addWidget(type_);
-    left->addStretch();
-    middle->addLayout(left);
+    middle->addWidget(FieldLabel("Type of Input  ", type_, this), 0, 0);
+    middle->addWidget(type_, 1, 0, Qt::AlignTop);
 
     // The parts that only some types use, shown and hidden by the type list.
     auto* right = new QVBoxLayout;
@@ -95,7 +94,8 @@ FormInputWiz::FormInputWiz() : Wizard("FormInputWiz") {
     image->addRow(FieldLabel("Align", align_, this), align_);
     right->addWidget(image_);
     right->addStretch();
-    middle->addLayout(right, 1);
+    middle->addLayout(right, 1, 1);
+    middle->setColumnStretch(1, 1);
     v->addLayout(middle);
 
     auto* bottom = new QFormLayout;

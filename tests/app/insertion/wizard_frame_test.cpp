@@ -195,6 +195,10 @@ TEST_F(WizardFrame, PathTripleFollowsEveryChangeAndOkWritesTheCheckedForm) {
     }
     EXPECT_EQ(S(rel->text()), "img/a.gif");
     EXPECT_NE(rel->palette().color(QPalette::Base), path->palette().color(QPalette::Base));
+    // The grey field always holds the relative form: keys typed into it change nothing.
+    rel->setFocus();
+    QTest::keyClicks(rel, "k4");
+    EXPECT_EQ(S(rel->text()), "img/a.gif");
 
     // Browse fills the path from the shared dialog.
     h.prompts.files = {std::string("/w/site/pics/b.gif"), std::nullopt};

@@ -116,6 +116,13 @@ TEST(FormWizardsForm, InputTypeClicksShowAndEmptyTheFields) {
     EXPECT_FALSE(shown("Source"));
     EXPECT_TRUE(shown("Size"));
     ExpectTabFollowsTheLayout(Wizard(kInput));
+    // The fields a type uses stand beside the list: Tab reaches the list, then goes down them.
+    {
+        const QStringList order = TabNames(Wizard(kInput));
+        EXPECT_LT(order.indexOf("Type"), order.indexOf("Size")) << order.join(", ").toStdString();
+        EXPECT_LT(order.indexOf("Size"), order.indexOf("MaxLength"));
+        EXPECT_LT(order.indexOf("MaxLength"), order.indexOf("Name"));
+    }
     Type(kInput, "Size", "20");
     Type(kInput, "Description", "Find:");
     Type(kInput, "Name", "q");
