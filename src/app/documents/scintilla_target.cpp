@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 namespace tessary::app {
 
@@ -18,44 +20,77 @@ constexpr int kMaxColourStyles = 30;  // styles 1..30; 32.. are Scintilla's own
 // short and, being words and tags that recur, mostly found in the cache.
 constexpr unsigned char kTwinBit = 0x40;
 constexpr std::size_t kLongLine = 4096;  // lines up to this length are measured as they are
-constexpr std::size_t kMaxPiece = 24;
 // Each piece costs a cache look-up when the line is laid out: a piece takes in a few words or
-// tags before it ends, so there are fewer look-ups (a sixth off the layout of a long line).
-constexpr std::size_t kMinPiece = 8;
+// tags before it ends, so that there are fewer look-ups.
+constexpr std::size_t kMinPiece = 16;
+constexpr std::size_t kMaxPiece = 26;  // and a character of up to 3 more bytes: under 30
+// Text whose words do not recur (inline base64 data, random letters) would miss the cache at
+// nearly every piece, and a miss costs as much as measuring a thousand characters from the
+// cache: there each character is a piece of its own, which the cache always holds.
+constexpr std::size_t kSample = 64 * 1024;
 constexpr std::size_t kStylingChunk = std::size_t(1) << 20;
 
 bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
+// Where the piece starting at i (below to) ends, at most maxPiece bytes on.
+std::size_t PieceEnd(std::string_view text, std::size_t i, std::size_t to, std::size_t minPiece,
+                     std::size_t maxPiece) {
+    const std::size_t pieceStart = i;
+    for (++i; i < to; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        // A control byte is drawn as a box of its own, a piece whatever its style.
+        if ((c < 0x20 && c != '\t') || c == 0x7F) return i;
+        if ((c & 0xC0) == 0x80) continue;  // inside a character
+        // A piece never ends in a blank: the text layout gives trailing blanks no width.
+        const char before = text[i - 1];
+        if (before == ' ' || before == '\t' || i - pieceStart < minPiece) continue;
+        if (c == '<' || c == ' ' || c == '\t' || before == '>' || before == '"' ||
+            i - pieceStart >= maxPiece)
+            return i;
+    }
+    return to;
+}
+
+// Whether the word pieces of [from, to) mostly recur: of the pieces in the second half of a
+// sample, nearly all were seen in its first half.
+bool PiecesRecur(std::string_view text, std::size_t from, std::size_t to) {
+    const std::size_t end = std::min(to, from + kSample);
+    const std::size_t half = from + (end - from) / 2;
+    std::unordered_set<std::string_view> seen;
+    std::size_t later = 0, fresh = 0;
+    for (std::size_t i = from; i < end;) {
+        const std::size_t e = PieceEnd(text, i, end, kMinPiece, kMaxPiece);
+        const bool isNew = seen.insert(text.substr(i, e - i)).second;
+        if (i >= half) {
+            ++later;
+            fresh += isNew;
+        }
+        i = e;
+    }
+    return fresh * 32 <= later;
+}
+
 // Alternates the twin bit of styles[i] (the style of text[i]) between pieces of [from, to), which
-// lies inside one line.
+// lies inside one line. Control bytes keep their style: they need no pieces.
 void MarkPieces(std::string_view text, std::size_t from, std::size_t to, unsigned char* styles,
                 std::size_t stylesStart) {
+    const bool words = PiecesRecur(text, from, to);
+    const std::size_t minPiece = words ? kMinPiece : 1;
+    const std::size_t maxPiece = words ? kMaxPiece : 1;
     bool twin = false;
-    std::size_t pieceStart = from;
-    for (std::size_t i = from; i < to; ++i) {
+    for (std::size_t i = from; i < to;) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        unsigned char& st = styles[i - stylesStart];
-        // A control byte is drawn as a box of its own, a piece whatever its style: it keeps its
-        // style, and the next piece starts after it.
-        if ((c < 0x20 && c != '\t') || c == 0x7F) {
-            st &= ~kTwinBit;
-            pieceStart = i + 1;
-            continue;
+        const bool control = (c < 0x20 && c != '\t') || c == 0x7F;
+        const std::size_t end = control ? i + 1 : PieceEnd(text, i, to, minPiece, maxPiece);
+        if (!control) twin = !twin;
+        const unsigned char bit = twin && !control ? kTwinBit : 0;
+        for (std::size_t k = i; k < end; ++k) {
+            unsigned char& st = styles[k - stylesStart];
+            st = static_cast<unsigned char>((st & ~kTwinBit) | bit);
         }
-        const bool charStart = (c & 0xC0) != 0x80;
-        // A piece never ends in a blank: the text layout gives trailing blanks no width.
-        const char before = i > 0 ? text[i - 1] : '\0';
-        const bool breakHere = charStart && i > pieceStart + kMinPiece && before != ' ' &&
-                               before != '\t' &&
-                               (c == '<' || c == ' ' || c == '\t' || before == '>' ||
-                                before == '"' || i - pieceStart >= kMaxPiece);
-        if (breakHere) {
-            twin = !twin;
-            pieceStart = i;
-        }
-        st = twin ? (st | kTwinBit) : (st & ~kTwinBit);
+        i = end;
     }
 }
 
