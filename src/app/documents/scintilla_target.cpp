@@ -3,6 +3,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
@@ -34,21 +35,35 @@ bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
-// Where the piece starting at i (below to) ends, at most maxPiece bytes on.
+// What a byte means for the pieces: a control byte is drawn as a box of its own, a piece whatever
+// its style; a piece never ends in a blank, since the text layout gives trailing blanks no width;
+// pieces end before a tag, a blank, and after a tag's end or a quote.
+enum : unsigned char { kPlain, kControl, kInside, kBlank, kTagStart, kEndAfter };
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 0x20; ++c) t[std::size_t(c)] = kControl;
+    t[0x7F] = kControl;
+    for (int c = 0x80; c < 0xC0; ++c) t[std::size_t(c)] = kInside;  // inside a character
+    t['\t'] = t[' '] = kBlank;
+    t['<'] = kTagStart;
+    t['>'] = t['"'] = kEndAfter;
+    return t;
+}();
+
+// Where the piece starting at i (below to) ends.
 std::size_t PieceEnd(std::string_view text, std::size_t i, std::size_t to, std::size_t minPiece,
                      std::size_t maxPiece) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t pieceStart = i;
+    unsigned char before = kByteClass[p[i]];
     for (++i; i < to; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        // A control byte is drawn as a box of its own, a piece whatever its style.
-        if ((c < 0x20 && c != '\t') || c == 0x7F) return i;
-        if ((c & 0xC0) == 0x80) continue;  // inside a character
-        // A piece never ends in a blank: the text layout gives trailing blanks no width.
-        const char before = text[i - 1];
-        if (before == ' ' || before == '\t' || i - pieceStart < minPiece) continue;
-        if (c == '<' || c == ' ' || c == '\t' || before == '>' || before == '"' ||
-            i - pieceStart >= maxPiece)
+        const unsigned char cls = kByteClass[p[i]];
+        if (cls == kControl) return i;
+        if (cls != kInside && before != kBlank && i - pieceStart >= minPiece &&
+            (cls == kTagStart || cls == kBlank || before == kEndAfter ||
+             i - pieceStart >= maxPiece))
             return i;
+        before = cls;
     }
     return to;
 }
@@ -82,7 +97,7 @@ void MarkPieces(std::string_view text, std::size_t from, std::size_t to, unsigne
     bool twin = false;
     for (std::size_t i = from; i < to;) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        const bool control = (c < 0x20 && c != '\t') || c == 0x7F;
+        const bool control = kByteClass[c] == kControl;
         const std::size_t end = control ? i + 1 : PieceEnd(text, i, to, minPiece, maxPiece);
         if (!control) twin = !twin;
         const unsigned char bit = twin && !control ? kTwinBit : 0;
