@@ -24,14 +24,30 @@ using tessary::test::AppHarness;
 
 constexpr std::size_t kMB = std::size_t(1) << 20;
 
-enum Kind { kOrdinary, kLongLines, kOneLine, kNul, kControl, kKinds };
-const char* const kKindNames[kKinds] = {"ordinary", "1MiB-lines", "one-line", "NUL", "control"};
+enum Kind { kOrdinary, kLongLines, kOneLine, kNul, kControl, kRandomLines, kKinds };
+const char* const kKindNames[kKinds] = {"ordinary", "1MiB-lines", "one-line",
+                                        "NUL",      "control",    "base64-lines"};
 
 // The same paragraphs in every HTML kind; only where the lines end differs.
 std::string MakeText(Kind kind, std::size_t size) {
     std::string s;
     s.reserve(size);
     if (kind == kNul) return std::string(size, '\0');
+    if (kind == kRandomLines) {
+        // 1 MiB lines of letters that never repeat in the same order, like inline base64 images.
+        static const char kLetters[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::uint64_t x = 88172645463325252ull;
+        while (s.size() < size) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            s += (s.size() + 2) % kMB == 0   ? '\r'
+                 : (s.size() + 1) % kMB == 0 ? '\n'
+                                             : kLetters[x % 64];
+        }
+        return s;
+    }
     if (kind == kControl) {
         for (std::size_t i = 0; s.size() < size; ++i) {
             const char c = char(1 + i % 31);
@@ -123,6 +139,7 @@ BENCHMARK(BM_OpenToIdle)
     ->Args({kOneLine, 50})
     ->Args({kNul, 10})
     ->Args({kControl, 10})
+    ->Args({kRandomLines, 10})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 

@@ -3,7 +3,10 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 namespace tessary::app {
 
@@ -18,33 +21,91 @@ constexpr int kMaxColourStyles = 30;  // styles 1..30; 32.. are Scintilla's own
 // short and, being words and tags that recur, mostly found in the cache.
 constexpr unsigned char kTwinBit = 0x40;
 constexpr std::size_t kLongLine = 4096;  // lines up to this length are measured as they are
-constexpr std::size_t kMaxPiece = 24;
+// Each piece costs a cache look-up when the line is laid out: a piece takes in a few words or
+// tags before it ends, so that there are fewer look-ups.
+constexpr std::size_t kMinPiece = 16;
+constexpr std::size_t kMaxPiece = 26;  // and a character of up to 3 more bytes: under 30
+// Text whose words do not recur (inline base64 data, random letters) would miss the cache at
+// nearly every piece, and a miss costs as much as measuring a thousand characters from the
+// cache: there each character is a piece of its own, which the cache always holds.
+constexpr std::size_t kSample = 64 * 1024;
 constexpr std::size_t kStylingChunk = std::size_t(1) << 20;
 
 bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
+// What a byte means for the pieces: a control byte is drawn as a box of its own, a piece whatever
+// its style; a piece never ends in a blank, since the text layout gives trailing blanks no width;
+// pieces end before a tag, a blank, and after a tag's end or a quote.
+enum : unsigned char { kPlain, kControl, kInside, kBlank, kTagStart, kEndAfter };
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 0x20; ++c) t[std::size_t(c)] = kControl;
+    t[0x7F] = kControl;
+    for (int c = 0x80; c < 0xC0; ++c) t[std::size_t(c)] = kInside;  // inside a character
+    t['\t'] = t[' '] = kBlank;
+    t['<'] = kTagStart;
+    t['>'] = t['"'] = kEndAfter;
+    return t;
+}();
+
+// Where the piece starting at i (below to) ends.
+std::size_t PieceEnd(std::string_view text, std::size_t i, std::size_t to, std::size_t minPiece,
+                     std::size_t maxPiece) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t pieceStart = i;
+    unsigned char before = kByteClass[p[i]];
+    for (++i; i < to; ++i) {
+        const unsigned char cls = kByteClass[p[i]];
+        if (cls == kControl) return i;
+        if (cls != kInside && before != kBlank && i - pieceStart >= minPiece &&
+            (cls == kTagStart || cls == kBlank || before == kEndAfter ||
+             i - pieceStart >= maxPiece))
+            return i;
+        before = cls;
+    }
+    return to;
+}
+
+// Whether the word pieces of [from, to) mostly recur: of the pieces in the second half of a
+// sample, nearly all were seen in its first half.
+bool PiecesRecur(std::string_view text, std::size_t from, std::size_t to) {
+    const std::size_t end = std::min(to, from + kSample);
+    const std::size_t half = from + (end - from) / 2;
+    std::unordered_set<std::string_view> seen;
+    std::size_t later = 0, fresh = 0;
+    for (std::size_t i = from; i < end;) {
+        const std::size_t e = PieceEnd(text, i, end, kMinPiece, kMaxPiece);
+        const bool isNew = seen.insert(text.substr(i, e - i)).second;
+        if (i >= half) {
+            ++later;
+            fresh += isNew;
+        }
+        i = e;
+    }
+    return fresh * 32 <= later;
+}
+
 // Alternates the twin bit of styles[i] (the style of text[i]) between pieces of [from, to), which
-// lies inside one line.
+// lies inside one line. Control bytes keep their style: they need no pieces.
 void MarkPieces(std::string_view text, std::size_t from, std::size_t to, unsigned char* styles,
                 std::size_t stylesStart) {
+    const bool words = PiecesRecur(text, from, to);
+    const std::size_t minPiece = words ? kMinPiece : 1;
+    const std::size_t maxPiece = words ? kMaxPiece : 1;
     bool twin = false;
-    std::size_t pieceStart = from;
-    for (std::size_t i = from; i < to; ++i) {
+    for (std::size_t i = from; i < to;) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        const bool charStart = (c & 0xC0) != 0x80;
-        // A piece never ends in a blank: the text layout gives trailing blanks no width.
-        const char before = i > 0 ? text[i - 1] : '\0';
-        const bool breakHere = charStart && i > pieceStart && before != ' ' && before != '\t' &&
-                               (c == '<' || c == ' ' || c == '\t' || before == '>' ||
-                                before == '"' || i - pieceStart >= kMaxPiece);
-        if (breakHere) {
-            twin = !twin;
-            pieceStart = i;
+        const bool control = kByteClass[c] == kControl;
+        const std::size_t end = control ? i + 1 : PieceEnd(text, i, to, minPiece, maxPiece);
+        if (!control) twin = !twin;
+        const unsigned char bit = twin && !control ? kTwinBit : 0;
+        for (std::size_t k = i; k < end; ++k) {
+            unsigned char& st = styles[k - stylesStart];
+            st = static_cast<unsigned char>((st & ~kTwinBit) | bit);
         }
-        unsigned char& st = styles[i - stylesStart];
-        st = twin ? (st | kTwinBit) : (st & ~kTwinBit);
+        i = end;
     }
 }
 
@@ -211,6 +272,8 @@ void ScintillaTarget::SetText(std::string_view text) {
     sci_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, long(text.size()), text.data());
     ownInsert_ = false;
     StyleRange(0, Length(), 0, true);
+    // The whole text has its styles: the control need not ask for them at the first paint.
+    sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(Length()), 0L);
     // Caret and view to the start without scrolling the caret into view, which would lay out
     // the first line now and again at the first paint: on a line of megabytes, twice the wait.
     sci_.SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, 0L);
@@ -258,7 +321,7 @@ void ScintillaTarget::StyleRange(Pos start, Pos length, int style, bool onlyLong
     }
     // The parts in long lines again, in pieces, a chunk at a time so that a line of many
     // megabytes needs no style buffer of its size.
-    std::string styles, styled;
+    std::string styles, styled, before;
     ForEachLongLine(text, from, to, [&](std::size_t a, std::size_t b) {
         for (std::size_t at = a; at < b;) {
             std::size_t end = std::min(b, at + kStylingChunk);
@@ -273,11 +336,16 @@ void ScintillaTarget::StyleRange(Pos start, Pos length, int style, bool onlyLong
             } else {
                 styles.assign(end - at, char(style));
             }
+            before = styles;
             MarkPieces(text, at, end, reinterpret_cast<unsigned char*>(styles.data()), at);
-            sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(windowStart + Pos(at)),
-                               0L);
-            sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, long(styles.size()),
-                               styles.data());
+            // The control rewrites every style byte it is given: a chunk left as it was (control
+            // bytes, which need no pieces) is not sent.
+            if (styles != before) {
+                sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(windowStart + Pos(at)),
+                                   0L);
+                sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, long(styles.size()),
+                                   styles.data());
+            }
             at = end;
         }
     });

@@ -25,6 +25,20 @@ std::string Repeat(const std::string& piece, std::size_t size) {
     return s;
 }
 
+std::string RandomLetters(std::size_t size) {
+    static const char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string s;
+    std::uint32_t x = 2463534242u;
+    while (s.size() < size) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        s += kLetters[x % 64];
+    }
+    return s;
+}
+
 std::string ControlLetters(frmNotePad* w) {
     std::string out;
     for (Pos i = 0; i < w->target().Length(); ++i)
@@ -118,6 +132,10 @@ TEST(LongLines, QuickCheckColoursHostileTextInTheControlAsInThePlainTarget) {
         Repeat("<a ", 210000),     // no ">" at all: one line of open tags
         Repeat("<a> x ", 400000),  // tags and text, more runs than one batch
         Repeat("<b <i>x a > b ", 150000) + "\r\n" + Repeat("<", 70000) + "\r\nx > <p",
+        // letters that never recur in the same order, split a character at a time
+        "<IMG SRC=\"data:image/gif;base64," + RandomLetters(300000) + "\"> <b>x</b>",
+        // control bytes between tags
+        Repeat(std::string("<b>\x01\x02x\0</b> \x1F<i", 16), 600000),
     };
     for (const std::string& text : cases) {
         AppHarness h;
