@@ -21,15 +21,6 @@ using namespace test;
 constexpr const char* kFig = "FigWiz";
 constexpr const char* kDyna = "DynaImageFrm";
 
-void SavedDocument(AppHarness& h, const std::string& text, const std::string& selected) {
-    std::filesystem::create_directories(h.Path("site"));
-    const std::string path = h.Path("site/index.htm");
-    std::ofstream(path) << "";
-    h.editor().OpenDocumentFile(path);
-    ASSERT_EQ(h.active()->Caption(), path);
-    Document(h, text, selected);
-}
-
 TEST(FigureWizardsForm, MenuEntriesShowTheDialogs) {
     AppHarness h;
     for (auto [item, dialog, title] : {std::tuple{"figmnu", kFig, "Figure Wizard"},

@@ -28,15 +28,6 @@ QComboBox* UrlBox(app::HyperLinkTxtfrm* w) {
     return w->url()->pathCombo();
 }
 
-// A saved document, so that Browse may run and paths are relative to its folder.
-void SavedDocument(AppHarness& h) {
-    const std::string path = h.Path("site/index.htm");
-    std::filesystem::create_directories(h.Path("site"));
-    std::ofstream(path) << "";
-    h.editor().OpenDocumentFile(path);
-    ASSERT_EQ(h.active()->Caption(), path);
-}
-
 TEST(HyperLinkForm, FreshDialogShowsItsDefaultsAndOkWrapsInAnEmptyHref) {
     AppHarness h;
     Document(h, "a here b", "here");

@@ -22,16 +22,6 @@ using namespace test;
 constexpr const char* kImage = "ImageWiz";
 constexpr const char* kArea = "ClientAreaMapfrm";
 
-// A saved document, so that paths are relative to its folder.
-void SavedDocument(AppHarness& h, const std::string& text, const std::string& selected) {
-    std::filesystem::create_directories(h.Path("site"));
-    const std::string path = h.Path("site/index.htm");
-    std::ofstream(path) << "";
-    h.editor().OpenDocumentFile(path);
-    ASSERT_EQ(h.active()->Caption(), path);
-    Document(h, text, selected);
-}
-
 TEST(ImageWizardsForm, MenuEntriesShowTheDialogs) {
     AppHarness h;
     for (auto [item, dialog, title] : {std::tuple{"Imagemnu", kImage, "ImageWiz"},

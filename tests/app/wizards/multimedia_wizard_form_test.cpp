@@ -50,14 +50,6 @@ void PressEnter(const char* wizard, const char* field) {
     AppHarness::Settle();
 }
 
-void SavedDocument(AppHarness& h) {
-    std::filesystem::create_directories(h.Path("site"));
-    const std::string path = h.Path("site/index.htm");
-    std::ofstream(path) << "";
-    h.editor().OpenDocumentFile(path);
-    ASSERT_EQ(h.active()->Caption(), path);
-}
-
 TEST(MultimediaForms, EachMenuEntryShowsItsDialogWithItsTitle) {
     const struct {
         const char* item;

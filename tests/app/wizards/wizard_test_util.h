@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/app_harness.h"
@@ -47,6 +49,22 @@ inline void Document(AppHarness& h, const std::string& text, const std::string& 
     t.SetText(text);
     const std::size_t at = selected.empty() ? text.size() : text.find(selected);
     t.SetSelection(Pos(at), Pos(selected.size()));
+}
+
+// An empty document saved as site/index.htm in the harness folder and opened, so that paths are
+// relative to its folder.
+inline void SavedDocument(AppHarness& h) {
+    std::filesystem::create_directories(h.Path("site"));
+    const std::string path = h.Path("site/index.htm");
+    std::ofstream(path) << "";
+    h.editor().OpenDocumentFile(path);
+    ASSERT_EQ(h.active()->Caption(), path);
+}
+
+// The same document, then holding `text` with `selected` selected.
+inline void SavedDocument(AppHarness& h, const std::string& text, const std::string& selected) {
+    SavedDocument(h);
+    Document(h, text, selected);
 }
 
 inline std::string Text(AppHarness& h) {

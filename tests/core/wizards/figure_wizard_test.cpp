@@ -4,16 +4,12 @@
 
 #include <functional>
 
+#include "core/wizards/composition_case.h"
+
 namespace tessary {
 namespace {
 
-template <class Fields>
-struct Case {
-    const char* what;
-    std::function<void(Fields&)> set;
-    const char* selection;
-    const char* expected;
-};
+using test::Case;
 
 TEST(FigureWizard, Composition) {
     using F = FigWizFields;
