@@ -10,3 +10,11 @@ for b in "$build"/bench/*; do
   echo "== $(basename "$b")"
   dbus-run-session -- "$b" --benchmark_counters_tabular=true
 done
+# Opening documents as a user feels it: the real program in a real X session, which needs Xvfb
+# and a window manager.
+if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v python3 >/dev/null; then
+  echo "== open_to_idle"
+  python3 "$(dirname "$0")/../bench/open_to_idle.py" "$build" 5
+else
+  echo "== open_to_idle skipped: it needs Xvfb, openbox and python3 (apt-get install xvfb openbox python3)"
+fi

@@ -1,6 +1,9 @@
 #include "app/documents/scintilla_target.h"
 
 #include <Qsci/qsciscintilla.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -50,16 +53,35 @@ constexpr std::array<unsigned char, 256> kByteClass = [] {
     return t;
 }();
 
+#ifdef __SSE2__
+bool NoControlByte(const unsigned char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);  // below 0x20
+    const __m128i del = _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F));
+    return _mm_movemask_epi8(_mm_or_si128(low, del)) == 0;
+}
+#endif
+
 // Where the piece starting at i (below to) ends.
 std::size_t PieceEnd(std::string_view text, std::size_t i, std::size_t to, std::size_t minPiece,
                      std::size_t maxPiece) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t pieceStart = i;
-    unsigned char before = kByteClass[p[i]];
-    for (++i; i < to; ++i) {
+    // Below the shortest length only a control byte ends a piece.
+    const std::size_t shortest = std::min(to, pieceStart + minPiece);
+    ++i;
+#ifdef __SSE2__
+    // The bytes below the shortest length at once (fifteen of them in sixteen read) when none
+    // is a control byte, the usual case.
+    if (shortest - i <= 16 && to - i >= 16 && NoControlByte(p + i)) i = shortest;
+#endif
+    for (; i < shortest; ++i)
+        if (kByteClass[p[i]] == kControl) return i;
+    unsigned char before = kByteClass[p[i - 1]];
+    for (; i < to; ++i) {
         const unsigned char cls = kByteClass[p[i]];
         if (cls == kControl) return i;
-        if (cls != kInside && before != kBlank && i - pieceStart >= minPiece &&
+        if (cls != kInside && before != kBlank &&
             (cls == kTagStart || cls == kBlank || before == kEndAfter ||
              i - pieceStart >= maxPiece))
             return i;
@@ -141,6 +163,14 @@ void ForEachLongLine(std::string_view text, std::size_t start, std::size_t end, 
         visit(at, lineEnd);
         lineStart = at = lineEnd + 1;
     }
+}
+
+// The end of the chunk of at most kStylingChunk bytes starting at at (below to), on a
+// character's boundary.
+std::size_t ChunkEnd(std::string_view text, std::size_t at, std::size_t to) {
+    std::size_t end = std::min(to, at + kStylingChunk);
+    while (end < to && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    return end;
 }
 
 }  // namespace
@@ -319,23 +349,21 @@ void ScintillaTarget::StyleRange(Pos start, Pos length, int style, bool onlyLong
         sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(start), 0L);
         sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLING, long(length), long(style));
     }
+    if (style != kKeepStyles) {
+        StylePieces(text, windowStart, from, to, style);
+        return;
+    }
     // The parts in long lines again, in pieces, a chunk at a time so that a line of many
     // megabytes needs no style buffer of its size.
     std::string styles, styled, before;
     ForEachLongLine(text, from, to, [&](std::size_t a, std::size_t b) {
         for (std::size_t at = a; at < b;) {
-            std::size_t end = std::min(b, at + kStylingChunk);
-            while (end < b && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-            if (style == kKeepStyles) {
-                styled.resize(2 * (end - at) + 2);
-                sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEDTEXT,
-                                   long(windowStart + Pos(at)), long(windowStart + Pos(end)),
-                                   styled.data());
-                styles.resize(end - at);
-                for (std::size_t i = 0; i < styles.size(); ++i) styles[i] = styled[2 * i + 1];
-            } else {
-                styles.assign(end - at, char(style));
-            }
+            const std::size_t end = ChunkEnd(text, at, b);
+            styled.resize(2 * (end - at) + 2);
+            sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEDTEXT, long(windowStart + Pos(at)),
+                               long(windowStart + Pos(end)), styled.data());
+            styles.resize(end - at);
+            for (std::size_t i = 0; i < styles.size(); ++i) styles[i] = styled[2 * i + 1];
             before = styles;
             MarkPieces(text, at, end, reinterpret_cast<unsigned char*>(styles.data()), at);
             // The control rewrites every style byte it is given: a chunk left as it was (control
@@ -349,6 +377,62 @@ void ScintillaTarget::StyleRange(Pos start, Pos length, int style, bool onlyLong
             at = end;
         }
     });
+}
+
+void ScintillaTarget::StylePieces(std::string_view text, Pos textStart, std::size_t from,
+                                  std::size_t to, int style) {
+    // Every character of [from, to) has the style already: only the twin pieces of long lines
+    // are written. The control goes through each style byte it is given one call at a time, but
+    // a run of one style in a loop of its own: a run for each twin piece takes about two thirds
+    // of the time of handing over every byte. Pieces of a character each would be a run every
+    // other byte, and go over as bytes.
+    const long twinStyle = long(style) | long(kTwinBit);
+    long mask = -1;
+    bool updates = true;
+    std::string styles;
+    ForEachLongLine(text, from, to, [&](std::size_t a, std::size_t b) {
+        if (mask == -1) {
+            // No one listens for restyling, and one redraw of the view afterwards does for the
+            // runs' redraws: both would cost more than the runs themselves.
+            mask = sci_.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+            sci_.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
+                               mask & ~long(QsciScintillaBase::SC_MOD_CHANGESTYLE));
+            updates = sci_.viewport()->updatesEnabled();
+            sci_.viewport()->setUpdatesEnabled(false);
+        }
+        bool twin = false;
+        for (std::size_t at = a; at < b;) {
+            const std::size_t end = ChunkEnd(text, at, b);
+            if (PiecesRecur(text, at, end)) {
+                for (std::size_t i = at; i < end;) {
+                    const bool control =
+                        kByteClass[static_cast<unsigned char>(text[i])] == kControl;
+                    const std::size_t e =
+                        control ? i + 1 : PieceEnd(text, i, end, kMinPiece, kMaxPiece);
+                    if (!control) twin = !twin;
+                    if (twin && !control) {
+                        sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING,
+                                           long(textStart + Pos(i)), 0L);
+                        sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLING, long(e - i),
+                                           twinStyle);
+                    }
+                    i = e;
+                }
+            } else {
+                styles.assign(end - at, char(style));
+                MarkPieces(text, at, end, reinterpret_cast<unsigned char*>(styles.data()), at);
+                sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(textStart + Pos(at)),
+                                   0L);
+                sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, long(styles.size()),
+                                   styles.data());
+            }
+            at = end;
+        }
+    });
+    if (mask != -1) {
+        sci_.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
+        sci_.viewport()->setUpdatesEnabled(updates);
+    }
 }
 
 void ScintillaTarget::ApplyColourRuns(Pos start, const std::vector<ColourRun>& runs) {

@@ -2,6 +2,7 @@
 // TextTarget over the QScintilla control text1.
 #include <QMetaObject>
 #include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,10 @@ private:
     // kKeepStyles as the style keeps each character's colour and only splits the long lines.
     void StyleRange(Pos start, Pos length, int style, bool onlyLongLines);
     static constexpr int kKeepStyles = -1;
+    // Splits the long lines of [from, to) of text, which starts at textStart and holds the style
+    // there throughout.
+    void StylePieces(std::string_view text, Pos textStart, std::size_t from, std::size_t to,
+                     int style);
     void SplitPendingInserts();
     QsciScintilla& sci_;
     std::map<ColourRef, int> styles_;
