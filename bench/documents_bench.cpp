@@ -172,6 +172,14 @@ void BM_EditNearEnd(benchmark::State& state) {
     AppHarness& h = Harness();
     frmNotePad* w = static_cast<frmNotePad*>(h.editor().OpenDocumentFile(FileOf(h, 100)));
     QsciScintilla* sci = w->text1();
+    // A window that is not shown would not repaint at all.
+    h.main().show();
+    w->Show();
+    QCoreApplication::processEvents();
+    if (!sci->isVisible()) {
+        state.SkipWithError("the document window is not shown");
+        return;
+    }
     const long len = sci->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     sci->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, len - 1000);
     sci->repaint();

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Opening a document as a user feels it: the editor started with a file in a real X session
 (Xvfb and a window manager), timed from the start of the process until its window is shown and the
-process is idle (it then uses less than 1% of a CPU over the next 300 ms).
+process is idle (it then uses less than 1% of a CPU over the next 300 ms). Beside the time, the
+CPU time the process used until then (all its threads), which other work on the machine disturbs
+less.
 
 Each kind of document is compared with an ordinary document of the same size in the same run, and
 with `cp` of the same file as the floor.
@@ -83,7 +85,7 @@ def open_to_idle(binary, path, env):
                     while k > 0 and (samples[k][1] - samples[k - 1][1]) < \
                             0.1 * (samples[k][0] - samples[k - 1][0]) * 1e9:
                         k -= 1
-                    return samples[k][0] - t0
+                    return samples[k][0] - t0, samples[k][1] / 1e9
             if now - t0 > 120:
                 raise RuntimeError("not idle after 120 s")
             time.sleep(0.001)
@@ -123,7 +125,8 @@ def main():
     if only:
         cases = [c for c in cases if f"{c[0]}{c[1]}" in only.split(",") or c[0] == "ordinary"]
     try:
-        print(f"{'document':<18}{'cp ms':>8}{'median s':>10}{'best s':>9}{'vs ordinary':>13}")
+        print(f"{'document':<18}{'cp ms':>8}{'median s':>10}{'best s':>9}{'vs ordinary':>13}"
+              f"{'CPU s':>8}{'vs ordinary':>13}")
         ordinary = {}
         for kind, size in cases:
             path = os.path.join(work, f"{kind}{size}.htm")
@@ -133,13 +136,17 @@ def main():
             shutil.copyfile(path, path + ".copy")
             cp_ms = (time.monotonic() - t) * 1e3
             os.unlink(path + ".copy")
-            times = sorted(open_to_idle(binary, path, env) for _ in range(runs))
+            results = [open_to_idle(binary, path, env) for _ in range(runs)]
+            times = sorted(r[0] for r in results)
+            cpus = sorted(r[1] for r in results)
             median = times[len(times) // 2]
+            cpu = cpus[len(cpus) // 2]
             if kind == "ordinary":
-                ordinary[size] = median
-            ratio = median / ordinary[size] if size in ordinary else float("nan")
+                ordinary[size] = (median, cpu)
+            ratio = median / ordinary[size][0] if size in ordinary else float("nan")
+            cpu_ratio = cpu / ordinary[size][1] if size in ordinary else float("nan")
             print(f"{kind + ' ' + str(size) + ' MB':<18}{cp_ms:>8.1f}{median:>10.3f}"
-                  f"{times[0]:>9.3f}{ratio:>12.2f}x", flush=True)
+                  f"{times[0]:>9.3f}{ratio:>12.2f}x{cpu:>8.3f}{cpu_ratio:>12.2f}x", flush=True)
             os.unlink(path)
     finally:
         for proc in (bus, wm, xvfb):
