@@ -59,15 +59,6 @@ inline std::size_t Next(const char* s, std::size_t n, char c, std::size_t from) 
     return p ? std::size_t(static_cast<const char*>(p) - s) : n;
 }
 
-// The same for what is usually near, such as the end of a tag: a few bytes by hand first,
-// since a memchr call costs more than a short look.
-inline std::size_t NextNear(const char* s, std::size_t n, char c, std::size_t from) {
-    const std::size_t stop = std::min(n, from + 16);
-    for (std::size_t i = from; i < stop; ++i)
-        if (s[i] == c) return i;
-    return stop == n ? n : Next(s, n, c, stop);
-}
-
 // Reserves the output; a large one is asked for in huge pages, which saves most of the cost of
 // touching fresh memory for the first time.
 void ReserveOutput(std::string& out, std::size_t capacity) {
