@@ -209,9 +209,10 @@ BENCHMARK(BM_RepaintAtRest)
 void BM_WorkOnLongLine(benchmark::State& state) {
     const Kind kind = Kind(state.range(0));
     const int action = int(state.range(1));
-    frmNotePad* w = OpenToIdle(FileOf(kind, 10));
+    const std::size_t mb = std::size_t(state.range(2));
+    frmNotePad* w = OpenToIdle(FileOf(kind, mb));
     QsciScintilla* sci = w->text1();
-    const long mid = long(5 * kMB);
+    const long mid = long(mb * kMB / 2);
     sci->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, mid);
     sci->viewport()->repaint();
     int i = 0;
@@ -231,11 +232,13 @@ void BM_WorkOnLongLine(benchmark::State& state) {
         sci->viewport()->repaint();
     }
     static const char* const kActions[] = {"type", "caret jump", "scroll sideways"};
-    state.SetLabel(std::string(kKindNames[kind]) + " " + kActions[action]);
+    state.SetLabel(std::string(kKindNames[kind]) + " " + std::to_string(mb) + " MB " +
+                   kActions[action]);
     CloseAll();
 }
 BENCHMARK(BM_WorkOnLongLine)
-    ->ArgsProduct({{kOrdinary, kLongLines, kOneLine}, {0, 1, 2}})
+    ->ArgsProduct({{kOrdinary, kLongLines, kOneLine}, {0, 1, 2}, {10}})
+    ->Args({kOneLine, 0, 50})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 

@@ -200,6 +200,10 @@ void SetUpEditingControl(QsciScintilla& sci) {
     // Room for the pieces of long lines, which recur in each style and its twin.
     sci.SendScintilla(QsciScintillaBase::SCI_SETPOSITIONCACHE, 16384L);
     sci.setUtf8(true);
+    // After every caret move the control counts the caret's column from the start of its line,
+    // for a signal (cursorPositionChanged) and a brace matching that this program does not use:
+    // on a line of megabytes that count took longer than the move itself.
+    QObject::disconnect(&sci, SIGNAL(SCN_UPDATEUI(int)), &sci, SLOT(handleUpdateUI(int)));
     StopCaretBlinkOnLongLines(sci);
 }
 
