@@ -125,6 +125,23 @@ TEST(LongLines, CaretScrollingTypingAndColoursWorkOnAMegabyteLine) {
         ASSERT_EQ(w->target().ColourAt(i), test::kGreen) << i;
     EXPECT_EQ(w->target().ColourAt(after + 100099), test::kGreen);
     EXPECT_EQ(w->target().ColourAt(after + 100100), kBlack);
+
+    // Text a command writes into the coloured stretch has the plain colour, the colours on either
+    // side stay, and the control still reports every change.
+    const long mask = sci->SendScintilla(B::SCI_GETMODEVENTMASK);
+    const std::string written = Repeat("<TD>cell</TD> ", 60000);
+    w->target().SetSelection(120, 0);
+    w->target().ReplaceSelection(written);
+    sci->viewport()->repaint();
+    expected.insert(120, written);
+    EXPECT_EQ(w->target().Text(), expected);
+    EXPECT_EQ(w->target().ColourAt(119), test::kGreen);
+    for (Pos i = 120; i < 120 + Pos(written.size()); i += 997)
+        ASSERT_EQ(w->target().ColourAt(i), kBlack) << i;
+    EXPECT_EQ(w->target().ColourAt(120 + Pos(written.size()) - 1), kBlack);
+    EXPECT_EQ(w->target().ColourAt(120 + Pos(written.size())), test::kGreen);
+    EXPECT_EQ(sci->SendScintilla(B::SCI_GETMODEVENTMASK), mask);
+    EXPECT_TRUE(sci->viewport()->updatesEnabled());
 }
 
 TEST(LongLines, QuickCheckColoursHostileTextInTheControlAsInThePlainTarget) {
