@@ -109,26 +109,41 @@ bool PiecesRecur(std::string_view text, std::size_t from, std::size_t to) {
     return fresh * 32 <= later;
 }
 
-// Alternates the twin bit of styles[i] (the style of text[i]) between pieces of [from, to), which
-// lies inside one line. Control bytes keep their style: they need no pieces.
-void MarkPieces(std::string_view text, std::size_t from, std::size_t to, unsigned char* styles,
-                std::size_t stylesStart) {
-    const bool words = PiecesRecur(text, from, to);
+// Calls visit(start, end, twin) for each piece of [from, to), which lies inside one line, twin
+// telling which of the two styles the piece takes; twin carries on from the piece before. Word
+// pieces where they recur, else a character each. A control byte is a piece of its own that
+// keeps its style (twin false): it needs none.
+template <typename Visit>
+void ForEachPiece(std::string_view text, std::size_t from, std::size_t to, bool words, bool& twin,
+                  Visit&& visit) {
     const std::size_t minPiece = words ? kMinPiece : 1;
     const std::size_t maxPiece = words ? kMaxPiece : 1;
-    bool twin = false;
     for (std::size_t i = from; i < to;) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const bool control = kByteClass[c] == kControl;
+        const bool control = kByteClass[static_cast<unsigned char>(text[i])] == kControl;
         const std::size_t end = control ? i + 1 : PieceEnd(text, i, to, minPiece, maxPiece);
         if (!control) twin = !twin;
-        const unsigned char bit = twin && !control ? kTwinBit : 0;
-        for (std::size_t k = i; k < end; ++k) {
+        visit(i, end, twin && !control);
+        i = end;
+    }
+}
+
+// Alternates the twin bit of styles[i] (the style of text[i]) between pieces of [from, to), which
+// lies inside one line.
+void MarkPieces(std::string_view text, std::size_t from, std::size_t to, bool words, bool& twin,
+                unsigned char* styles, std::size_t stylesStart) {
+    ForEachPiece(text, from, to, words, twin, [&](std::size_t start, std::size_t end, bool tw) {
+        const unsigned char bit = tw ? kTwinBit : 0;
+        for (std::size_t k = start; k < end; ++k) {
             unsigned char& st = styles[k - stylesStart];
             st = static_cast<unsigned char>((st & ~kTwinBit) | bit);
         }
-        i = end;
-    }
+    });
+}
+
+void MarkPieces(std::string_view text, std::size_t from, std::size_t to, unsigned char* styles,
+                std::size_t stylesStart) {
+    bool twin = false;
+    MarkPieces(text, from, to, PiecesRecur(text, from, to), twin, styles, stylesStart);
 }
 
 // Calls visit(from, to) for the part of every line longer than kLongLine inside [start, end).
@@ -408,23 +423,18 @@ void ScintillaTarget::StylePieces(std::string_view text, Pos textStart, std::siz
         for (std::size_t at = a; at < b;) {
             const std::size_t end = ChunkEnd(text, at, b);
             if (PiecesRecur(text, at, end)) {
-                for (std::size_t i = at; i < end;) {
-                    const bool control =
-                        kByteClass[static_cast<unsigned char>(text[i])] == kControl;
-                    const std::size_t e =
-                        control ? i + 1 : PieceEnd(text, i, end, kMinPiece, kMaxPiece);
-                    if (!control) twin = !twin;
-                    if (twin && !control) {
-                        sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING,
-                                           long(textStart + Pos(i)), 0L);
-                        sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLING, long(e - i),
-                                           twinStyle);
-                    }
-                    i = e;
-                }
+                ForEachPiece(text, at, end, true, twin,
+                             [&](std::size_t start, std::size_t e, bool tw) {
+                                 if (!tw) return;
+                                 sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING,
+                                                    long(textStart + Pos(start)), 0L);
+                                 sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLING,
+                                                    long(e - start), twinStyle);
+                             });
             } else {
                 styles.assign(end - at, char(style));
-                MarkPieces(text, at, end, reinterpret_cast<unsigned char*>(styles.data()), at);
+                MarkPieces(text, at, end, false, twin,
+                           reinterpret_cast<unsigned char*>(styles.data()), at);
                 sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(textStart + Pos(at)),
                                    0L);
                 sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, long(styles.size()),
