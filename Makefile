@@ -1,9 +1,9 @@
 # make run: build and start the editor; make test: build and run every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARY_WERROR=ON
 
-.PHONY: run test build bench deps configure asan fuzz package clean format
+.PHONY: run test build bench deps configure asan fuzz package clean format format-check
 
 deps:
 	@bash scripts/bootstrap.sh
@@ -22,13 +22,13 @@ run:
 	@$(BUILD)/bin/tessary32
 
 # Every test: the normal build, then the same tests under address and undefined-behaviour sanitizers.
-test: build
+test: format-check build
 	@bash scripts/run_tests.sh $(BUILD)
 	@$(MAKE) --no-print-directory asan
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
 
 asan: deps
-	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE=ON -DTESSARY_WERROR=ON >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS)
 	@bash scripts/run_tests.sh $(BUILD)-asan
 
@@ -36,7 +36,7 @@ asan: deps
 # keeps the input that failed in $(BUILD)-fuzz/findings/.
 FUZZ_SECONDS ?= 60
 fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARY_FUZZ=ON >/dev/null
+	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARY_FUZZ=ON -DTESSARY_WERROR=ON >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS)
 	@bash scripts/run_fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
@@ -47,6 +47,10 @@ bench: configure
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# The committed .clang-format holds: any difference fails, naming the file and line.
+format-check: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 # A Debian package of an installation under /usr, built without the tests.
 package: deps

@@ -46,7 +46,8 @@ struct ReverseTable {
     std::array<std::int16_t, kSize> byte{};
     ReverseTable() {
         byte.fill(-1);
-        for (int b = 0; b < 256; ++b) byte[CodePointOf(static_cast<unsigned char>(b))] = std::int16_t(b);
+        for (int b = 0; b < 256; ++b)
+            byte[CodePointOf(static_cast<unsigned char>(b))] = std::int16_t(b);
     }
 };
 const ReverseTable& Reverse() {
@@ -54,7 +55,9 @@ const ReverseTable& Reverse() {
     return t;
 }
 
-int ByteOf(std::uint32_t cp) { return cp < ReverseTable::kSize ? Reverse().byte[cp] : -1; }
+int ByteOf(std::uint32_t cp) {
+    return cp < ReverseTable::kSize ? Reverse().byte[cp] : -1;
+}
 
 }  // namespace
 
@@ -114,8 +117,10 @@ EncodeError Utf8ToCp1252(std::string_view utf8, std::string& out) {
         e.codePoint = cp;
         std::int64_t line = 1;
         for (std::size_t k = 0; k < at; ++k) {
-            if (s[k] == '\n') ++line;
-            else if (s[k] == '\r' && !(k + 1 < n && s[k + 1] == '\n')) ++line;
+            if (s[k] == '\n')
+                ++line;
+            else if (s[k] == '\r' && !(k + 1 < n && s[k + 1] == '\n'))
+                ++line;
         }
         e.line = line;
         return e;
@@ -147,10 +152,17 @@ EncodeError Utf8ToCp1252(std::string_view utf8, std::string& out) {
         }
         std::uint32_t cp;
         int len;
-        if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-        else return fail(i, c);
+        if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            len = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            len = 4;
+        } else
+            return fail(i, c);
         if (i + len > n) return fail(i, c);
         for (int k = 1; k < len; ++k) {
             if ((s[i + k] & 0xC0) != 0x80) return fail(i, c);
@@ -174,9 +186,19 @@ std::string DescribeCodePoint(std::uint32_t cp) {
     std::string d = buf;
     if (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0) && cp <= 0x10FFFF) {
         std::string g;
-        if (cp < 0x800) { g += char(0xC0 | (cp >> 6)); g += char(0x80 | (cp & 0x3F)); }
-        else if (cp < 0x10000) { g += char(0xE0 | (cp >> 12)); g += char(0x80 | ((cp >> 6) & 0x3F)); g += char(0x80 | (cp & 0x3F)); }
-        else { g += char(0xF0 | (cp >> 18)); g += char(0x80 | ((cp >> 12) & 0x3F)); g += char(0x80 | ((cp >> 6) & 0x3F)); g += char(0x80 | (cp & 0x3F)); }
+        if (cp < 0x800) {
+            g += char(0xC0 | (cp >> 6));
+            g += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            g += char(0xE0 | (cp >> 12));
+            g += char(0x80 | ((cp >> 6) & 0x3F));
+            g += char(0x80 | (cp & 0x3F));
+        } else {
+            g += char(0xF0 | (cp >> 18));
+            g += char(0x80 | ((cp >> 12) & 0x3F));
+            g += char(0x80 | ((cp >> 6) & 0x3F));
+            g += char(0x80 | (cp & 0x3F));
+        }
         d += " \"" + g + "\"";
     }
     return d;

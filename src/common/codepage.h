@@ -20,9 +20,9 @@ std::size_t DecodeCp1252(const char* src, std::size_t n, char* dst);
 void AppendCp1252AsUtf8(std::string_view bytes, std::string& out);
 
 struct EncodeError {
-    std::int64_t offset = -1;   // UTF-8 offset of the first character that cannot be held; -1: none
+    std::int64_t offset = -1;  // UTF-8 offset of the first character that cannot be held; -1: none
     std::uint32_t codePoint = 0;
-    std::int64_t line = 0;      // 1-based line of that character (CR LF, LF and CR each end a line)
+    std::int64_t line = 0;  // 1-based line of that character (CR LF, LF and CR each end a line)
     explicit operator bool() const { return offset >= 0; }
 };
 

@@ -5,7 +5,9 @@
 namespace tessary {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // Offset of the next separator at or after `from`, or npos.
 std::size_t NextSeparator(std::string_view p, std::size_t from) {

@@ -1,11 +1,12 @@
 #pragma once
 // A running editor over fake prompts, settings and launcher, in a temporary program folder.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 #include "app/documents/frm_notepad.h"
 #include "app/shell/app.h"

@@ -1,9 +1,10 @@
 #pragma once
 // An Editor over fakes: windows are FakeDocumentWindows, answers come from FakePrompts.
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "core/shell/editor.h"
@@ -53,11 +54,20 @@ public:
     std::vector<std::string> mainRecent;
     std::vector<std::string> events;  // "main", "pm-load", "pm-show", "window:N", "quit" in order
 
-    void ShowMainWindow() override { mainShown = true; events.push_back("main"); }
+    void ShowMainWindow() override {
+        mainShown = true;
+        events.push_back("main");
+    }
     void SetMainCaption(const std::string& c) override { caption = c; }
     std::string MainCaption() const override { return caption; }
-    void LoadProjectManager() override { projectManagerLoaded = true; events.push_back("pm-load"); }
-    void ShowProjectManager() override { projectManagerShown = true; events.push_back("pm-show"); }
+    void LoadProjectManager() override {
+        projectManagerLoaded = true;
+        events.push_back("pm-load");
+    }
+    void ShowProjectManager() override {
+        projectManagerShown = true;
+        events.push_back("pm-show");
+    }
     DocumentWindow* CreateDocumentWindow(int slot) override {
         windows.push_back(std::make_unique<FakeDocumentWindow>(*this, slot));
         events.push_back("window:" + std::to_string(slot));
@@ -67,7 +77,10 @@ public:
     void ApplyToolbarRule(bool open) override { documentButtons = open; }
     void SetWaitCursor(bool) override {}
     void ShowMainRecentFiles(const std::vector<std::string>& p) override { mainRecent = p; }
-    void Quit() override { quit = true; events.push_back("quit"); }
+    void Quit() override {
+        quit = true;
+        events.push_back("quit");
+    }
 
     std::vector<FakeDocumentWindow*> Open() const {
         std::vector<FakeDocumentWindow*> out;
@@ -80,7 +93,10 @@ public:
         if (active == w) {
             active = nullptr;
             for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-                if (!(*it)->closed && (*it)->shown) { active = it->get(); break; }
+                if (!(*it)->closed && (*it)->shown) {
+                    active = it->get();
+                    break;
+                }
         }
         editor->RetireWindow(w->Slot());
     }

@@ -23,7 +23,7 @@ struct ShownDialog {
 class FakePrompts : public Prompts {
 public:
     std::vector<ShownMessage> messages;
-    std::deque<MsgAnswer> answers;             // next answers; Ok/Yes-ish default when empty
+    std::deque<MsgAnswer> answers;  // next answers; Ok/Yes-ish default when empty
     std::vector<ShownDialog> dialogs;
     std::deque<std::optional<std::string>> files;  // next dialog outcomes; nullopt = Cancel
     std::deque<std::optional<ColourRef>> colours;

@@ -16,7 +16,8 @@ public:
     std::vector<ColourRef> colours;  // one per byte, kept as long as text
     int changes = 0;                 // every change of the characters
 
-    explicit FakeTextTarget(std::string t = {}) : text(std::move(t)), colours(text.size(), kBlack) {}
+    explicit FakeTextTarget(std::string t = {})
+        : text(std::move(t)), colours(text.size(), kBlack) {}
 
     std::string_view Text() const override { return text; }
     Pos SelStart() const override { return selStart; }
@@ -41,7 +42,8 @@ public:
         ++changes;
     }
     void SetColour(Pos start, Pos length, ColourRef c) override {
-        for (Pos i = start; i < start + length && i < Pos(colours.size()); ++i) colours[size_t(i)] = c;
+        for (Pos i = start; i < start + length && i < Pos(colours.size()); ++i)
+            colours[size_t(i)] = c;
     }
 };
 

@@ -35,7 +35,8 @@ frmNotePad::frmNotePad(App& app, int slot) : app_(app), slot_(slot) {
     // Every change of the characters marks the document changed.
     connect(text1_, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int, int type, const char*, int, int, int, int, int, int, int) {
-                if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE))
+                if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
+                            QsciScintillaBase::SC_MOD_BEFOREDELETE))
                     app_.editor().TextChanged(slot_);
             });
     menuBar_ = new QMenuBar(nullptr);
@@ -54,10 +55,16 @@ frmNotePad::~frmNotePad() {
     delete menuBar_;
 }
 
-QMdiSubWindow* frmNotePad::subWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+QMdiSubWindow* frmNotePad::subWindow() const {
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
 
-QAction* frmNotePad::action(const QString& name) const { return menuBar_->findChild<QAction*>(name); }
-QMenu* frmNotePad::menu(const QString& name) const { return menuBar_->findChild<QMenu*>(name); }
+QAction* frmNotePad::action(const QString& name) const {
+    return menuBar_->findChild<QAction*>(name);
+}
+QMenu* frmNotePad::menu(const QString& name) const {
+    return menuBar_->findChild<QMenu*>(name);
+}
 
 QMenu* frmNotePad::addMenu(QMenuBar* bar, const QString& name, const QString& caption) {
     QMenu* m = bar->addMenu(caption);
@@ -111,9 +118,11 @@ void frmNotePad::buildMenus() {
     addItem(pref, "selbrowser", "Select &Browser");
     addItem(fileMenu_, "FtPmnu", "F&TP");
     QMenu* options = addSubMenu(fileMenu_, "mnuOptions", "&Options");
-    QAction* tb = local(options, "mnuOToolbar", "&Toolbar", [this] { app_.mainWindow().ToggleToolbar(this); });
+    QAction* tb = local(options, "mnuOToolbar", "&Toolbar",
+                        [this] { app_.mainWindow().ToggleToolbar(this); });
     tb->setCheckable(true);
-    connect(options, &QMenu::aboutToShow, this, [this, tb] { tb->setChecked(app_.mainWindow().toolbarShown()); });
+    connect(options, &QMenu::aboutToShow, this,
+            [this, tb] { tb->setChecked(app_.mainWindow().toolbarShown()); });
     local(fileMenu_, "mnuFExit", "E&xit", [this] { app_.mainWindow().Exit(); });
     recent_[0] = fileMenu_->addSeparator();
     recent_[0]->setObjectName("mnuRecentFile0");
@@ -184,7 +193,9 @@ void frmNotePad::fillWindowList() {
     }
 }
 
-std::string frmNotePad::Caption() const { return S(windowTitle()); }
+std::string frmNotePad::Caption() const {
+    return S(windowTitle());
+}
 
 void frmNotePad::SetCaption(const std::string& caption) {
     setWindowTitle(Q(caption));
@@ -203,8 +214,10 @@ void frmNotePad::Show() {
 }
 
 void frmNotePad::RequestClose() {
-    if (QMdiSubWindow* s = subWindow()) s->close();
-    else close();
+    if (QMdiSubWindow* s = subWindow())
+        s->close();
+    else
+        close();
 }
 
 void frmNotePad::Discard() {

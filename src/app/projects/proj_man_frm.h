@@ -14,7 +14,7 @@ class App;
 
 class ProjManFrm : public QMainWindow, public tessary::ProjectView {
     Q_OBJECT
-  public:
+public:
     explicit ProjManFrm(tessary::app::App& app);
     ~ProjManFrm() override;
 
@@ -37,11 +37,11 @@ class ProjManFrm : public QMainWindow, public tessary::ProjectView {
     void EntryAdded(const std::string& entry) override;
     void EntryRemoved(int index) override;
 
-  protected:
+protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
 
-  private:
+private:
     void buildMenusAndToolbar();
 
     tessary::app::App& app_;

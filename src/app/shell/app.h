@@ -13,10 +13,10 @@ namespace tessary::app {
 class DocumentSafety;
 
 struct AppSeams {
-    Prompts* prompts = nullptr;          // nullptr: the Qt dialogs
-    SettingsStore* settings = nullptr;   // nullptr: QSettings "32tesv2"
-    ProgramLauncher* launcher = nullptr; // nullptr: QProcess
-    EditorPaths paths;                   // empty ProgramFolder: the executable's folder
+    Prompts* prompts = nullptr;           // nullptr: the Qt dialogs
+    SettingsStore* settings = nullptr;    // nullptr: QSettings "32tesv2"
+    ProgramLauncher* launcher = nullptr;  // nullptr: QProcess
+    EditorPaths paths;                    // empty ProgramFolder: the executable's folder
 };
 
 class App {

@@ -26,6 +26,8 @@ bool RunCommand(const std::string& name, frmNotePad* w) {
     return true;
 }
 
-bool HasCommand(const std::string& name) { return Table().count(name) != 0; }
+bool HasCommand(const std::string& name) {
+    return Table().count(name) != 0;
+}
 
 }  // namespace tessary::app

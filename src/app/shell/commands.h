@@ -23,9 +23,9 @@ bool HasCommand(const std::string& name);
 
 }  // namespace tessary::app
 
-#define TESSARY_COMMAND(name)                                                               \
-    static void tessaryCommand_##name(::tessary::app::App& app, frmNotePad* w);            \
-    [[maybe_unused]] static const bool tessaryCommandRegistered_##name =                   \
-        ::tessary::app::RegisterCommand(#name, &tessaryCommand_##name);                    \
-    static void tessaryCommand_##name([[maybe_unused]] ::tessary::app::App& app,           \
+#define TESSARY_COMMAND(name)                                                    \
+    static void tessaryCommand_##name(::tessary::app::App& app, frmNotePad* w);  \
+    [[maybe_unused]] static const bool tessaryCommandRegistered_##name =         \
+        ::tessary::app::RegisterCommand(#name, &tessaryCommand_##name);          \
+    static void tessaryCommand_##name([[maybe_unused]] ::tessary::app::App& app, \
                                       [[maybe_unused]] frmNotePad* w)

@@ -33,7 +33,8 @@ class Prompts {
 public:
     virtual ~Prompts() = default;
     virtual MsgAnswer Message(std::string_view text, std::string_view title = kAppTitle,
-                              MsgIcon icon = MsgIcon::None, MsgButtons buttons = MsgButtons::Ok) = 0;
+                              MsgIcon icon = MsgIcon::None,
+                              MsgButtons buttons = MsgButtons::Ok) = 0;
     // Shows the dialog with the state's title, filter, filter index and file name. On OK it writes
     // the chosen path (as chosen, no extension added) to FileName and the chosen filter entry to
     // FilterIndex and returns true; on Cancel it returns false and changes nothing.

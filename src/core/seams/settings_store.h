@@ -11,10 +11,12 @@ namespace tessary {
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
-    virtual std::optional<std::string> Get(std::string_view section, std::string_view key) const = 0;
+    virtual std::optional<std::string> Get(std::string_view section,
+                                           std::string_view key) const = 0;
     virtual void Set(std::string_view section, std::string_view key, std::string_view value) = 0;
     // Every key and value of a section, in key order.
-    virtual std::vector<std::pair<std::string, std::string>> All(std::string_view section) const = 0;
+    virtual std::vector<std::pair<std::string, std::string>> All(
+        std::string_view section) const = 0;
 };
 
 }  // namespace tessary

@@ -54,7 +54,8 @@ public:
     }
 };
 
-// Offset of the first match of `what` at or after `from` in `text`, ignoring ASCII case; -1 if none.
+// Offset of the first match of `what` at or after `from` in `text`, ignoring ASCII case; -1 if
+// none.
 Pos FindIgnoringCase(std::string_view text, std::string_view what, Pos from);
 
 }  // namespace tessary

@@ -2,8 +2,6 @@
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <fstream>
 
 #include "app/app_harness.h"
 #include "app/documents/frm_find.h"
@@ -124,7 +123,8 @@ TEST_F(EditCommandsTest, FindDialogFindsInTheActiveWindowAndSaysWhenItCannot) {
 // The same characters, read from a Windows-1252 and from a UTF-8 file, are found at the same
 // places, and a match selects whole characters.
 TEST_F(EditCommandsTest, FindsNonAsciiTextInEitherEncoding) {
-    const std::string files[] = {"x\x80 caf\xE9 \x80 caf\xE9", "\xEF\xBB\xBFx\xE2\x82\xAC caf\xC3\xA9 \xE2\x82\xAC caf\xC3\xA9"};
+    const std::string files[] = {"x\x80 caf\xE9 \x80 caf\xE9",
+                                 "\xEF\xBB\xBFx\xE2\x82\xAC caf\xC3\xA9 \xE2\x82\xAC caf\xC3\xA9"};
     for (const std::string& bytes : files) {
         const std::string path = h.Path("find.htm");
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
