@@ -1,6 +1,8 @@
 #include "common/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -147,6 +149,30 @@ int LinkUnnamed(int fd, const std::string& folder, const std::string& base, std:
     return EEXIST;
 }
 
+// A kill after the new file got its temporary name and before the rename leaves that name
+// behind (the file itself is then still wholly old). Such names, of processes that are gone, go
+// before the next save or opening of the file.
+void RemoveLeftoverTemporaries(const std::string& folder, const std::string& base) {
+    const std::string prefix = "." + base + ".tsy-";
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    std::vector<std::string> gone;
+    while (dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view rest = name.substr(prefix.size());
+        const auto dash = rest.find('-');
+        if (dash == 0 || dash == std::string_view::npos || dash > 9 ||
+            rest.substr(0, dash).find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        const pid_t pid = pid_t(std::stol(std::string(rest.substr(0, dash))));
+        if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+            gone.emplace_back(name);
+    }
+    ::closedir(d);
+    for (const std::string& name : gone) ::unlink((folder + "/" + name).c_str());
+}
+
 }  // namespace
 
 SafeFileWriter::~SafeFileWriter() {
@@ -197,11 +223,13 @@ std::string SafeFileWriter::Open(const std::string& pathIn) {
         ::umask(mask);
         mode = 0666 & ~mask;
     }
+    RemoveLeftoverTemporaries(folder_, BaseNameOf(target_));
     // An unnamed file leaves nothing behind when the program dies before the rename.
     fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     unnamed_ = fd_ >= 0;
     if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        temp_ = folder_ + "/." + BaseNameOf(target_) + ".tsy-XXXXXX";
+        temp_ =
+            folder_ + "/." + BaseNameOf(target_) + ".tsy-" + std::to_string(::getpid()) + "-XXXXXX";
         fd_ = ::mkstemp(temp_.data());
         if (fd_ >= 0) ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
     }
@@ -348,6 +376,12 @@ std::string SafeFileWriter::Commit() {
         return Describe(err);
     }
     return {};
+}
+
+void RemoveLeftoverTemporaries(const std::string& path) {
+    std::string target;
+    if (ResolveLinks(path, target))
+        RemoveLeftoverTemporaries(DirectoryOf(target), BaseNameOf(target));
 }
 
 std::string WriteFileSafely(const std::string& path, std::string_view bytes,

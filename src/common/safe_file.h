@@ -56,6 +56,9 @@ private:
     std::uint64_t written_ = 0;
 };
 
+// Removes the temporary names beside the file that saves of processes now gone left behind.
+void RemoveLeftoverTemporaries(const std::string& path);
+
 // Tests replace write(2) to simulate a short write or a full disk.
 using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
 void SetWriteFunctionForTesting(WriteFunction fn);  // nullptr restores write(2)

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "common/safe_file.h"
+
 namespace tessary {
 namespace {
 
@@ -150,6 +152,7 @@ std::string InterruptedSaveQuestion(const SaveRecord& r, const SaveState& s) {
 }
 
 void OfferInterruptedSaves(Prompts& prompts, const std::string& path, const std::string& folder) {
+    if (!path.empty()) RemoveLeftoverTemporaries(path);
     for (InterruptedSave& save : FindInterruptedSaves(folder)) {
         const SaveRecord& r = save.Record();
         if (!path.empty() && !SameFile(r, path)) continue;

@@ -375,6 +375,28 @@ TEST(SaveKeepsWhatTheFileIs, ASaveKilledWhileWritingLeavesTheFileAsItWas) {
     }
 }
 
+// A kill between naming the new file and the rename leaves the name; the next save of the file
+// removes it when its process is gone, and leaves every other name alone.
+TEST(SaveKeepsWhatTheFileIs, TheNextSaveRemovesTemporaryNamesOfDeadSaves) {
+    Folder f;
+    const std::string path = f.Path("a.htm");
+    Spit(path, "old");
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = ".a.htm.tsy-" + std::to_string(child) + "-7";
+    const std::string alive = ".a.htm.tsy-" + std::to_string(::getppid()) + "-1";
+    const std::string others[] = {alive, ".a.htm.tsy-notes",
+                                  ".b.htm.tsy-" + std::to_string(child) + "-1"};
+    Spit(f.Path(dead), "new");
+    for (const std::string& n : others) Spit(f.Path(n), "x");
+    ASSERT_EQ(WriteFileSafely(path, "newer"), "");
+    std::set<std::string> left(std::begin(others), std::end(others));
+    left.insert("a.htm");
+    EXPECT_EQ(Names(f.root), left);
+    EXPECT_EQ(Slurp(path), "newer");
+}
+
 // As an ordinary user (the tests may run as root): a fork takes the identity of "nobody".
 TEST(SaveKeepsWhatTheFileIs, AnOrdinaryUserCannotSaveWhatTheyCannotWrite) {
     if (!kRoot) GTEST_SKIP() << "needs root to take another identity";

@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "core/shell/editor.h"
 #include "fakes/fake_editor.h"
 #include "fakes/fake_prompts.h"
+#include "server/core/quorlin32.h"
 
 namespace tessary {
 namespace {
@@ -220,6 +223,42 @@ TEST(InterruptedSaves, OpeningTheFileAsksFirstAndReadsTheResult) {
     EXPECT_EQ(h.Active()->text.Text(), "new");
     EXPECT_EQ(Slurp(other), "new content");
     EXPECT_EQ(FindInterruptedSaves(journal).size(), 1u);
+}
+
+// The server writes through the same journal: its TextFileSaver killed while it overwrites a file
+// with a second name is asked about at the editor's next start.
+TEST(InterruptedSaves, AServerSaveKilledWhileOverwritingIsAskedAboutAtTheNextStart) {
+    Place p;
+    const std::string old(4 << 20, 'o');
+    Spit(p.file, old);
+    ASSERT_EQ(::link(p.file.c_str(), (p.root / "other.htm").c_str()), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            quorlin::Quorlin32().TextFileSaver(p.file, std::string(16 << 20, 'n'));
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    // Killed the moment its record is there: from then on the file is being overwritten.
+    bool killed = false;
+    for (int i = 0; i < 300000 && !killed; ++i) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(p.journal, ec))
+            if (e.path().extension() == ".save") killed = ::kill(child, SIGKILL) == 0;
+        if (!killed) ::usleep(100);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(killed && WIFSIGNALED(status)) << "the save finished before it could be killed";
+    test::FakePrompts prompts;
+    prompts.answers = {MsgAnswer::No};
+    OfferInterruptedSaves(prompts, {}, p.journal);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_NE(prompts.messages[0].text.find(p.file), std::string::npos);
+    EXPECT_TRUE(Slurp(p.file) == old);
+    EXPECT_TRUE(p.JournalEmpty());
 }
 
 }  // namespace
