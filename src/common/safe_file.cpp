@@ -18,7 +18,7 @@
 #include <set>
 #include <vector>
 
-#include "common/file_copy.h"
+#include "common/file_system.h"
 #include "common/save_journal.h"
 
 namespace tessary {

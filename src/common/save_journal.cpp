@@ -19,7 +19,8 @@
 #include <new>
 #include <set>
 
-#include "common/file_copy.h"
+#include "common/file_system.h"
+#include "common/line_values.h"
 
 namespace tessary {
 namespace {
@@ -35,44 +36,6 @@ constexpr std::size_t kMaxBaseName = 150;      // room in a 255-byte name for wh
 
 std::string Describe(int err) {
     return std::strerror(err);
-}
-
-bool EndsWith(std::string_view s, std::string_view end) {
-    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
-}
-
-// Values are one line each: a newline in a path is escaped.
-std::string Escape(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '%')
-            out += "%25";
-        else if (c == '\n')
-            out += "%0A";
-        else if (c == '\r')
-            out += "%0D";
-        else
-            out += c;
-    }
-    return out;
-}
-
-std::string Unescape(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            const std::string hex(s.substr(i + 1, 2));
-            char* end = nullptr;
-            const long v = std::strtol(hex.c_str(), &end, 16);
-            if (end == hex.c_str() + 2) {
-                out += char(v);
-                i += 2;
-                continue;
-            }
-        }
-        out += s[i];
-    }
-    return out;
 }
 
 bool ParseNumber(const std::string& s, std::uint64_t& out) {
@@ -152,19 +115,6 @@ bool SyncFolder(const std::string& folder) {
     return ok;
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* d = ::opendir(folder.c_str());
-    if (!d) return names;
-    while (dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The whole of a small regular file, without waiting or reading past `limit`.
 bool ReadSmallFile(int fd, std::size_t limit, std::string& out) {
     struct stat st {};
@@ -223,21 +173,22 @@ std::string SaveJournalFolder() {
 
 std::string FormatSaveRecord(const SaveRecord& r) {
     std::string s(kMagic);
-    s += "program: " + Escape(r.program) + "\n";
-    s += "path: " + Escape(r.path) + "\n";
+    s += "program: " + EscapeLineValue(r.program) + "\n";
+    s += "path: " + EscapeLineValue(r.path) + "\n";
     s += "device: " + std::to_string(r.device) + "\n";
     s += "inode: " + std::to_string(r.inode) + "\n";
-    s += "old: " + Escape(BaseNameOf(r.oldCopy)) + "\n";
+    s += "old: " + EscapeLineValue(BaseNameOf(r.oldCopy)) + "\n";
     s += "old size: " + std::to_string(r.oldSize) + "\n";
-    s += "new: " + Escape(BaseNameOf(r.newCopy)) + "\n";
+    s += "new: " + EscapeLineValue(BaseNameOf(r.newCopy)) + "\n";
     s += "new size: " + std::to_string(r.newSize) + "\n";
-    s += "time: " + Escape(r.time) + "\n";
+    s += "time: " + EscapeLineValue(r.time) + "\n";
     s += kEnd;
     return s;
 }
 
 std::optional<SaveRecord> ParseSaveRecord(std::string_view bytes, const std::string& folder) {
-    if (bytes.substr(0, kMagic.size()) != kMagic || !EndsWith(bytes, kEnd)) return std::nullopt;
+    if (bytes.substr(0, kMagic.size()) != kMagic || !std::string_view(bytes).ends_with(kEnd))
+        return std::nullopt;
     bytes.remove_prefix(kMagic.size());
     bytes.remove_suffix(kEnd.size());
     std::map<std::string, std::string> values;
@@ -248,7 +199,7 @@ std::optional<SaveRecord> ParseSaveRecord(std::string_view bytes, const std::str
         bytes.remove_prefix(nl + 1);
         const auto colon = line.find(": ");
         if (colon == std::string_view::npos) return std::nullopt;
-        values[std::string(line.substr(0, colon))] = Unescape(line.substr(colon + 2));
+        values[std::string(line.substr(0, colon))] = UnescapeLineValue(line.substr(colon + 2));
     }
     SaveRecord r;
     r.program = values["program"];
@@ -257,8 +208,10 @@ std::optional<SaveRecord> ParseSaveRecord(std::string_view bytes, const std::str
     const std::string oldName = values["old"], newName = values["new"];
     // The copies are the journal's own files: a name that leads elsewhere is no record of ours.
     for (const std::string* n : {&oldName, &newName})
-        if (n->empty() || n->find('/') != std::string::npos || *n == "." || *n == "..")
+        if (n->empty() || n->find_first_of(std::string_view("/\0", 2)) != std::string::npos ||
+            *n == "." || *n == "..")
             return std::nullopt;
+    if (r.path.find('\0') != std::string::npos) return std::nullopt;  // it would name another file
     if (r.path.empty() || r.path[0] != '/' || !ParseNumber(values["device"], r.device) ||
         !ParseNumber(values["inode"], r.inode) || !ParseNumber(values["old size"], r.oldSize) ||
         !ParseNumber(values["new size"], r.newSize))
@@ -431,7 +384,7 @@ std::vector<InterruptedSave> FindInterruptedSaves(const std::string& folder) {
     const std::vector<std::string> names = FolderEntries(folder);
     std::set<std::string> kept;  // copies that a record names, whoever holds it
     for (const std::string& name : names) {
-        if (!EndsWith(name, kRecordSuffix)) continue;
+        if (!std::string_view(name).ends_with(kRecordSuffix)) continue;
         const std::string path = folder + "/" + name;
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
@@ -453,7 +406,7 @@ std::vector<InterruptedSave> FindInterruptedSaves(const std::string& folder) {
     for (const std::string& name : names) {
         if (kept.count(name)) continue;
         for (std::string_view suffix : {kOldSuffix, kNewSuffix, kTempSuffix})
-            if (EndsWith(name, suffix) && Abandoned(folder, name, suffix))
+            if (std::string_view(name).ends_with(suffix) && Abandoned(folder, name, suffix))
                 ::unlink((folder + "/" + name).c_str());
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {

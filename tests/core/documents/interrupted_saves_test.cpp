@@ -39,6 +39,25 @@ void Overwrite(const std::string& path, const std::string& bytes) {
     ::close(fd);
 }
 
+// A save of `fresh` over `old` that died when the file held `now`: the record stays, its lock
+// free, as a process that dies leaves it.
+SaveRecord InterruptSave(const std::string& file, const std::string& old, const std::string& fresh,
+                         const std::string& now) {
+    Spit(file, old);
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    JournalEntry e;
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    EXPECT_EQ(e.Begin(file, st, fd), "");
+    ::close(fd);
+    EXPECT_EQ(::write(e.NewCopy(), fresh.data(), fresh.size()), ssize_t(fresh.size()));
+    EXPECT_EQ(e.Commit(fresh.size()), "");
+    const SaveRecord r = e.Record();
+    Overwrite(file, now);
+    e.Release();
+    return r;
+}
+
 // A folder with the saved file and its own journal.
 struct Place {
     Place() {
@@ -55,21 +74,8 @@ struct Place {
         ::unsetenv("XDG_STATE_HOME");
         fs::remove_all(root);
     }
-    // A save of `fresh` over `old` that died when the file held `now`. Returns the record.
     SaveRecord Interrupt(const std::string& old, const std::string& fresh, const std::string& now) {
-        Spit(file, old);
-        struct stat st {};
-        ::stat(file.c_str(), &st);
-        JournalEntry e;
-        const int fd = ::open(file.c_str(), O_RDONLY);
-        EXPECT_EQ(e.Begin(file, st, fd), "");
-        ::close(fd);
-        EXPECT_EQ(::write(e.NewCopy(), fresh.data(), fresh.size()), ssize_t(fresh.size()));
-        EXPECT_EQ(e.Commit(fresh.size()), "");
-        const SaveRecord r = e.Record();
-        Overwrite(file, now);
-        e.Release();  // as a process that dies: the record stays, its lock is free
-        return r;
+        return InterruptSave(file, old, fresh, now);
     }
     bool JournalEmpty() const { return !fs::exists(journal) || fs::is_empty(journal); }
     fs::path root;
@@ -197,21 +203,8 @@ TEST(InterruptedSaves, OpeningTheFileAsksFirstAndReadsTheResult) {
     test::EditorHarness h("interrupted");
     const std::string journal = h.Path("state/32tesv2/saves");
     const std::string file = h.Path("page.htm"), other = h.Path("other.htm");
-    auto interrupt = [&](const std::string& path) {
-        Spit(path, "old content");
-        struct stat st {};
-        ::stat(path.c_str(), &st);
-        JournalEntry e;
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        ASSERT_EQ(e.Begin(path, st, fd), "");
-        ::close(fd);
-        ASSERT_EQ(::write(e.NewCopy(), "new", 3), 3);
-        ASSERT_EQ(e.Commit(3), "");
-        Overwrite(path, "new content");
-        e.Release();
-    };
-    interrupt(file);
-    interrupt(other);
+    InterruptSave(file, "old content", "new", "new content");
+    InterruptSave(other, "old content", "new", "new content");
     h.prompts.answers = {MsgAnswer::Cancel, MsgAnswer::Cancel};
     h.editor->StartUp("");
     ASSERT_EQ(h.prompts.messages.size(), 2u);  // the start asks about both

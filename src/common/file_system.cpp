@@ -1,5 +1,6 @@
-#include "common/file_copy.h"
+#include "common/file_system.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,6 +65,19 @@ bool CopyFileBytes(int from, int to, std::uint64_t size) {
         at += std::uint64_t(n);
     }
     return true;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return names;
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace tessary
