@@ -218,6 +218,33 @@ TEST(InterruptedSaves, OpeningTheFileAsksFirstAndReadsTheResult) {
     EXPECT_EQ(FindInterruptedSaves(journal).size(), 1u);
 }
 
+// A copy of the old content that an earlier version left beside the file is offered when the file
+// is opened.
+TEST(InterruptedSaves, AnEarlierVersionsCopyBesideTheFileIsOfferedWhenItIsOpened) {
+    struct Case {
+        MsgAnswer answer;
+        std::string file;
+        bool copyKept;
+    } cases[] = {{MsgAnswer::Yes, "old content", false},
+                 {MsgAnswer::No, "new conold co", false},
+                 {MsgAnswer::Cancel, "new conold co", true}};
+    for (const Case& c : cases) {
+        Place p;
+        Spit(p.file, "new conold co");
+        const std::string copy = (p.root / ".index.htm.tsy-backup-Ab3xZ9").string();
+        Spit(copy, "old content");
+        Spit((p.root / ".other.htm.tsy-backup-Ab3xZ9").string(), "not this file's");
+        test::FakePrompts prompts;
+        prompts.answers = {c.answer};
+        OfferInterruptedSaves(prompts, p.file, p.journal);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_NE(prompts.messages[0].text.find(copy), std::string::npos);
+        EXPECT_EQ(Slurp(p.file), c.file);
+        EXPECT_EQ(fs::exists(copy), c.copyKept);
+        EXPECT_TRUE(fs::exists(p.root / ".other.htm.tsy-backup-Ab3xZ9"));
+    }
+}
+
 // The server writes through the same journal: its TextFileSaver killed while it overwrites a file
 // with a second name is asked about at the editor's next start.
 TEST(InterruptedSaves, AServerSaveKilledWhileOverwritingIsAskedAboutAtTheNextStart) {
