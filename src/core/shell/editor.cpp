@@ -9,6 +9,7 @@
 #include "core/documents/document_encoding.h"
 #include "core/documents/file_io.h"
 #include "core/documents/find.h"
+#include "core/documents/interrupted_saves.h"
 #include "core/documents/recovery.h"
 #include "core/projects/project_list.h"
 #include "core/shell/program_paths.h"
@@ -65,6 +66,7 @@ void Editor::StartUp(const std::string& commandLine) {
         }
     }
     ShowMainWindow();
+    OfferInterruptedSaves(prompts_);
     recover_->BeginRun();
     recover_->OfferRestore();
 }
@@ -183,6 +185,7 @@ void Editor::ChooseAndOpenFile() {
 }
 
 DocumentWindow* Editor::OpenDocumentFile(const std::string& path) {
+    OfferInterruptedSaves(prompts_, path);  // the file is made whole before it is read
     ReadResult r = ReadDocumentFile(path);
     if (!r.ok) {
         prompts_.Message(OpenFailureMessage(path, r));
