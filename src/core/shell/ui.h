@@ -16,7 +16,7 @@ public:
     // The project manager window: loaded (created) without showing, or shown.
     virtual void LoadProjectManager() = 0;
     virtual void ShowProjectManager() = 0;
-    // A new, hidden, empty document window with design defaults for slot n.
+    // A new, hidden, empty document window for slot n, with a new window's font and size.
     virtual DocumentWindow* CreateDocumentWindow(int slot) = 0;
     // The active document window, or nullptr when none is open.
     virtual DocumentWindow* ActiveDocumentWindow() = 0;
