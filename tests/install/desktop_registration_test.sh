@@ -75,8 +75,8 @@ desktop update-desktop-database "$tmp/usr/share/applications"
 for f in datfile.dat datfile2.dat datfile3.dat datfile4.dat; do
   mkdir -p "$tmp/config/32tesv2" && printf '/bin/true\r\n' > "$tmp/config/32tesv2/$f"
 done
-desktop gio mime application/x-tessaryproject | grep -q "^Default application for .*: org.tessary.Tessary.Project.desktop$" \
-  || fail "gio's default: $(desktop gio mime application/x-tessaryproject)"
+choice=$(desktop gio mime application/x-tessaryproject)
+grep -q "^Default application for .*: org.tessary.Tessary.Project.desktop$" <<<"$choice" || fail "gio's default: $choice"
 open_project "$tmp/usr/bin/tessary32"
 
 # The build copy starting again beside the package changes nothing of that. (Without its

@@ -49,8 +49,8 @@ cmake --install "$build" --prefix "$tmp/other prefix" >/dev/null
 DESTDIR="$tmp/stage" cmake --install "$build" --prefix /opt/tessary >/dev/null
 [ "$(service_exec "$tmp/stage/opt/tessary/$service")" = /opt/tessary/bin/quorlin32 ] \
   || fail "service Exec of a staged installation: $(cat "$tmp/stage/opt/tessary/$service")"
-zcat "$tmp/stage/opt/tessary/share/man/man1/tessary32.1.gz" | grep -qx '.I /opt/tessary/share/tessary/Tessary.hlp' \
-  || fail "the manual does not name the installed help file"
+page=$(zcat "$tmp/stage/opt/tessary/share/man/man1/tessary32.1.gz")
+grep -qx '.I /opt/tessary/share/tessary/Tessary.hlp' <<<"$page" || fail "the manual does not name the installed help file"
 
 # The manuals show the menu paths with "›".
 for page in tessary32 quorlin32; do
@@ -60,8 +60,9 @@ for page in tessary32 quorlin32; do
 done
 # The changelog's latest entry is this version.
 version=$(cd "$tmp" && "$prefix/bin/tessary32" --version) || fail "tessary32 --version"
-zcat "$share/doc/tessary/changelog.gz" | head -1 | grep -q "^tessary (${version#tessary32 }) " \
-  || fail "the changelog does not start with $version: $(zcat "$share/doc/tessary/changelog.gz" | head -1)"
+latest=$(zcat "$share/doc/tessary/changelog.gz")
+latest=${latest%%$'\n'*}
+[[ "$latest" == "tessary (${version#tessary32 }) "* ]] || fail "the changelog does not start with $version: $latest"
 
 # The prefix as it was installed, to see that running the programs adds nothing to it.
 (cd "$prefix" && find . | sort) > "$tmp/before"
