@@ -10,6 +10,7 @@ pkgs+=(librsvg2-bin)  # the icons' pixel sizes, drawn from their SVGs
 pkgs+=(dpkg-dev lintian)  # make package: Debian's build flags; the package's check
 pkgs+=(python3)  # the bootstrap's own test holds a lock as apt does
 pkgs+=(man-db)  # the installation's test reads the manuals as a user does
+pkgs+=(acl attr)  # the save tests give files access lists and attributes with setfacl and setfattr
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   echo "bootstrap: not a Debian-like system; these are the Debian names of what the build needs:" >&2
   echo "  ${pkgs[*]}" >&2
