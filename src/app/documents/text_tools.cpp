@@ -86,7 +86,7 @@ TextToolsState& TextToolsState::For(App& app) {
         return *s;
     auto* s = new TextToolsState(&main);
     s->setObjectName("TextToolsState");
-    s->defaultActivation.programFolder = app.editor().paths.ProgramFolder;
+    s->defaultActivation.programFolder = app.editor().paths().ProgramFolder;
     return *s;
 }
 
