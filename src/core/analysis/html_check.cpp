@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/analysis/html_chars.h"
+
 namespace tessary::analysis {
 namespace {
 
@@ -121,15 +123,6 @@ bool In(const std::string_view (&set)[N], std::string_view name) {
     return std::find(std::begin(set), std::end(set), name) != std::end(set);
 }
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-bool IsAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
 bool StartsWithNoCase(std::string_view t, std::size_t at, std::string_view word) {
     if (t.size() - std::min(t.size(), at) < word.size()) return false;
     for (std::size_t k = 0; k < word.size(); ++k)

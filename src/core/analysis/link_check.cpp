@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/analysis/html_chars.h"
+
 namespace tessary::analysis {
 namespace {
 
@@ -17,16 +19,6 @@ constexpr std::string_view kReferenceAttributes[] = {
     "href",   "src",    "background", "action", "code", "codebase", "dynsrc",
     "usemap", "lowsrc", "longdesc",   "cite",   "data", "poster",   "formaction",
 };
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-bool IsAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
 
 std::string LowerCopy(std::string_view s) {
     std::string out(s);
