@@ -9,6 +9,7 @@
 #include "core/documents/document_encoding.h"
 #include "core/documents/file_io.h"
 #include "core/documents/find.h"
+#include "core/documents/interrupted_saves.h"
 #include "core/documents/recovery.h"
 #include "core/projects/project_list.h"
 #include "core/shell/program_paths.h"
@@ -63,6 +64,7 @@ void Editor::StartUp(const std::string& commandLine) {
         }
     }
     ShowMainWindow();
+    OfferInterruptedSaves(prompts);
     Recover->BeginRun();
     Recover->OfferRestore();
 }
@@ -200,6 +202,7 @@ void Editor::ChooseAndOpenFile() {
 }
 
 DocumentWindow* Editor::OpenDocumentFile(const std::string& path) {
+    OfferInterruptedSaves(prompts, path);  // the file is made whole before it is read
     ReadResult r = ReadDocumentFile(path);
     if (!r.ok) {
         prompts.Message(OpenFailureMessage(path, r));
