@@ -54,8 +54,8 @@ public:
     // Says once that snapshots cannot be kept (naming the folder and the reason), and once when
     // they can again; nothing while that stays as it was told.
     void TellHealth();
-    // Called on the writing thread when snapshots start failing or work again: the program runs
-    // TellHealth on its own thread in answer. It must not call the recovery.
+    // Called on the writing thread when a snapshot's write fails, or works after a failure: the
+    // program runs TellHealth on its own thread in answer. It must not call the recovery.
     void OnHealthChanged(std::function<void()> wake) { store_.OnFailureChanged(std::move(wake)); }
 
     SnapshotStore& Store() { return store_; }

@@ -190,14 +190,14 @@ bool SnapshotStore::BeginRun() {
 
 bool SnapshotStore::FailBegin(int err) {
     std::lock_guard<std::mutex> lock(mutex_);
-    SetFailureLocked(Describe(err));
+    SetFailureLocked(Describe(err), false);
     return false;
 }
 
-void SnapshotStore::SetFailureLocked(std::string reason) {
-    const bool turned = reason.empty() != failure_.empty();
+void SnapshotStore::SetFailureLocked(std::string reason, bool wake) {
+    if (reason == failure_) return;
     failure_ = std::move(reason);
-    if (turned && failureChanged_) failureChanged_();
+    if (wake && failureChanged_) failureChanged_();
 }
 
 std::string SnapshotStore::SnapshotPath(int slot) const {
@@ -245,7 +245,7 @@ void SnapshotStore::Work() {
         job = Job{};  // the text copy goes before the next one is taken
         lock.lock();
         // The next snapshot tries again; the user is told once (Recovery::TellHealth).
-        if (wrote) SetFailureLocked(std::move(error));
+        if (wrote) SetFailureLocked(std::move(error), true);
         busy_ = false;
         if (order_.empty()) idle_.notify_all();
     }

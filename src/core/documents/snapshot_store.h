@@ -80,8 +80,8 @@ public:
     // Why snapshots cannot be kept: the system's description of what failed in the last write
     // (or in BeginRun, until a write works); "" while they can.
     std::string Failure() const;
-    // Called when Failure() turns from "" to a reason or back, on the thread that found it (the
-    // writing thread, or BeginRun's), with the store's lock held: it must not call the store.
+    // Called on the writing thread, with the store's lock held, when a write finds Failure()
+    // changed (it must not call the store). BeginRun's failure is its caller's to tell.
     void OnFailureChanged(std::function<void()> hook);
 
 private:
@@ -93,7 +93,7 @@ private:
     void Enqueue(int slot, Job job);
     void Work();
     bool FailBegin(int err);
-    void SetFailureLocked(std::string reason);
+    void SetFailureLocked(std::string reason, bool wake);
     bool RunAlive(const std::string& run) const;
 
     std::string folder_, run_;

@@ -91,34 +91,46 @@ TEST(SnapshotsWhileTyping, ABigDocumentWaitsLongerWhileTypingGoesOn) {
     }
 }
 
-// Snapshots that cannot be written are said once, from the writing thread through the event loop,
-// and again once when they can.
+// Snapshots that cannot be written are said once, when one is due (not at the start), from the
+// writing thread through the event loop when the folder goes away in the middle of the run, and
+// again once when they can be written.
 TEST(SnapshotsWhileTyping, AFolderThatCannotBeWrittenIsSaidOnceAndAgainWhenItCanBe) {
-    AppHarness h;
+    AppHarness h(false);
     h.editor().Recover().Timing.PauseMs = 20;
     const std::string folder = h.editor().Recover().Store().Folder();
+    const std::string state = fs::path(folder).parent_path().string();
+    fs::create_directories(fs::path(state).parent_path());
+    std::ofstream(state) << "in the way";
+    h.app->Start({});
+    QTest::qWait(300);
+    EXPECT_TRUE(h.prompts.messages.empty());
     frmNotePad* w = h.active();
     QTest::keyClicks(w->text1(), "a");
-    ASSERT_TRUE(WaitFor([&] { return SnapshotOf(h, 1).has_value(); }));
+    ASSERT_TRUE(WaitFor([&] { return h.prompts.messages.size() == 1; }));
+    const std::string cannot = "Tessary cannot keep recovery snapshots in " + folder + ": ";
+    EXPECT_EQ(h.prompts.LastMessage().find(cannot + "Not a directory."), 0u);
+    fs::remove(state);
+    QTest::keyClicks(w->text1(), "b");
+    ASSERT_TRUE(WaitFor([&] { return h.prompts.messages.size() == 2; }));
+    const std::string again = "Tessary keeps recovery snapshots in " + folder +
+                              " again: unsaved changes can be restored after a crash.";
+    EXPECT_EQ(h.prompts.LastMessage(), again);
+
     fs::rename(folder, folder + ".away");
     std::ofstream(folder) << "in the way";
-    QTest::keyClicks(w->text1(), "b");
-    ASSERT_TRUE(WaitFor([&] { return h.prompts.messages.size() == 1; }));
-    EXPECT_EQ(h.prompts.LastMessage().find("Tessary cannot keep recovery snapshots in " + folder +
-                                           ": Not a directory."),
-              0u);
     QTest::keyClicks(w->text1(), "c");
+    ASSERT_TRUE(WaitFor([&] { return h.prompts.messages.size() == 3; }));
+    EXPECT_EQ(h.prompts.LastMessage().find(cannot + "Not a directory."), 0u);
+    QTest::keyClicks(w->text1(), "d");
     QTest::qWait(300);
-    EXPECT_EQ(h.prompts.messages.size(), 1u);
+    EXPECT_EQ(h.prompts.messages.size(), 3u);
 
     fs::remove(folder);
     fs::rename(folder + ".away", folder);
-    QTest::keyClicks(w->text1(), "d");
-    ASSERT_TRUE(WaitFor([&] { return h.prompts.messages.size() == 2; }));
-    EXPECT_EQ(h.prompts.LastMessage(),
-              "Tessary keeps recovery snapshots in " + folder +
-                  " again: unsaved changes can be restored after a crash.");
-    EXPECT_TRUE(WaitFor([&] { return SnapshotOf(h, 1)->text == "abcd"; }));
+    QTest::keyClicks(w->text1(), "e");
+    ASSERT_TRUE(WaitFor([&] { return h.prompts.messages.size() == 4; }));
+    EXPECT_EQ(h.prompts.LastMessage(), again);
+    EXPECT_TRUE(WaitFor([&] { return SnapshotOf(h, 1)->text == "abcde"; }));
 }
 
 TEST(ChangesOnDisk, AWatchedFileReloadsOrAsksAndTheReloadIsOneUndoStep) {

@@ -223,6 +223,7 @@ TEST(Recovery, SaysOnceWhenSnapshotsCannotBeKeptAndOnceWhenTheyCanAgain) {
     };
     snapshot();
     snapshot();
+    EXPECT_EQ(woken, 0);  // the snapshot that found it says it
     ASSERT_EQ(h.prompts.messages.size(), 1u);
     EXPECT_EQ(h.prompts.messages[0].text, cannot);
     EXPECT_EQ(h.prompts.messages[0].icon, MsgIcon::Exclamation);
