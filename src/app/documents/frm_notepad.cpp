@@ -167,6 +167,7 @@ void frmNotePad::buildMenus() {
     addItem(run, "edgraphmnu", "&Edit Graphic");
     addItem(run, "mapappmnu", "&Map Program");
     addItem(run, "StartUsrPromnu", "&Start Yours");
+    addItem(run, "previewpanemnu", "Preview &Pane", QKeySequence(Qt::Key_F11));
 
     QMenu* window = addMenu(menuBar_, "mnuWindow", "&Window");
     window->addSeparator();

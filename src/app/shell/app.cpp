@@ -41,6 +41,7 @@ App::App(AppSeams seams) {
         ownSettings_ = std::make_unique<QtSettings>();
         seams.settings = ownSettings_.get();
     }
+    settings_ = seams.settings;
     if (!seams.launcher) {
         ownLauncher_ = std::make_unique<QtLauncher>();
         seams.launcher = ownLauncher_.get();

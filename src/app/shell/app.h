@@ -29,6 +29,8 @@ public:
     Editor& editor() { return *editor_; }
     frmMDI& mainWindow() { return *mainRaw_; }
     DocumentSafety& safety() { return *safety_; }
+    // The user's application settings.
+    SettingsStore& settings() { return *settings_; }
     // The active document window, or nullptr.
     frmNotePad* activeNotePad();
 
@@ -39,6 +41,7 @@ private:
     std::unique_ptr<Prompts> ownPrompts_;
     std::unique_ptr<SettingsStore> ownSettings_;
     std::unique_ptr<ProgramLauncher> ownLauncher_;
+    SettingsStore* settings_ = nullptr;
     std::unique_ptr<frmMDI> main_;
     frmMDI* mainRaw_ = nullptr;  // stays valid while main_ is being destroyed
     std::unique_ptr<Editor> editor_;

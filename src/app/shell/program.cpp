@@ -16,6 +16,8 @@ int RunProgram(int argc, char** argv, const std::function<void(App&)>& beforeSta
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     int toolkitArgc = 1;
+    // The preview's browser engine draws with the toolkit's own OpenGL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qapp(toolkitArgc, argv);
     QApplication::setApplicationName("Tessary");
     QApplication::setApplicationVersion(tessary::ProgramVersion());
