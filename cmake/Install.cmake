@@ -74,7 +74,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The server is started by the session bus (dbus-user-session on a systemd desktop, or another
 # package providing the bus); the desktop databases refresh through their triggers.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "dbus-user-session | dbus-session-bus")
+# The preview's browser engine runs its pages in a helper program that no library links.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "dbus-user-session | dbus-session-bus, libqt6webenginecore6-bin")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
 # The installation runs with the package's prefix (/usr) under a staging DESTDIR, so the files
 # written at install time name /usr, not the staging folder.

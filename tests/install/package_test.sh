@@ -26,4 +26,8 @@ dpkg-deb -x "$deb" "$tmp/root"
   || fail "the service file names $(cat "$tmp/root/usr/share/dbus-1/services/QUORLIB.Quorlin32.service")"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ "$depends" == "dbus-user-session | dbus-session-bus, "* ]] || fail "Depends: $depends"
+# The preview's engine: its libraries (found from the program) and its helper program.
+for p in libqt6webenginewidgets6 libqt6webenginecore6 libqt6webenginecore6-bin; do
+  [[ ", $depends," == *", $p"[\ ,]* ]] || fail "Depends lacks $p: $depends"
+done
 echo "package: ok"

@@ -95,12 +95,14 @@ PreviewPane::PreviewPane(App& app)
 
     connect(this, &QDockWidget::dockLocationChanged, this, [this] { savePane(); });
     connect(app.mainWindow().mdiArea(), &QMdiArea::subWindowActivated, this, [this] {
-        if (isVisible()) follow(app_.activeNotePad());
+        if (isVisible() && !app_.mainWindow().tearingDown())
+            follow(app_.mainWindow().activeNotePad());
     });
 }
 
 PreviewPane::~PreviewPane() {
     detach();
+    if (page_) PreviewProfile::Instance().Allow = nullptr;
 }
 
 void PreviewPane::buildControls() {
