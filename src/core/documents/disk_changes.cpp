@@ -111,6 +111,7 @@ void DiskChanges::Reload(int slot, Entry& entry) {
     s.window->Text().SetText(r.bytes);
     ed_.ui.SetWaitCursor(false);
     s.Changed = false;
+    s.TextAsRead = true;
     entry.state = before;
     ed_.Recover->Forget(slot);
 }

@@ -91,6 +91,7 @@ bool ChangeDocumentEncoding(Editor& editor, DocumentWindow& window, DocumentEnco
     if (from == to) return true;
     TextTarget& target = window.Text();
     const bool changed = editor.Documents.Slot(n).Changed;
+    const bool asRead = editor.Documents.Slot(n).TextAsRead;
     // An unchanged document is what its file holds: the same bytes are read in the new encoding.
     std::optional<std::string> bytes;
     if (!changed && from.encoding != to.encoding) bytes = DocumentBytes(target.Text(), from);
@@ -106,6 +107,7 @@ bool ChangeDocumentEncoding(Editor& editor, DocumentWindow& window, DocumentEnco
         if (text != target.Text()) target.SetText(text);
         editor.SetEncoding(n, to);
         editor.Documents.Slot(n).Changed = !same;
+        editor.Documents.Slot(n).TextAsRead = asRead;
         return true;
     }
     if (to.encoding == TextEncoding::Windows1252) {
@@ -124,6 +126,7 @@ bool ChangeDocumentEncoding(Editor& editor, DocumentWindow& window, DocumentEnco
     // The characters stay; the file changes at the next save.
     editor.SetEncoding(n, to);
     editor.TextChanged(n);
+    editor.Documents.Slot(n).TextAsRead = asRead;  // an encoding is no edit of the text
     return true;
 }
 

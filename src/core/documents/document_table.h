@@ -12,6 +12,9 @@ struct DocumentSlot {
     DocumentWindow* window = nullptr;
     bool Free = false;
     bool Changed = false;
+    // The text is the file's as it was read, not edited since: a save writes it back as it is,
+    // without the CR LF a save puts after a text that does not end a line.
+    bool TextAsRead = false;
     // How the document's file is written; read from the file when it was opened.
     DocumentEncoding Encoding;
     // The save has told the user once that the declared charset differs from the encoding.

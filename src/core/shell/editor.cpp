@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/codepage.h"
+#include "common/line_ends.h"
 #include "core/documents/disk_changes.h"
 #include "core/documents/document_encoding.h"
 #include "core/documents/file_io.h"
@@ -112,6 +113,7 @@ DocumentWindow* Editor::CreateWindow(int slot, const std::string& caption) {
     s.Free = false;
     w->SetCaption(caption);
     s.Changed = false;
+    s.TextAsRead = false;
     s.Encoding = DocumentEncoding();
     s.CharsetNoted = false;
     ui.ApplyToolbarRule(true);
@@ -133,7 +135,9 @@ void Editor::SetEncoding(int slot, DocumentEncoding encoding) {
 }
 
 void Editor::TextChanged(int slot) {
-    if (Documents.Has(slot)) Documents.Slot(slot).Changed = true;
+    if (!Documents.Has(slot)) return;
+    Documents.Slot(slot).Changed = true;
+    Documents.Slot(slot).TextAsRead = false;
 }
 
 bool Editor::CloseDialogue(DocumentWindow& window) {
@@ -219,6 +223,7 @@ DocumentWindow* Editor::OpenDocumentFile(const std::string& path) {
     w->Text().SetText(r.bytes);
     r.bytes = std::string();
     Documents.Slot(n).Changed = false;
+    Documents.Slot(n).TextAsRead = true;
     Disk->Record(n, path);
     w->Show();
     ui.SetWaitCursor(false);
@@ -242,6 +247,7 @@ bool Editor::WriteDocument(DocumentWindow& window, const std::string& path) {
     const int slot = window.Slot();
     const DocumentEncoding encoding =
         Documents.Has(slot) ? Documents.Slot(slot).Encoding : DocumentEncoding();
+    const bool asRead = Documents.Has(slot) && Documents.Slot(slot).TextAsRead;
     ui.SetWaitCursor(true);
     const std::string_view text = window.Text().Text();
     SafeFileWriter file;
@@ -261,7 +267,8 @@ bool Editor::WriteDocument(DocumentWindow& window, const std::string& path) {
         SetEncoding(slot, encoding);
         return false;
     }
-    if (error.empty()) error = file.Write("\r\n");
+    // A file that ends without a line end keeps that end until the text is edited.
+    if (error.empty() && !asRead && !EndsWithLineEnd(text)) error = file.Write("\r\n");
     if (error.empty()) error = file.Commit();
     ui.SetWaitCursor(false);
     if (!error.empty()) {

@@ -60,7 +60,7 @@ TEST(SnapshotsWhileTyping, TakenAfterAPauseOrWhenTypingGoesOnAndGoneWhenSaved) {
         h.editor().SaveActiveDocument();
         h.editor().Recover->Store().Flush();
         EXPECT_FALSE(SnapshotOf(h, 1));
-        EXPECT_EQ(ReadWholeFile(path).bytes, "abc\r\n\r\n");
+        EXPECT_EQ(ReadWholeFile(path).bytes, "abc\r\n");
     }
     DocumentSafety::PauseMs = 2000;
     DocumentSafety::LongestMs = 30000;
