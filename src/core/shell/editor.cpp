@@ -35,7 +35,18 @@ Editor::~Editor() = default;
 
 // --- start-up
 
-void Editor::StartUp(const std::string& commandLine) {
+namespace {
+
+// Paths here start with "/": a file of that name is a document, even one in "/proc" or "/pub".
+bool NamesAFile(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    return !ec && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
+}
+
+}  // namespace
+
+void Editor::StartUp(const std::string& commandLine, std::ostream& errors) {
     CommandLine = commandLine;
     if (commandLine.empty()) {
         ShowMainWindow();
@@ -48,7 +59,7 @@ void Editor::StartUp(const std::string& commandLine) {
             rest = commandLine.substr(3);
         }
         for (char& c : sw) c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (sw == "/p") {
+        if (sw == "/p" && !NamesAFile(ResolveStartPath(commandLine))) {
             ShowMainWindow();
             ui.ShowProjectManager();
             Projects->OpenProjectFile(ResolveStartPath(rest));
@@ -57,7 +68,7 @@ void Editor::StartUp(const std::string& commandLine) {
             // A desktop starts programs in the home folder: a default project is read where it
             // exists, and not left behind where it does not.
             Projects->OpenProjectFile(ResolveStartPath("Project1.tsp"), false);
-            Projects->OpenFileInEditor(ResolveStartPath(commandLine));
+            Projects->OpenFileInEditor(ResolveStartPath(commandLine), &errors);
         }
     }
     ShowMainWindow();

@@ -2,6 +2,7 @@
 // The editor's application logic: start-up, the document table and its windows, files, exit.
 // Forms call into it; it drives the windows through Ui and DocumentWindow and asks the user
 // through Prompts. Subsystems hang off it as members that their own files define.
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -69,7 +70,8 @@ public:
 
     // --- start-up
     // The start-up routine with the command line (argv after the program name, joined by blanks).
-    void StartUp(const std::string& commandLine);
+    // Why a document named there did not open goes to `errors`.
+    void StartUp(const std::string& commandLine, std::ostream& errors = std::cerr);
     // Shows the main window; its first showing runs the main-window initialisation.
     void ShowMainWindow();
     bool MainWindowShown() const { return mainShown_; }
