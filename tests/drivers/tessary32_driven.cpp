@@ -41,7 +41,7 @@ void PrintWindows(App& app) {
     for (QMdiSubWindow* s : app.mainWindow().mdiArea()->subWindowList()) {
         auto* np = qobject_cast<frmNotePad*>(s->widget());
         if (!np) continue;
-        const bool changed = app.editor().Documents.Slot(np->Slot()).Changed;
+        const bool changed = np->document().Changed();
         std::printf("WINDOW %d %s %s\n", changed ? 1 : 0, Hex(np->Caption()).c_str(),
                     Hex(std::string(np->Text().Text())).c_str());
     }
