@@ -373,6 +373,7 @@ TEST(StartUpProject, AnExistingFileWhosePathStartsWithPIsOpenedNotTakenForTheSwi
         EditorHarness h;
         h.editor->StartUp(path);
         EXPECT_EQ(Captions(h), (Entries{"Untitled", path}));
+        EXPECT_EQ(h.Active()->text.text.substr(0, 5), path == "/proc/version" ? "Linux" : "Name:");
         EXPECT_EQ(Projects(h).Entries(), Entries{path});
         EXPECT_EQ(h.editor->CurrentProjectPath, "Untitled Project");
         EXPECT_TRUE(h.prompts.messages.empty()) << h.prompts.LastMessage();
