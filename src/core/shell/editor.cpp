@@ -10,6 +10,7 @@
 #include "core/documents/document_encoding.h"
 #include "core/documents/file_io.h"
 #include "core/documents/find.h"
+#include "core/documents/interrupted_saves.h"
 #include "core/documents/recovery.h"
 #include "core/projects/project_list.h"
 #include "core/shell/program_paths.h"
@@ -75,6 +76,7 @@ void Editor::StartUp(const std::string& commandLine, std::ostream& errors) {
         }
     }
     ShowMainWindow();
+    OfferInterruptedSaves(prompts);
     Recover->BeginRun();
     Recover->OfferRestore();
 }
@@ -212,6 +214,7 @@ void Editor::ChooseAndOpenFile() {
 }
 
 DocumentWindow* Editor::OpenDocumentFile(const std::string& path) {
+    OfferInterruptedSaves(prompts, path);  // the file is made whole before it is read
     ReadResult r = ReadDocumentFile(path);
     if (!r.ok) {
         prompts.Message(OpenFailureMessage(path, r));
