@@ -27,7 +27,7 @@ TEST(FilesInTheControl, EveryByteAndEveryLineEndSurvivesARoundTrip) {
     auto* w = static_cast<frmNotePad*>(h.editor().OpenDocumentFile(path));
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle().toStdString(), path);
-    EXPECT_FALSE(h.editor().Documents.Slot(2).Changed());
+    EXPECT_FALSE(h.editor().Documents().Slot(2).Changed());
     h.editor().SaveActiveDocument();
     EXPECT_TRUE(h.prompts.messages.empty());
     EXPECT_EQ(ReadWholeFile(path).bytes, bytes);
@@ -67,12 +67,12 @@ TEST(FilesInTheControl, EachEncodingRoundTripsByteForByte) {
         DocumentWindow* w = h.editor().OpenDocumentFile(path);
         ASSERT_TRUE(w) << c.what;
         const int slot = w->Slot();
-        EXPECT_EQ(h.editor().Documents.Slot(slot).Encoding(), c.encoding) << c.what;
+        EXPECT_EQ(h.editor().Documents().Slot(slot).Encoding(), c.encoding) << c.what;
         EXPECT_NE(w->Text().Text().find(c.shown), std::string_view::npos) << c.what;
         EXPECT_NE(w->Text().Text().substr(0, 3), kUtf8Bom) << c.what;
         h.editor().SaveActiveDocument();
         EXPECT_TRUE(ReadWholeFile(path).bytes == c.bytes) << c.what;
-        EXPECT_FALSE(h.editor().Documents.Slot(slot).Changed()) << c.what;
+        EXPECT_FALSE(h.editor().Documents().Slot(slot).Changed()) << c.what;
         QTest::keyClicks(static_cast<frmNotePad*>(w)->text1(), "x");
         h.editor().SaveActiveDocument();
         const std::string edited = ReadWholeFile(path).bytes;
@@ -151,7 +151,7 @@ TEST(FilesInTheControl, EnterFollowsTheDocumentsLineEndsAsItChanges) {
 
     h.editor().SaveActiveDocument();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "written\routside\r";
-    h.editor().Disk->Check(h.editor().Documents.Slot(w->Slot()));
+    h.editor().Disk().Check(h.editor().Documents().Slot(w->Slot()));
     ASSERT_EQ(std::string(w->Text().Text()), "written\routside\r");
     w->target().SetSelection(w->target().Length(), 0);
     EXPECT_EQ(TypeLine(w), "written\routside\r\rz");
