@@ -5,10 +5,19 @@
 //                          "Untitled" window, prints every window, then waits to be killed
 //   TESSARY_DRIVE=restore  answers Yes to the restore question, prints every window, then exits
 //                          normally: No to each close question, Cancel to the project file
+//   TESSARY_DRIVE=exit     shows the tool windows named in TESSARY_TOOLS (comma separated:
+//                          "properties" with one TopMost toggle, "check", "help" (a page written
+//                          into the working folder), "find"), prints
+//                          "SHOWN <name>" for each top-level window on screen and "READY", then
+//                          exits: TESSARY_EXIT=document runs File › Exit of the document window
+//                          (Cancel to the project file, OK to " Nothing Saved"); TESSARY_EXIT=main
+//                          closes the document and runs the main window's File › Exit.
+//                          Each dialog answered is printed as "ANSWERED <title or text>".
 // Each window is printed as "WINDOW <changed 0/1> <caption hex> <text hex>"; a line "READY" ends
 // the list. Any other dialog is printed as "UNEXPECTED <text>" and cancelled.
 #include <Qsci/qsciscintilla.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -20,12 +29,16 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
+#include "app/analysis/viewproform.h"
 #include "app/documents/document_safety.h"
 #include "app/documents/frm_notepad.h"
 #include "app/shell/app.h"
+#include "app/shell/commands.h"
 #include "app/shell/frm_mdi.h"
+#include "app/shell/help_viewer.h"
 #include "app/shell/program.h"
 
 using namespace tessary;
@@ -50,12 +63,24 @@ void PrintWindows(App& app) {
 }
 
 // Answers the modal dialogs of the run.
-void AnswerDialogs(bool restore) {
+void AnswerDialogs(const std::string& mode) {
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [restore] {
+    const bool restore = mode == "restore";
+    QObject::connect(timer, &QTimer::timeout, [restore, mode] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal) return;
         auto* box = qobject_cast<QMessageBox*>(modal);
+        if (mode == "exit") {
+            std::printf("ANSWERED %s\n",
+                        (box ? box->text() : modal->windowTitle()).toUtf8().constData());
+            std::fflush(stdout);
+            if (box)
+                box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click()
+                                             : box->reject();
+            else if (auto* d = qobject_cast<QDialog*>(modal))
+                d->reject();
+            return;
+        }
         if (box && restore && box->text().contains("did not end normally")) {
             box->button(QMessageBox::Yes)->click();
             return;
@@ -95,13 +120,45 @@ void Type(frmNotePad* w, const QString& text) {
     }
 }
 
+// The tool windows named, shown as a user opens them, then the exit.
+void ShowToolsAndExit(App& app) {
+    const QStringList tools = QString::fromLocal8Bit(std::getenv("TESSARY_TOOLS")).split(',');
+    frmNotePad* doc = app.activeNotePad();
+    for (const QString& tool : tools) {
+        if (tool == "properties") {
+            RunCommand("Profrmmnu", doc);
+            viewproform::Loaded()->topMostItem()->trigger();
+        } else if (tool == "check") {
+            RunCommand("checkhtmlmnu", doc);
+        } else if (tool == "help") {
+            std::ofstream("help.htm") << "<p>help</p>";
+            TheHelpViewer(&app.mainWindow()).showFile("help.htm");
+        } else if (tool == "find") {
+            RunCommand("mnuSFind", doc);
+        } else if (!tool.isEmpty()) {
+            std::printf("UNEXPECTED tool %s\n", tool.toUtf8().constData());
+        }
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) std::printf("SHOWN %s\n", w->objectName().toUtf8().constData());
+    std::printf("READY\n");
+    std::fflush(stdout);
+    const std::string how = std::getenv("TESSARY_EXIT") ? std::getenv("TESSARY_EXIT") : "";
+    if (how == "main") {
+        doc->action("mnuFClose")->trigger();
+        app.mainWindow().action("mnuFExit")->trigger();
+    } else {
+        doc->action("mnuFExit")->trigger();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = std::getenv("TESSARY_DRIVE") ? std::getenv("TESSARY_DRIVE") : "";
     DocumentSafety::PauseMs = 100;
     return RunProgram(
-        argc, argv, [mode](App&) { AnswerDialogs(mode == "restore"); },
+        argc, argv, [mode](App&) { AnswerDialogs(mode); },
         [mode](App& app) {
             QTimer::singleShot(0, [&app, mode] {
                 if (mode == "type") {
@@ -117,6 +174,8 @@ int main(int argc, char** argv) {
                     Type(file, "typed into the file\n");
                     Type(untitled, QString::fromUtf8("brand new \u20ac text\nsecond line"));
                     PrintWindows(app);
+                } else if (mode == "exit") {
+                    ShowToolsAndExit(app);
                 } else {
                     PrintWindows(app);
                     app.mainWindow().close();  // File › Exit: the exit sequence
