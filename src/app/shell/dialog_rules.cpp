@@ -1,5 +1,6 @@
 #include "app/shell/dialog_rules.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRect>
@@ -31,6 +32,12 @@ void KeepTypedText(QComboBox* combo) {
 void KeepTypedTextIn(QWidget* window) {
     if (!window) return;
     for (QComboBox* c : window->findChildren<QComboBox*>()) KeepTypedText(c);
+}
+
+void ShowNothingChosenOnFocus(QAbstractItemView* view) {
+    if (!view || view->currentIndex().isValid()) return;
+    // The view picks a current entry on focus only while none was ever set; setting none counts.
+    view->setCurrentIndex(QModelIndex());
 }
 
 void OrderTabChainByPosition(QWidget* window) {
