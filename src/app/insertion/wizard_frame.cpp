@@ -86,6 +86,7 @@ PathTriple::PathTriple(Editor& editor, const QString& label, const QString& butt
     relative_->setFocusPolicy(Qt::ClickFocus);
     QPalette grey = relative_->palette();
     grey.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+    grey.setColor(QPalette::Text, TextColourOn(grey.color(QPalette::Base)));
     relative_->setPalette(grey);
     g->addWidget(relative_, 2, 0);
     useRelative_ = new QCheckBox(check, this);

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/shell/qt_seams.h"
+#include "core/documents/text_colours.h"
+
 namespace tessary::app {
 
 void KeepTypedText(QComboBox* combo) {
@@ -32,6 +35,12 @@ void KeepTypedText(QComboBox* combo) {
 void KeepTypedTextIn(QWidget* window) {
     if (!window) return;
     for (QComboBox* c : window->findChildren<QComboBox*>()) KeepTypedText(c);
+}
+
+QColor TextColourOn(const QColor& ground) {
+    const ColourRef g = ColourRefOf(ground);
+    return ContrastRatio(kBlack, g) >= ContrastRatio(0xFFFFFF, g) ? QColor(Qt::black)
+                                                                  : QColor(Qt::white);
 }
 
 void ShowNothingChosenOnFocus(QAbstractItemView* view) {

@@ -1,5 +1,7 @@
 #pragma once
 // Rules every dialog of the program keeps, applied where its controls are made or as it shows.
+#include <QColor>
+
 class QAbstractItemView;
 class QComboBox;
 class QWidget;
@@ -13,6 +15,10 @@ namespace tessary::app {
 void KeepTypedText(QComboBox* combo);
 // KeepTypedText for every editable combo box inside the window.
 void KeepTypedTextIn(QWidget* window);
+
+// Black or white, whichever reads better on a ground of the program's own colour (a grey field, a
+// yellow dialog): text there does not take the desktop's colour, which suits the desktop's ground.
+QColor TextColourOn(const QColor& ground);
 
 // A list with nothing chosen shows nothing as chosen when it takes the focus. Qt's item views
 // otherwise make the first entry current then, drawn with a focus frame that looks chosen while
