@@ -226,7 +226,7 @@ TEST(ScriptForm, OkWritesTheChosenLanguageHelpOpensItsPageAndCancelForgets) {
 // Taking the focus chooses nothing and draws nothing as chosen: what OK writes is what shows.
 TEST(ScriptForm, AFreshListLooksUnchosenWithTheFocusUntilAKeyChooses) {
     AppHarness h;
-    Document(h, "");
+    DocumentWith(h, "");
     Show(h, "scriptmnu");
     auto* list = Control<QListWidget>(kScript, "Language");
     ASSERT_NE(list, nullptr);
