@@ -41,13 +41,13 @@
 #include <string>
 
 #include "app/analysis/viewproform.h"
-#include "app/documents/document_safety.h"
 #include "app/documents/frm_notepad.h"
 #include "app/shell/app.h"
 #include "app/shell/commands.h"
 #include "app/shell/frm_mdi.h"
 #include "app/shell/help_viewer.h"
 #include "app/shell/program.h"
+#include "core/documents/recovery.h"
 
 using namespace tessary;
 using namespace tessary::app;
@@ -175,9 +175,12 @@ void ShowToolsAndExit(App& app) {
 
 int main(int argc, char** argv) {
     const std::string mode = std::getenv("TESSARY_DRIVE") ? std::getenv("TESSARY_DRIVE") : "";
-    DocumentSafety::PauseMs = 100;
     return RunProgram(
-        argc, argv, [mode](App&) { AnswerDialogs(mode); },
+        argc, argv,
+        [mode](App& app) {
+            app.editor().Recover().Timing.PauseMs = 100;
+            AnswerDialogs(mode);
+        },
         [mode](App& app) {
             QTimer::singleShot(0, [&app, mode] {
                 if (mode == "type") {

@@ -58,8 +58,8 @@ private:
     QPointer<QObject> paletteFollower_;
 };
 
-// The design's font of text1, its colours from the palette, and the editor settings that keep
-// big documents fast.
+// text1's font (bold 8.5 pt sans serif), its colours from the palette, and the editor settings
+// that keep big documents fast.
 void SetUpEditingControl(QsciScintilla& sci);
 // The caret of a line of many megabytes stays lit: each blink would redraw the whole line.
 void StopCaretBlinkOnLongLines(QsciScintilla& sci);
