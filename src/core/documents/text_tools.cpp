@@ -1,6 +1,8 @@
 #include "core/documents/text_tools.h"
 
+#include "common/available_memory.h"
 #include "common/codepage.h"
+#include "common/dos_line_ends.h"
 #include "common/encoding.h"
 #include "core/documents/document_encoding.h"
 #include "core/documents/file_io.h"
@@ -30,10 +32,33 @@ void ForEachLine(std::string_view bytes, Fn fn) {
 
 }  // namespace
 
+std::uint64_t UnixToDosMemory(std::uint64_t bytes, std::uint64_t result) {
+    // The control's part is what a 100 MiB document was measured to take (bench/server_bench).
+    return bytes + result + 2 * result;
+}
+
 void ConvertLineEnds(Editor& editor, std::unique_ptr<UtilityObject>& utility,
-                     UtilityActivation& activation) {
+                     UtilityActivation& activation, MemoryProbe availableMemory) {
     DocumentWindow* window = editor.ActiveWindow();
     if (!window) return;
+    TextTarget& target = window->Text();
+    const std::string_view text = target.Text();
+    // Measured before anything is sent, so that the system's memory killer never ends the editor
+    // and its other documents half-way. The result is at most twice the text; only where that
+    // does not fit is the text counted for its true length.
+    const std::optional<std::uint64_t> available =
+        availableMemory ? availableMemory() : AvailableMemoryBytes();
+    std::uint64_t needed = UnixToDosMemory(text.size(), 2 * std::uint64_t(text.size()));
+    if (available && needed > *available) needed = UnixToDosMemory(text.size(), DosLength(text));
+    if (available && needed > *available) {
+        editor.prompts.Message("Unix To Dos needs about " + std::to_string(needed >> 20) +
+                                   " MB of memory for this document, and the machine has " +
+                                   std::to_string(*available >> 20) +
+                                   " MB available. Close other programs or documents and try "
+                                   "again.\n\nThe text is unchanged.",
+                               kAppTitle, MsgIcon::Exclamation);
+        return;
+    }
     std::string error;
     if (!utility) {
         utility = activation.CreateUtilityObject(error);
@@ -44,8 +69,7 @@ void ConvertLineEnds(Editor& editor, std::unique_ptr<UtilityObject>& utility,
             return;
         }
     }
-    TextTarget& target = window->Text();
-    std::string result;
+    HeldText result;
     editor.ui.SetWaitCursor(true);
     const bool ok = utility->CTextUnxToDos(target.Text(), result, error);
     editor.ui.SetWaitCursor(false);
@@ -59,7 +83,7 @@ void ConvertLineEnds(Editor& editor, std::unique_ptr<UtilityObject>& utility,
     // The window may have closed while the editor waited.
     if (editor.ActiveWindow() != window) return;
     // A text that comes back as it went keeps its caret and its undo history.
-    if (result != window->Text().Text()) window->Text().SetText(result);
+    if (result.text != window->Text().Text()) window->Text().SetText(result.text);
     editor.TextChanged(window->Slot());
 }
 
