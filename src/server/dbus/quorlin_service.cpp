@@ -8,6 +8,7 @@
 #include <QDBusObjectPath>
 #include <QDBusSignature>
 #include <QThread>
+#include <QWidget>
 #include <atomic>
 #include <type_traits>
 
@@ -69,10 +70,11 @@ using quorlin::ServedCall;
 // thread in order; positions are coalesced, so a fast transform never floods that thread.
 class CallProgress : public quorlin::ProgressWindow {
 public:
-    CallProgress(QObject* windowThread, std::shared_ptr<ServedCall> call)
-        : context_(windowThread), call_(std::move(call)) {}
+    using Lowest = std::function<const QWidget*(const ServedCall&)>;
+    CallProgress(QObject* windowThread, Lowest lowest, std::shared_ptr<ServedCall> call)
+        : context_(windowThread), lowest_(std::move(lowest)), call_(std::move(call)) {}
     void Show() override {
-        Post([](ServedCall& c) { c.window.Show(); });
+        Post([lowest = lowest_](ServedCall& c) { c.window.ShowBelow(lowest(c)); });
     }
     void SetMaximum(std::int64_t maximum) override {
         Post([maximum](ServedCall& c) { c.window.SetMaximum(maximum); });
@@ -100,6 +102,7 @@ private:
             context_, [call = call_, fn] { fn(*call); }, Qt::QueuedConnection);
     }
     QObject* context_;
+    Lowest lowest_;
     std::shared_ptr<ServedCall> call_;
 };
 
@@ -197,7 +200,8 @@ void QuorlinService::Enqueue(const std::shared_ptr<ServedCall>& call) {
 void QuorlinService::Start(const std::shared_ptr<ServedCall>& call) {
     call->running = true;
     pool_.start([this, call] {
-        CallProgress progress(this, call);
+        CallProgress progress(
+            this, [this](const ServedCall& c) { return LowestProgressWindow(c); }, call);
         const quorlin::Quorlin32 object = object_.ForCall(&progress);
         QDBusMessage reply;
         try {
@@ -226,6 +230,19 @@ void QuorlinService::Finished(const std::shared_ptr<ServedCall>& call) {
         queues_.erase(it);
     else
         Start(calls.front());
+}
+
+const QWidget* QuorlinService::LowestProgressWindow(const ServedCall& besides) const {
+    const QWidget* lowest = nullptr;
+    for (const auto& [client, calls] : queues_) {
+        const QWidget* w = calls.empty() || calls.front().get() == &besides
+                               ? nullptr
+                               : calls.front()->window.window();
+        if (w && w->isVisible() &&
+            (!lowest || w->frameGeometry().bottom() > lowest->frameGeometry().bottom()))
+            lowest = w;
+    }
+    return lowest;
 }
 
 void QuorlinService::ClientGone(const QString& client) {

@@ -16,6 +16,8 @@
 
 #include "server/core/quorlin32.h"
 
+class QWidget;
+
 namespace quorlin {
 class ServerLifetime;
 struct ServedCall;
@@ -60,6 +62,8 @@ private:
     void Enqueue(const std::shared_ptr<quorlin::ServedCall>& call);
     void Start(const std::shared_ptr<quorlin::ServedCall>& call);
     void Finished(const std::shared_ptr<quorlin::ServedCall>& call);
+    // The open progress window lowest on the screen, of the calls running beside this one.
+    const QWidget* LowestProgressWindow(const quorlin::ServedCall& besides) const;
 
     quorlin::Quorlin32& object_;
     quorlin::ServerLifetime* lifetime_;

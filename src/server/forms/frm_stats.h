@@ -29,6 +29,9 @@ public:
     explicit StatsProgress(bool letEventsIn) : letEventsIn_(letEventsIn) {}
     ~StatsProgress() override;
     void Show() override;
+    // Shown under another progress window that is open, so that the windows of transforms that
+    // run side by side do not hide one another.
+    void ShowBelow(const QWidget* above);
     void SetMaximum(std::int64_t maximum) override;
     void SetLabel(std::string_view title) override;
     void SetValue(std::int64_t value) override;
