@@ -45,7 +45,7 @@ void BM_CheckLinksInWindow(benchmark::State& state) {
     if (!g_harness) g_harness = new AppHarness;
     frmNotePad* w = g_harness->active();
     w->target().SetText(Text());
-    w->SetCaption("/nowhere/index.html");
+    w->document().SetPath("/nowhere/index.html");
     for (auto _ : state) {
         frmCheck& form = frmCheck::Show(*g_harness->app);
         QEventLoop loop;

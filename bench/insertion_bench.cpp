@@ -41,8 +41,8 @@ void RelativePathOnly(benchmark::State& st) {
 
 void MakeRelativePathOfActive(benchmark::State& st) {
     test::EditorHarness h("bench");
-    auto* w = static_cast<test::FakeDocumentWindow*>(h.ui.CreateDocumentWindow(1));
-    w->caption = kCurrent;
+    auto* w = h.NewWindow();
+    w->document.SetPath(kCurrent);
     w->Show();
     if (MakeRelativePath(*h.editor, kTarget) != "../../../../images/2024/spring/cats/cat.gif")
         st.SkipWithError("wrong result");

@@ -40,9 +40,9 @@ void BM_SnapshotUiThread(benchmark::State& state) {
         state.PauseTiming();
         w.Text().SetSelection(w.Text().Length() / 2, 0);
         w.Text().ReplaceSelection("x");
-        g_harness->editor().TextChanged(w.Slot());
+        w.document().SetChanged(true);
         state.ResumeTiming();
-        recover.Snapshot(w.Slot());
+        recover.Snapshot(w.document());
         state.PauseTiming();
         recover.Store().Flush();  // the writing thread's part, not the user's
         state.ResumeTiming();
@@ -69,7 +69,7 @@ void BM_SnapshotWritten(benchmark::State& state) {
     frmNotePad& w = Document(std::size_t(state.range(0)));
     auto& recover = *g_harness->editor().Recover;
     for (auto _ : state) {
-        recover.Snapshot(w.Slot());
+        recover.Snapshot(w.document());
         recover.Store().Flush();
     }
 }

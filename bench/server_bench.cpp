@@ -188,7 +188,7 @@ bool RunUnix2dos(const std::string& in, const std::string& out, double& wall, do
 // x_unix2dos is unix2dos's time over ours, cpu_x_unix2dos its CPU over that of every thread of
 // the editor and the server. editor_peak_x is the editor's peak resident memory during the
 // command beyond what it held before, per byte of the text (the memory file it sends is shared
-// memory outside that figure); server_peak_MiB is the server's.
+// memory outside that figure); server_peak_x is the same for the server.
 void BM_UnixToDosThroughTheBus(benchmark::State& state) {
     if (!g_bus || !g_bus->ok()) {
         state.SkipWithError("no private bus");
@@ -221,6 +221,7 @@ void BM_UnixToDosThroughTheBus(benchmark::State& state) {
         ResetPeak(::getpid());
         ResetPeak(server);
         const std::uint64_t before = StatusBytes(::getpid(), "VmRSS:");
+        const std::uint64_t serverBefore = StatusBytes(server, "VmRSS:");
         const double cpu0 = CpuSeconds(::getpid()) + CpuSeconds(server);
         const auto t0 = std::chrono::steady_clock::now();
         state.ResumeTiming();
@@ -229,7 +230,7 @@ void BM_UnixToDosThroughTheBus(benchmark::State& state) {
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         cpu += CpuSeconds(::getpid()) + CpuSeconds(server) - cpu0;
         peak = std::max(peak, double(StatusBytes(::getpid(), "VmHWM:") - before));
-        serverPeak = std::max(serverPeak, double(StatusBytes(server, "VmHWM:")));
+        serverPeak = std::max(serverPeak, double(StatusBytes(server, "VmHWM:") - serverBefore));
         state.ResumeTiming();
     }
     if (!g_harness->prompts.messages.empty()) {
@@ -247,7 +248,7 @@ void BM_UnixToDosThroughTheBus(benchmark::State& state) {
     state.counters["x_unix2dos"] = baseWall / wall;
     state.counters["cpu_x_unix2dos"] = baseCpu / cpu;
     state.counters["editor_peak_x"] = peak / double(text.size());
-    state.counters["server_peak_MiB"] = serverPeak / double(1 << 20);
+    state.counters["server_peak_x"] = serverPeak / double(text.size());
 }
 
 // One CTextUnxToDos call through the bus client, the text sent as a string or through a memory

@@ -5,11 +5,20 @@
 //                          "Untitled" window, prints every window, then waits to be killed
 //   TESSARY_DRIVE=restore  answers Yes to the restore question, prints every window, then exits
 //                          normally: No to each close question, Cancel to the project file
+//   TESSARY_DRIVE=save     types "x" at the start of the document opened from the command line,
+//                          prints "SAVING", saves it with File › Save, prints "SAVED <ms>", then
+//                          waits to be killed
+//   TESSARY_DRIVE=check    a start (with or without a document): prints "ASKED <text hex>" for each
+//   question
+//                          about an interrupted save and answers it with TESSARY_ANSWER (yes, no;
+//                          otherwise cancel), No to the restore question, then exits as restore
 // Each window is printed as "WINDOW <changed 0/1> <caption hex> <text hex>"; a line "READY" ends
 // the list. Any other dialog is printed as "UNEXPECTED <text>" and cancelled.
 #include <Qsci/qsciscintilla.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -41,7 +50,7 @@ void PrintWindows(App& app) {
     for (QMdiSubWindow* s : app.mainWindow().mdiArea()->subWindowList()) {
         auto* np = qobject_cast<frmNotePad*>(s->widget());
         if (!np) continue;
-        const bool changed = app.editor().Documents.Slot(np->Slot()).Changed;
+        const bool changed = np->document().Changed();
         std::printf("WINDOW %d %s %s\n", changed ? 1 : 0, Hex(np->Caption()).c_str(),
                     Hex(std::string(np->Text().Text())).c_str());
     }
@@ -50,14 +59,26 @@ void PrintWindows(App& app) {
 }
 
 // Answers the modal dialogs of the run.
-void AnswerDialogs(bool restore) {
+void AnswerDialogs(const std::string& mode) {
+    const bool check = mode == "check", restore = mode == "restore" || check;
+    const char* answer = std::getenv("TESSARY_ANSWER");
+    const QMessageBox::StandardButton interrupted =
+        answer && std::string(answer) == "yes"  ? QMessageBox::Yes
+        : answer && std::string(answer) == "no" ? QMessageBox::No
+                                                : QMessageBox::Cancel;
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [restore] {
+    QObject::connect(timer, &QTimer::timeout, [restore, check, interrupted] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal) return;
         auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && check && box->text().contains("did not finish.")) {
+            std::printf("ASKED %s\n", Hex(box->text().toStdString()).c_str());
+            std::fflush(stdout);
+            box->button(interrupted)->click();
+            return;
+        }
         if (box && restore && box->text().contains("did not end normally")) {
-            box->button(QMessageBox::Yes)->click();
+            box->button(check ? QMessageBox::No : QMessageBox::Yes)->click();
             return;
         }
         if (box && restore && box->text().contains("] has changed.")) {
@@ -101,7 +122,7 @@ int main(int argc, char** argv) {
     const std::string mode = std::getenv("TESSARY_DRIVE") ? std::getenv("TESSARY_DRIVE") : "";
     DocumentSafety::PauseMs = 100;
     return RunProgram(
-        argc, argv, [mode](App&) { AnswerDialogs(mode == "restore"); },
+        argc, argv, [mode](App&) { AnswerDialogs(mode); },
         [mode](App& app) {
             QTimer::singleShot(0, [&app, mode] {
                 if (mode == "type") {
@@ -117,6 +138,26 @@ int main(int argc, char** argv) {
                     Type(file, "typed into the file\n");
                     Type(untitled, QString::fromUtf8("brand new \u20ac text\nsecond line"));
                     PrintWindows(app);
+                } else if (mode == "save") {
+                    frmNotePad* file = app.activeNotePad();
+                    if (!file) {
+                        std::printf("UNEXPECTED windows\n");
+                        std::exit(2);
+                    }
+                    file->text1()->SendScintilla(QsciScintilla::SCI_DOCUMENTSTART);
+                    Type(file, "x");
+                    std::printf("SAVING\n");
+                    std::fflush(stdout);
+                    QElapsedTimer t;
+                    t.start();
+                    QAction* save = file->action("mnuFSave");
+                    if (!save) {
+                        std::printf("UNEXPECTED no File › Save\n");
+                        std::exit(2);
+                    }
+                    save->trigger();
+                    std::printf("SAVED %lld\n", static_cast<long long>(t.elapsed()));
+                    std::fflush(stdout);
                 } else {
                     PrintWindows(app);
                     app.mainWindow().close();  // File › Exit: the exit sequence

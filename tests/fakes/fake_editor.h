@@ -18,12 +18,15 @@ namespace tessary::test {
 
 class FakeUi;
 
-class FakeDocumentWindow : public DocumentWindow {
+// Its caption follows its document's path, as a window's title does.
+class FakeDocumentWindow : public DocumentWindow, private DocumentListener {
 public:
-    FakeDocumentWindow(FakeUi& ui, int slot) : ui_(ui), slot_(slot) {}
+    FakeDocumentWindow(FakeUi& ui, Document& document)
+        : caption(document.Path()), document(document), ui_(ui), slot_(document.Slot()) {
+        document.AddListener(*this);
+    }
     int Slot() const override { return slot_; }
-    std::string Caption() const override { return caption; }
-    void SetCaption(const std::string& c) override { caption = c; }
+    std::string Caption() const { return caption; }
     TextTarget& Text() override { return text; }
     void Show() override;
     void RequestClose() override;
@@ -33,12 +36,14 @@ public:
     void Type(const std::string& s);
 
     std::string caption;
+    Document& document;
     FakeTextTarget text;
     std::vector<std::string> recent;
     bool shown = false;
     bool closed = false;
 
 private:
+    void PathChanged(const Document& d) override { caption = d.Path(); }
     FakeUi& ui_;
     int slot_;
 };
@@ -68,9 +73,9 @@ public:
         projectManagerShown = true;
         events.push_back("pm-show");
     }
-    DocumentWindow* CreateDocumentWindow(int slot) override {
-        windows.push_back(std::make_unique<FakeDocumentWindow>(*this, slot));
-        events.push_back("window:" + std::to_string(slot));
+    DocumentWindow* CreateDocumentWindow(Document& document) override {
+        windows.push_back(std::make_unique<FakeDocumentWindow>(*this, document));
+        events.push_back("window:" + std::to_string(document.Slot()));
         return windows.back().get();
     }
     DocumentWindow* ActiveDocumentWindow() override { return active; }
@@ -98,7 +103,7 @@ public:
                     break;
                 }
         }
-        editor->RetireWindow(w->Slot());
+        editor->RetireWindow(*w);
     }
 };
 
@@ -115,7 +120,7 @@ inline void FakeDocumentWindow::Discard() {
 }
 inline void FakeDocumentWindow::Type(const std::string& s) {
     text.ReplaceSelection(s);
-    ui_.editor->TextChanged(slot_);
+    document.SetChanged(true);
 }
 
 // A fresh editor in a temporary program folder; the test's working directory is restored after.
@@ -145,6 +150,10 @@ public:
     }
     std::string Path(const std::string& rel) const { return (root / rel).string(); }
     FakeDocumentWindow* Active() { return ui.active; }
+    // A new empty document window, as File › New makes it; it becomes the active one.
+    FakeDocumentWindow* NewWindow() {
+        return static_cast<FakeDocumentWindow*>(editor->NewDocument());
+    }
 
     FakeUi ui;
     FakePrompts prompts;

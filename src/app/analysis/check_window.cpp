@@ -171,11 +171,10 @@ void frmCheck::Start(Kind kind, frmNotePad* document) {
     job->kind = kind;
     // The worker reads its own copy: the document can be edited or closed meanwhile.
     job->text = std::string(document->target().Text());
-    const std::string caption = document->Caption();
-    job->path = IsUntitledCaption(caption) ? std::string() : caption;
+    const Document& d = document->document();
+    job->path = d.HasFile() ? d.Path() : std::string();
     job->options.StyleWarnings = style_->isChecked();
-    if (app_.editor().Documents.Has(document->Slot()))
-        job->options.Encoding = app_.editor().Documents.Slot(document->Slot()).Encoding;
+    job->options.Encoding = d.Encoding();
     job_ = job;
     rows_.clear();
     list_->clear();

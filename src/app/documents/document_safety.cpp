@@ -51,11 +51,11 @@ void DocumentSafety::fileChanged(const QString& path) {
 }
 
 void DocumentSafety::checkActiveWindow() {
-    if (frmNotePad* np = app_.activeNotePad()) app_.editor().Disk->Check(np->Slot());
+    if (frmNotePad* np = app_.activeNotePad()) app_.editor().Disk->Check(np->document());
 }
 
 SnapshotTimer::SnapshotTimer(App& app, frmNotePad& window)
-    : QObject(&window), app_(app), slot_(window.Slot()) {
+    : QObject(&window), app_(app), window_(window) {
     pause_.setSingleShot(true);
     longest_.setSingleShot(true);
     connect(&pause_, &QTimer::timeout, this, &SnapshotTimer::take);
@@ -76,7 +76,9 @@ void SnapshotTimer::changed() {
 void SnapshotTimer::take() {
     pause_.stop();
     longest_.stop();
-    app_.editor().Recover->Snapshot(slot_);
+    // A closed window's document is no longer its own.
+    if (window_.document().Window() == &window_)
+        app_.editor().Recover->Snapshot(window_.document());
 }
 
 }  // namespace tessary::app

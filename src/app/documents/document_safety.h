@@ -43,7 +43,7 @@ private:
     void take();
 
     App& app_;
-    int slot_;
+    frmNotePad& window_;
     QTimer pause_, longest_;
 };
 

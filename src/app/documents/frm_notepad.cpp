@@ -18,8 +18,10 @@
 using namespace tessary;
 using namespace tessary::app;
 
-frmNotePad::frmNotePad(App& app, int slot) : app_(app), slot_(slot) {
+frmNotePad::frmNotePad(App& app, Document& document)
+    : app_(app), document_(document), slot_(document.Slot()) {
     setObjectName("frmNotePad");
+    setWindowTitle(Q(document.Path()));
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -37,19 +39,22 @@ frmNotePad::frmNotePad(App& app, int slot) : app_(app), slot_(slot) {
             [this](int, int type, const char*, int, int, int, int, int, int, int) {
                 if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
                             QsciScintillaBase::SC_MOD_BEFOREDELETE))
-                    app_.editor().TextChanged(slot_);
+                    document_.SetChanged(true);
             });
     menuBar_ = new QMenuBar(nullptr);
     menuBar_->setNativeMenuBar(false);
     buildMenus();
     app_.mainWindow().adoptMenuBar(menuBar_);
+    document_.AddListener(*this);
     RunCommand("DocumentWindowCreated", this);
 }
 
 frmNotePad::~frmNotePad() {
+    // The document outlives its window (the editor keeps every slot's document for the run).
+    document_.RemoveListener(*this);
     if (!retired_) {
         retired_ = true;
-        if (!app_.mainWindow().tearingDown()) app_.editor().RetireWindow(slot_);
+        if (!app_.mainWindow().tearingDown()) app_.editor().RetireWindow(*this);
     }
     app_.mainWindow().releaseMenuBar(menuBar_);
     delete menuBar_;
@@ -197,9 +202,13 @@ std::string frmNotePad::Caption() const {
     return S(windowTitle());
 }
 
-void frmNotePad::SetCaption(const std::string& caption) {
-    setWindowTitle(Q(caption));
-    if (QMdiSubWindow* s = subWindow()) s->setWindowTitle(Q(caption));
+void frmNotePad::PathChanged(const Document& document) {
+    setWindowTitle(Q(document.Path()));
+    if (QMdiSubWindow* s = subWindow()) s->setWindowTitle(Q(document.Path()));
+}
+
+void frmNotePad::EncodingChanged(const Document&) {
+    emit app_.mainWindow().documentEncodingChanged(slot_);
 }
 
 void frmNotePad::Show() {
@@ -246,7 +255,7 @@ void frmNotePad::closeEvent(QCloseEvent* e) {
     }
     e->accept();
     retired_ = true;
-    app_.editor().RetireWindow(slot_);
+    app_.editor().RetireWindow(*this);
 }
 
 bool frmNotePad::eventFilter(QObject* watched, QEvent* e) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/documents/scintilla_target.h"
+#include "core/documents/document.h"
 #include "core/documents/document_window.h"
 
 class QAction;
@@ -17,21 +18,25 @@ namespace tessary::app {
 class App;
 }
 
-class frmNotePad : public QWidget, public tessary::DocumentWindow {
+class frmNotePad : public QWidget,
+                   public tessary::DocumentWindow,
+                   private tessary::DocumentListener {
     Q_OBJECT
 public:
-    frmNotePad(tessary::app::App& app, int slot);
+    frmNotePad(tessary::app::App& app, tessary::Document& document);
     ~frmNotePad() override;
 
     // --- tessary::DocumentWindow
     int Slot() const override { return slot_; }
-    std::string Caption() const override;
-    void SetCaption(const std::string& caption) override;
     tessary::TextTarget& Text() override { return *target_; }
     void Show() override;
     void RequestClose() override;
     void Discard() override;
     void ShowRecentFiles(const std::vector<std::string>& paths) override;
+
+    // The document the window shows; its path is the window's caption.
+    tessary::Document& document() const { return document_; }
+    std::string Caption() const;
 
     QsciScintilla* text1() const { return text1_; }
     tessary::app::ScintillaTarget& target() { return *target_; }
@@ -54,8 +59,12 @@ protected:
 private:
     void buildMenus();
     void fillWindowList();
+    // --- tessary::DocumentListener
+    void PathChanged(const tessary::Document& document) override;
+    void EncodingChanged(const tessary::Document& document) override;
 
     tessary::app::App& app_;
+    tessary::Document& document_;
     int slot_;
     QsciScintilla* text1_ = nullptr;
     std::unique_ptr<tessary::app::ScintillaTarget> target_;

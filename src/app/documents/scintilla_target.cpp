@@ -1,194 +1,19 @@
 #include "app/documents/scintilla_target.h"
 
 #include <Qsci/qsciscintilla.h>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <string_view>
-#include <unordered_set>
+
+#include "core/documents/long_line_pieces.h"
 
 namespace tessary::app {
 
 namespace {
 constexpr int kMaxColourStyles = 30;  // styles 1..30; 32.. are Scintilla's own
-
-// The control measures a line in pieces between style changes and keeps the widths of pieces
-// shorter than 30 bytes in its position cache; longer pieces go through a full text layout every
-// time the line is laid out, which on a line of megabytes takes seconds at each edit and scroll.
-// So the pieces of long lines alternate between each colour's style and a twin of it that looks
-// the same (the style number with kTwinBit), ending at word and tag boundaries, so that they are
-// short and, being words and tags that recur, mostly found in the cache.
-constexpr unsigned char kTwinBit = 0x40;
-constexpr std::size_t kLongLine = 4096;  // lines up to this length are measured as they are
-// Each piece costs a cache look-up when the line is laid out: a piece takes in a few words or
-// tags before it ends, so that there are fewer look-ups.
-constexpr std::size_t kMinPiece = 16;
-constexpr std::size_t kMaxPiece = 26;  // and a character of up to 3 more bytes: under 30
-// Text whose words do not recur (inline base64 data, random letters) would miss the cache at
-// nearly every piece, and a miss costs as much as measuring a thousand characters from the
-// cache: there each character is a piece of its own, which the cache always holds.
-constexpr std::size_t kSample = 64 * 1024;
-constexpr std::size_t kStylingChunk = std::size_t(1) << 20;
-
-bool IsLineEnd(char c) {
-    return c == '\r' || c == '\n';
-}
-
-// What a byte means for the pieces: a control byte is drawn as a box of its own, a piece whatever
-// its style; a piece never ends in a blank, since the text layout gives trailing blanks no width;
-// pieces end before a tag, a blank, and after a tag's end or a quote.
-enum : unsigned char { kPlain, kControl, kInside, kBlank, kTagStart, kEndAfter };
-constexpr std::array<unsigned char, 256> kByteClass = [] {
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 0x20; ++c) t[std::size_t(c)] = kControl;
-    t[0x7F] = kControl;
-    for (int c = 0x80; c < 0xC0; ++c) t[std::size_t(c)] = kInside;  // inside a character
-    t['\t'] = t[' '] = kBlank;
-    t['<'] = kTagStart;
-    t['>'] = t['"'] = kEndAfter;
-    return t;
-}();
-
-#ifdef __SSE2__
-bool NoControlByte(const unsigned char* p) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);  // below 0x20
-    const __m128i del = _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F));
-    return _mm_movemask_epi8(_mm_or_si128(low, del)) == 0;
-}
-#endif
-
-// Where the piece starting at i (below to) ends.
-std::size_t PieceEnd(std::string_view text, std::size_t i, std::size_t to, std::size_t minPiece,
-                     std::size_t maxPiece) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t pieceStart = i;
-    // Below the shortest length only a control byte ends a piece.
-    const std::size_t shortest = std::min(to, pieceStart + minPiece);
-    ++i;
-#ifdef __SSE2__
-    // The bytes below the shortest length at once (fifteen of them in sixteen read) when none
-    // is a control byte, the usual case.
-    if (shortest - i <= 16 && to - i >= 16 && NoControlByte(p + i)) i = shortest;
-#endif
-    for (; i < shortest; ++i)
-        if (kByteClass[p[i]] == kControl) return i;
-    unsigned char before = kByteClass[p[i - 1]];
-    for (; i < to; ++i) {
-        const unsigned char cls = kByteClass[p[i]];
-        if (cls == kControl) return i;
-        if (cls != kInside && before != kBlank &&
-            (cls == kTagStart || cls == kBlank || before == kEndAfter ||
-             i - pieceStart >= maxPiece))
-            return i;
-        before = cls;
-    }
-    return to;
-}
-
-// Whether the word pieces of [from, to) mostly recur: of the pieces in the second half of a
-// sample, nearly all were seen in its first half.
-bool PiecesRecur(std::string_view text, std::size_t from, std::size_t to) {
-    const std::size_t end = std::min(to, from + kSample);
-    const std::size_t half = from + (end - from) / 2;
-    std::unordered_set<std::string_view> seen;
-    std::size_t later = 0, fresh = 0;
-    for (std::size_t i = from; i < end;) {
-        const std::size_t e = PieceEnd(text, i, end, kMinPiece, kMaxPiece);
-        const bool isNew = seen.insert(text.substr(i, e - i)).second;
-        if (i >= half) {
-            ++later;
-            fresh += isNew;
-        }
-        i = e;
-    }
-    return fresh * 32 <= later;
-}
-
-// Calls visit(start, end, twin) for each piece of [from, to), which lies inside one line, twin
-// telling which of the two styles the piece takes; twin carries on from the piece before. Word
-// pieces where they recur, else a character each. A control byte is a piece of its own that
-// keeps its style (twin false): it needs none.
-template <typename Visit>
-void ForEachPiece(std::string_view text, std::size_t from, std::size_t to, bool words, bool& twin,
-                  Visit&& visit) {
-    const std::size_t minPiece = words ? kMinPiece : 1;
-    const std::size_t maxPiece = words ? kMaxPiece : 1;
-    for (std::size_t i = from; i < to;) {
-        const bool control = kByteClass[static_cast<unsigned char>(text[i])] == kControl;
-        const std::size_t end = control ? i + 1 : PieceEnd(text, i, to, minPiece, maxPiece);
-        if (!control) twin = !twin;
-        visit(i, end, twin && !control);
-        i = end;
-    }
-}
-
-// Alternates the twin bit of styles[i] (the style of text[i]) between pieces of [from, to), which
-// lies inside one line.
-void MarkPieces(std::string_view text, std::size_t from, std::size_t to, bool words, bool& twin,
-                unsigned char* styles, std::size_t stylesStart) {
-    ForEachPiece(text, from, to, words, twin, [&](std::size_t start, std::size_t end, bool tw) {
-        const unsigned char bit = tw ? kTwinBit : 0;
-        for (std::size_t k = start; k < end; ++k) {
-            unsigned char& st = styles[k - stylesStart];
-            st = static_cast<unsigned char>((st & ~kTwinBit) | bit);
-        }
-    });
-}
-
-void MarkPieces(std::string_view text, std::size_t from, std::size_t to, unsigned char* styles,
-                std::size_t stylesStart) {
-    bool twin = false;
-    MarkPieces(text, from, to, PiecesRecur(text, from, to), twin, styles, stylesStart);
-}
-
-// Calls visit(from, to) for the part of every line longer than kLongLine inside [start, end).
-template <typename Visit>
-void ForEachLongLine(std::string_view text, std::size_t start, std::size_t end, Visit&& visit) {
-    const char* base = text.data();
-    auto lastLineEnd = [&](std::size_t from, std::size_t to) -> const char* {
-        const char* lf = static_cast<const char*>(memrchr(base + from, '\n', to - from));
-        const char* cr = static_cast<const char*>(memrchr(base + from, '\r', to - from));
-        return lf && cr ? std::max(lf, cr) : (lf ? lf : cr);
-    };
-    // Where the line holding start begins: only its last kLongLine bytes matter.
-    std::size_t lineStart = start;
-    while (lineStart > 0 && start - lineStart <= kLongLine && !IsLineEnd(text[lineStart - 1]))
-        --lineStart;
-    std::size_t at = start;
-    while (at < end) {
-        // A line end within kLongLine of the line's start makes it short, and so is every line
-        // up to the last line end before that point: a text of short lines goes by in leaps.
-        const std::size_t windowEnd = std::min(text.size(), lineStart + kLongLine + 1);
-        if (windowEnd > at) {
-            if (const char* last = lastLineEnd(at, windowEnd)) {
-                lineStart = at = std::size_t(last - base) + 1;
-                continue;
-            }
-        }
-        if (windowEnd - lineStart <= kLongLine) break;  // the last line, and a short one
-        const void* lf = std::memchr(base + at, '\n', end - at);
-        const std::size_t lfAt = lf ? std::size_t(static_cast<const char*>(lf) - base) : end;
-        const void* cr = std::memchr(base + at, '\r', lfAt - at);
-        const std::size_t lineEnd = cr ? std::size_t(static_cast<const char*>(cr) - base) : lfAt;
-        visit(at, lineEnd);
-        lineStart = at = lineEnd + 1;
-    }
-}
-
-// The end of the chunk of at most kStylingChunk bytes starting at at (below to), on a
-// character's boundary.
-std::size_t ChunkEnd(std::string_view text, std::size_t at, std::size_t to) {
-    std::size_t end = std::min(to, at + kStylingChunk);
-    while (end < to && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-    return end;
-}
-
 }  // namespace
+
+using namespace long_lines;
 
 void SetUpEditingControl(QsciScintilla& sci) {
     sci.setLexer(nullptr);
@@ -375,9 +200,9 @@ void ScintillaTarget::StyleRange(Pos start, Pos length, int style, bool onlyLong
     // The parts in long lines again, in pieces, a chunk at a time so that a line of many
     // megabytes needs no style buffer of its size.
     std::string styles, styled, before;
-    ForEachLongLine(text, from, to, [&](std::size_t a, std::size_t b) {
-        for (std::size_t at = a; at < b;) {
-            const std::size_t end = ChunkEnd(text, at, b);
+    for (const Span part : LongLineParts(text, from, to)) {
+        for (std::size_t at = part.from; at < part.to;) {
+            const std::size_t end = ChunkEnd(text, at, part.to);
             styled.resize(2 * (end - at) + 2);
             sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEDTEXT, long(windowStart + Pos(at)),
                                long(windowStart + Pos(end)), styled.data());
@@ -395,7 +220,7 @@ void ScintillaTarget::StyleRange(Pos start, Pos length, int style, bool onlyLong
             }
             at = end;
         }
-    });
+    }
 }
 
 void ScintillaTarget::StylePieces(std::string_view text, Pos textStart, std::size_t from,
@@ -409,7 +234,7 @@ void ScintillaTarget::StylePieces(std::string_view text, Pos textStart, std::siz
     long mask = -1;
     bool updates = true;
     std::string styles;
-    ForEachLongLine(text, from, to, [&](std::size_t a, std::size_t b) {
+    for (const Span part : LongLineParts(text, from, to)) {
         if (mask == -1) {
             // No one listens for restyling, and one redraw of the view afterwards does for the
             // runs' redraws: both would cost more than the runs themselves.
@@ -420,8 +245,8 @@ void ScintillaTarget::StylePieces(std::string_view text, Pos textStart, std::siz
             sci_.viewport()->setUpdatesEnabled(false);
         }
         bool twin = false;
-        for (std::size_t at = a; at < b;) {
-            const std::size_t end = ChunkEnd(text, at, b);
+        for (std::size_t at = part.from; at < part.to;) {
+            const std::size_t end = ChunkEnd(text, at, part.to);
             if (PiecesRecur(text, at, end)) {
                 ForEachPiece(text, at, end, true, twin,
                              [&](std::size_t start, std::size_t e, bool tw) {
@@ -442,7 +267,7 @@ void ScintillaTarget::StylePieces(std::string_view text, Pos textStart, std::siz
             }
             at = end;
         }
-    });
+    }
     if (mask != -1) {
         sci_.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
         sci_.viewport()->setUpdatesEnabled(updates);
@@ -458,11 +283,10 @@ void ScintillaTarget::ApplyColourRuns(Pos start, const std::vector<ColourRun>& r
     Pos chunkStart = start;
     auto flush = [&] {
         if (styles.empty()) return;
-        ForEachLongLine(text, std::size_t(chunkStart), std::size_t(chunkStart) + styles.size(),
-                        [&](std::size_t a, std::size_t b) {
-                            MarkPieces(text, a, b, reinterpret_cast<unsigned char*>(styles.data()),
-                                       std::size_t(chunkStart));
-                        });
+        for (const Span part :
+             LongLineParts(text, std::size_t(chunkStart), std::size_t(chunkStart) + styles.size()))
+            MarkPieces(text, part.from, part.to, reinterpret_cast<unsigned char*>(styles.data()),
+                       std::size_t(chunkStart));
         sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(chunkStart), 0L);
         sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, long(styles.size()), styles.data());
         chunkStart += Pos(styles.size());

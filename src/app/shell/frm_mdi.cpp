@@ -163,8 +163,8 @@ void frmMDI::ShowProjectManager() {
     RunCommand("ShowProjectManager");
 }
 
-DocumentWindow* frmMDI::CreateDocumentWindow(int slot) {
-    auto* np = new frmNotePad(app_, slot);
+DocumentWindow* frmMDI::CreateDocumentWindow(Document& document) {
+    auto* np = new frmNotePad(app_, document);
     QMdiSubWindow* sub = mdi_->addSubWindow(np);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     const QSize area = mdi_->viewport()->size();

@@ -32,13 +32,12 @@ public:
     std::string MainCaption() const override;
     void LoadProjectManager() override;
     void ShowProjectManager() override;
-    tessary::DocumentWindow* CreateDocumentWindow(int slot) override;
+    tessary::DocumentWindow* CreateDocumentWindow(tessary::Document& document) override;
     tessary::DocumentWindow* ActiveDocumentWindow() override;
     void ApplyToolbarRule(bool documentOpen) override;
     void SetWaitCursor(bool on) override;
     void ShowMainRecentFiles(const std::vector<std::string>& paths) override;
     void Quit() override;
-    void DocumentEncodingChanged(int slot) override { emit documentEncodingChanged(slot); }
 
 signals:
     // A document's encoding changed; the active one's may be shown elsewhere.

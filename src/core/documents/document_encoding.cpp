@@ -83,14 +83,13 @@ std::string Cp1252SaveRefusal(const EncodeError& bad, const std::string& path) {
            std::string(kOfferUtf8);
 }
 
-bool ChangeDocumentEncoding(Editor& editor, DocumentWindow& window, DocumentEncoding to) {
-    const int n = window.Slot();
-    if (!editor.Documents.Has(n)) return false;
-    const DocumentEncoding from = editor.Documents.Slot(n).Encoding;
+bool ChangeDocumentEncoding(Editor& editor, Document& document, DocumentEncoding to) {
+    if (!document.Text()) return false;
+    const DocumentEncoding from = document.Encoding();
     if (to.encoding == TextEncoding::Windows1252) to.bom = false;
     if (from == to) return true;
-    TextTarget& target = window.Text();
-    const bool changed = editor.Documents.Slot(n).Changed;
+    TextTarget& target = *document.Text();
+    const bool changed = document.Changed();
     // An unchanged document is what its file holds: the same bytes are read in the new encoding.
     std::optional<std::string> bytes;
     if (!changed && from.encoding != to.encoding) bytes = DocumentBytes(target.Text(), from);
@@ -104,8 +103,8 @@ bool ChangeDocumentEncoding(Editor& editor, DocumentWindow& window, DocumentEnco
         const std::string text = DecodeDocument(*bytes, to);
         bytes.reset();
         if (text != target.Text()) target.SetText(text);
-        editor.SetEncoding(n, to);
-        editor.Documents.Slot(n).Changed = !same;
+        document.SetEncoding(to);
+        document.SetChanged(!same);
         return true;
     }
     if (to.encoding == TextEncoding::Windows1252) {
@@ -122,20 +121,20 @@ bool ChangeDocumentEncoding(Editor& editor, DocumentWindow& window, DocumentEnco
         }
     }
     // The characters stay; the file changes at the next save.
-    editor.SetEncoding(n, to);
-    editor.TextChanged(n);
+    document.SetEncoding(to);
+    document.SetChanged(true);
     return true;
 }
 
 std::optional<DocumentEncoding> ActiveDocumentEncoding(Editor& editor) {
-    DocumentWindow* w = editor.ActiveWindow();
-    if (!w || !editor.Documents.Has(w->Slot())) return std::nullopt;
-    return editor.Documents.Slot(w->Slot()).Encoding;
+    Document* d = editor.ActiveDocument();
+    if (!d) return std::nullopt;
+    return d->Encoding();
 }
 
 bool ChangeActiveDocumentEncoding(Editor& editor, DocumentEncoding to) {
-    DocumentWindow* w = editor.ActiveWindow();
-    return w && ChangeDocumentEncoding(editor, *w, to);
+    Document* d = editor.ActiveDocument();
+    return d && ChangeDocumentEncoding(editor, *d, to);
 }
 
 std::optional<std::string> CharsetNote(std::string_view text, DocumentEncoding e,

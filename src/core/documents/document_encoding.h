@@ -12,7 +12,7 @@
 namespace tessary {
 
 class Editor;
-class DocumentWindow;
+class Document;
 class SafeFileWriter;
 
 // Writes the editor's text as a file in the given encoding (the byte-order mark first where the
@@ -36,7 +36,7 @@ inline constexpr std::string_view kOfferUtf8 = "Save the document as UTF-8 inste
 // Switches the window's document to another encoding. An unchanged document is read again from
 // the same bytes in the new encoding; a changed one keeps its characters and is written in the new
 // encoding at the next save. Refused with a message when the text does not fit Windows-1252.
-bool ChangeDocumentEncoding(Editor& editor, DocumentWindow& window, DocumentEncoding to);
+bool ChangeDocumentEncoding(Editor& editor, Document& document, DocumentEncoding to);
 
 // The encodings a document can be switched to, in the order they are offered.
 inline constexpr DocumentEncoding kEncodingChoices[] = {kWindows1252, kUtf8, kUtf8WithBom};

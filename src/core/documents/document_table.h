@@ -1,45 +1,35 @@
 #pragma once
-#include <string>
+#include <memory>
 #include <vector>
 
-#include "common/encoding.h"
+#include "core/documents/document.h"
 
 namespace tessary {
 
 class DocumentWindow;
 
-struct DocumentSlot {
-    DocumentWindow* window = nullptr;
-    bool Free = false;
-    bool Changed = false;
-    // How the document's file is written; read from the file when it was opened.
-    DocumentEncoding Encoding;
-    // The save has told the user once that the declared charset differs from the encoding.
-    bool CharsetNoted = false;
-};
-
-// The open document windows, numbered from 1. It grows when no slot is free and never shrinks.
+// The open documents, numbered from 1. It grows when no slot is free and never shrinks; each slot
+// keeps its Document for the whole run.
 class DocumentTable {
 public:
-    // The lowest free slot (its Free flag cleared), or a new slot past the highest.
+    // The lowest free slot (no longer free), or a new slot past the highest.
     int FindFreeSlot();
     bool AnyDocumentOpen() const;
     // Slot n, 1-based.
-    DocumentSlot& Slot(int n) { return slots_.at(std::size_t(n - 1)); }
-    const DocumentSlot& Slot(int n) const { return slots_.at(std::size_t(n - 1)); }
+    Document& Slot(int n) { return *slots_.at(std::size_t(n - 1)); }
+    const Document& Slot(int n) const { return *slots_.at(std::size_t(n - 1)); }
     int Count() const { return int(slots_.size()); }
     bool Has(int n) const { return n >= 1 && n <= Count(); }
+    // The document the window shows; nullptr when the window is not (or no longer) in the table.
+    Document* Of(const DocumentWindow& window);
     // The table of the main-window initialisation: exactly slot 1, in use.
     void Reset();
-    // Open windows in slot order.
+    // Open documents and their windows in slot order.
+    std::vector<Document*> OpenDocuments() const;
     std::vector<DocumentWindow*> OpenWindows() const;
 
 private:
-    std::vector<DocumentSlot> slots_;
+    std::vector<std::unique_ptr<Document>> slots_;
 };
-
-inline constexpr char kUntitled[] = "Untitled";
-// A caption whose first 8 characters are "Untitled" marks a document that has no file yet.
-bool IsUntitledCaption(const std::string& caption);
 
 }  // namespace tessary

@@ -1,5 +1,6 @@
 #pragma once
-// A document window (frmNotePad) as the core sees it.
+// A document window (frmNotePad) as the core sees it. Its caption is its document's path, which
+// it follows as the document's listener.
 #include <string>
 #include <vector>
 
@@ -11,9 +12,6 @@ class DocumentWindow {
 public:
     virtual ~DocumentWindow() = default;
     virtual int Slot() const = 0;
-    // The caption is also the document's file name; "Untitled..." marks one without a file.
-    virtual std::string Caption() const = 0;
-    virtual void SetCaption(const std::string& caption) = 0;
     virtual TextTarget& Text() = 0;
     // Shows the window and makes it the active document window.
     virtual void Show() = 0;

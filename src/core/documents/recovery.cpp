@@ -3,12 +3,18 @@
 #include <memory>
 
 #include "core/documents/disk_changes.h"
+#include "core/documents/document.h"
 #include "core/documents/file_io.h"
-#include "core/shell/editor.h"
+#include "core/seams/prompts.h"
 
 namespace tessary {
 
-Recovery::Recovery(Editor& editor, std::string folder) : ed_(editor), store_(std::move(folder)) {}
+Recovery::Recovery(Prompts& prompts, DiskChanges& disk, std::function<Document&()> newDocument,
+                   std::string folder)
+    : prompts_(prompts),
+      disk_(disk),
+      newDocument_(std::move(newDocument)),
+      store_(std::move(folder)) {}
 
 Recovery::~Recovery() {
     EndRun();
@@ -22,26 +28,26 @@ void Recovery::EndRun() {
     store_.EndRun();
 }
 
-void Recovery::Snapshot(int slot) {
-    if (!store_.Running() || !ed_.Documents.Has(slot)) return;
-    const DocumentSlot& s = ed_.Documents.Slot(slot);
-    if (s.Free || !s.Changed || !s.window) return;
+void Recovery::Snapshot(Document& document) {
+    if (!store_.Running() || document.Free() || !document.Changed() || !document.Text()) return;
     SnapshotInfo info;
-    info.caption = s.window->Caption();
+    info.caption = document.Path();
     info.time = SnapshotTime();
-    info.encoding = std::string(EncodingLabel(s.Encoding));
-    if (!IsUntitledCaption(info.caption))
-        if (const DiskState* d = ed_.Disk->Recorded(slot)) info.disk = *d;
+    info.encoding = std::string(EncodingLabel(document.Encoding()));
+    if (document.HasFile() && document.Disk()) info.disk = document.Disk()->state;
     // The last snapshot's buffer, once written, takes the next copy: its memory is in place
     // already, which makes the copy of a 100 MB text ten times faster than into fresh memory.
     if (!spare_ || spare_.use_count() > 1) spare_ = std::make_shared<std::string>();
-    const std::string_view text = s.window->Text().Text();
+    const std::string_view text = document.Text()->Text();
     spare_->assign(text.data(), text.size());
-    store_.Write(slot, FormatSnapshotHeader(info, spare_->size()), spare_);
+    store_.Write(document.Slot(), FormatSnapshotHeader(info, spare_->size()), spare_);
+    document.SetSnapshotted(true);
 }
 
-void Recovery::Forget(int slot) {
-    store_.Remove(slot);
+void Recovery::Forget(Document& document) {
+    if (!document.Snapshotted()) return;
+    store_.Remove(document.Slot());
+    document.SetSnapshotted(false);
 }
 
 std::string RestoreQuestion(const std::vector<SnapshotInfo>& snapshots) {
@@ -76,8 +82,8 @@ void Recovery::OfferRestore() {
     }
     std::vector<SnapshotInfo> infos;
     for (const tessary::Snapshot& s : found) infos.push_back(s.info);
-    const MsgAnswer a = ed_.prompts.Message(RestoreQuestion(infos), kAppTitle, MsgIcon::Question,
-                                            MsgButtons::YesNoCancel);
+    const MsgAnswer a = prompts_.Message(RestoreQuestion(infos), kAppTitle, MsgIcon::Question,
+                                         MsgButtons::YesNoCancel);
     if (a == MsgAnswer::Cancel) return;
     if (a == MsgAnswer::Yes) {
         for (tessary::Snapshot& s : found) {
@@ -93,16 +99,14 @@ void Recovery::OfferRestore() {
 void Recovery::Restore(const tessary::Snapshot& s) {
     // Restoring writes no file: the window only shows the text, marked changed, under its old
     // caption, so saving it is the user's own decision.
-    DocumentWindow* w = ed_.NewDocument();
-    const int slot = w->Slot();
-    w->SetCaption(s.info.caption);
+    Document& d = newDocument_();
+    d.SetPath(s.info.caption);
     // The encoding it had, so a save writes the bytes it would have written then.
-    ed_.SetEncoding(slot, EncodingFromLabel(s.info.encoding));
-    w->Text().SetText(s.text);
-    ed_.Documents.Slot(slot).Changed = true;
-    if (!IsUntitledCaption(s.info.caption) && s.info.disk)
-        ed_.Disk->RecordAs(slot, s.info.caption, *s.info.disk);
-    Snapshot(slot);
+    d.SetEncoding(EncodingFromLabel(s.info.encoding));
+    d.Text()->SetText(s.text);
+    d.SetChanged(true);
+    if (d.HasFile() && s.info.disk) disk_.RecordAs(d, *s.info.disk);
+    Snapshot(d);
 }
 
 }  // namespace tessary

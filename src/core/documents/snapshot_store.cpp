@@ -14,6 +14,9 @@
 #include <ctime>
 #include <set>
 
+#include "common/file_system.h"
+#include "common/line_values.h"
+
 namespace tessary {
 namespace {
 
@@ -24,40 +27,6 @@ constexpr std::string_view kLockSuffix = ".lock";
 
 bool EndsWith(std::string_view s, std::string_view end) {
     return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
-}
-
-// Header values are one line each: a newline in a caption (a path may hold one) is escaped.
-std::string Escape(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '%')
-            out += "%25";
-        else if (c == '\n')
-            out += "%0A";
-        else if (c == '\r')
-            out += "%0D";
-        else
-            out += c;
-    }
-    return out;
-}
-
-std::string Unescape(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            const std::string hex(s.substr(i + 1, 2));
-            char* end = nullptr;
-            const long v = std::strtol(hex.c_str(), &end, 16);
-            if (end == hex.c_str() + 2) {
-                out += char(v);
-                i += 2;
-                continue;
-            }
-        }
-        out += s[i];
-    }
-    return out;
 }
 
 std::string RunOf(std::string_view name) {
@@ -81,26 +50,13 @@ bool WriteAll(int fd, std::string_view bytes, int& err) {
     return true;
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* d = ::opendir(folder.c_str());
-    if (!d) return names;
-    while (dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 }  // namespace
 
 std::string FormatSnapshotHeader(const SnapshotInfo& info, std::size_t textLength) {
     std::string h(kMagic);
-    h += "caption: " + Escape(info.caption) + "\n";
-    h += "encoding: " + Escape(info.encoding) + "\n";
-    h += "time: " + Escape(info.time) + "\n";
+    h += "caption: " + EscapeLineValue(info.caption) + "\n";
+    h += "encoding: " + EscapeLineValue(info.encoding) + "\n";
+    h += "time: " + EscapeLineValue(info.time) + "\n";
     if (info.disk) h += "disk: " + FormatDiskState(*info.disk) + "\n";
     h += "length: " + std::to_string(textLength) + "\n\n";
     return h;
@@ -121,7 +77,7 @@ std::optional<Snapshot> ParseSnapshot(std::string_view bytes) {
         const std::size_t colon = line.find(": ");
         if (colon == std::string_view::npos) return std::nullopt;
         const std::string_view key = line.substr(0, colon);
-        const std::string value = Unescape(line.substr(colon + 2));
+        const std::string value = UnescapeLineValue(line.substr(colon + 2));
         if (key == "caption") {
             s.info.caption = value;
             haveCaption = true;

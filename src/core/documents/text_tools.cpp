@@ -84,7 +84,7 @@ void ConvertLineEnds(Editor& editor, std::unique_ptr<UtilityObject>& utility,
     if (editor.ActiveWindow() != window) return;
     // A text that comes back as it went keeps its caret and its undo history.
     if (result.text != window->Text().Text()) window->Text().SetText(result.text);
-    editor.TextChanged(window->Slot());
+    if (Document* d = editor.ActiveDocument()) d->SetChanged(true);
 }
 
 std::string ImportLines(std::string_view bytes) {
@@ -120,7 +120,7 @@ void ImportPasteAll(Editor& editor, std::string_view dialogText) {
     std::string text(dialogText);
     text += target.SelText();
     target.ReplaceSelection(text);
-    editor.TextChanged(window->Slot());
+    if (Document* d = editor.ActiveDocument()) d->SetChanged(true);
 }
 
 std::vector<std::string_view> PrintLines(std::string_view bytes) {
@@ -143,9 +143,8 @@ bool PrintDocument(Editor& editor, LinePrinter& printer) {
         return false;
     }
     // The print file holds the text in the document's own encoding, without a byte-order mark.
-    const int slot = window->Slot();
-    DocumentEncoding encoding =
-        editor.Documents.Has(slot) ? editor.Documents.Slot(slot).Encoding : DocumentEncoding();
+    const Document* document = editor.ActiveDocument();
+    DocumentEncoding encoding = document ? document->Encoding() : DocumentEncoding();
     encoding.bom = false;
     std::optional<std::string> encoded = DocumentBytes(window->Text().Text(), encoding);
     if (!encoded) {

@@ -31,8 +31,8 @@ bool WrapSelection(Editor& editor, std::string_view before, std::string_view aft
 }
 
 std::string MakeRelativePath(Editor& editor, std::string_view target) {
-    DocumentWindow* w = editor.ActiveWindow();
-    const std::string current = w ? w->Caption() : std::string(kUntitled);
+    Document* d = editor.ActiveDocument();
+    const std::string current = d ? d->Path() : std::string(kUntitled);
     return RelativePath(target, current);
 }
 

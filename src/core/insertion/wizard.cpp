@@ -69,8 +69,8 @@ std::string_view WizardHelpPage(std::string_view dialog) {
 std::string BrowseForFile(Editor& editor) {
     // A path relative to a document needs the document's own path first; with no document open
     // there is nothing to be relative to either.
-    DocumentWindow* w = editor.ActiveWindow();
-    if (!w || IsUntitledCaption(w->Caption())) {
+    Document* d = editor.ActiveDocument();
+    if (!d || !d->HasFile()) {
         editor.prompts.Message(kSaveBeforeBrowsing);
         return {};
     }

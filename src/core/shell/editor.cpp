@@ -9,6 +9,7 @@
 #include "core/documents/document_encoding.h"
 #include "core/documents/file_io.h"
 #include "core/documents/find.h"
+#include "core/documents/interrupted_saves.h"
 #include "core/documents/recovery.h"
 #include "core/projects/project_list.h"
 #include "core/shell/program_paths.h"
@@ -27,8 +28,11 @@ Editor::Editor(Ui& u, Prompts& p, SettingsStore& s, ProgramLauncher& l, EditorPa
       Projects(std::make_unique<ProjectList>(*this)),
       Programs(std::make_unique<ProgramPaths>(*this)),
       Find(std::make_unique<FindState>()),
-      Disk(std::make_unique<DiskChanges>(*this)),
-      Recover(std::make_unique<Recovery>(*this)) {}
+      Disk(std::make_unique<DiskChanges>(Documents, prompts, ui)),
+      Recover(std::make_unique<Recovery>(
+          prompts, *Disk, [this]() -> Document& { return *Documents.Of(*NewDocument()); })) {
+    Disk->Reloaded = [this](Document& d) { Recover->Forget(d); };
+}
 
 Editor::~Editor() = default;
 
@@ -60,6 +64,7 @@ void Editor::StartUp(const std::string& commandLine) {
         }
     }
     ShowMainWindow();
+    OfferInterruptedSaves(prompts);
     Recover->BeginRun();
     Recover->OfferRestore();
 }
@@ -100,20 +105,21 @@ void Editor::MainWindowInit() {
 
 // --- document windows
 
+Document* Editor::ActiveDocument() {
+    DocumentWindow* w = ui.ActiveDocumentWindow();
+    return w ? Documents.Of(*w) : nullptr;
+}
+
 TextTarget* Editor::ActiveTarget() {
     DocumentWindow* w = ui.ActiveDocumentWindow();
     return w ? &w->Text() : nullptr;
 }
 
-DocumentWindow* Editor::CreateWindow(int slot, const std::string& caption) {
-    DocumentWindow* w = ui.CreateDocumentWindow(slot);
-    DocumentSlot& s = Documents.Slot(slot);
-    s.window = w;
-    s.Free = false;
-    w->SetCaption(caption);
-    s.Changed = false;
-    s.Encoding = DocumentEncoding();
-    s.CharsetNoted = false;
+DocumentWindow* Editor::CreateWindow(int slot, const std::string& path) {
+    Document& d = Documents.Slot(slot);
+    d.Open(path);
+    DocumentWindow* w = ui.CreateDocumentWindow(d);
+    d.SetWindow(w);
     ui.ApplyToolbarRule(true);
     Recent->RefreshRecentFileMenus();
     return w;
@@ -126,20 +132,10 @@ DocumentWindow* Editor::NewDocument() {
     return w;
 }
 
-void Editor::SetEncoding(int slot, DocumentEncoding encoding) {
-    if (!Documents.Has(slot)) return;
-    Documents.Slot(slot).Encoding = encoding;
-    ui.DocumentEncodingChanged(slot);
-}
-
-void Editor::TextChanged(int slot) {
-    if (Documents.Has(slot)) Documents.Slot(slot).Changed = true;
-}
-
 bool Editor::CloseDialogue(DocumentWindow& window) {
-    const int slot = window.Slot();
-    if (!Documents.Has(slot) || !Documents.Slot(slot).Changed) return true;
-    const std::string caption = window.Caption();
+    Document* d = Documents.Of(window);
+    if (!d || !d->Changed()) return true;
+    const std::string caption = d->Path();
     MsgAnswer a = prompts.Message(
         "The text in [" + caption + "] has changed.\n\rDo you want to save the changes?",
         ui.MainCaption(), MsgIcon::Exclamation, MsgButtons::YesNoCancel);
@@ -151,13 +147,12 @@ bool Editor::CloseDialogue(DocumentWindow& window) {
     return SaveDocument(window, name);
 }
 
-void Editor::RetireWindow(int slot) {
-    if (!Documents.Has(slot)) return;
-    Recover->Forget(slot);
-    Disk->Forget(slot);
-    DocumentSlot& s = Documents.Slot(slot);
-    s.Free = true;
-    s.window = nullptr;
+void Editor::RetireWindow(DocumentWindow& window) {
+    Document* d = Documents.Of(window);
+    if (!d) return;
+    Recover->Forget(*d);
+    Disk->Forget(*d);
+    d->Retire();
     if (AnyDocumentOpen()) return;
     ui.ApplyToolbarRule(false);
     Recent->RefreshRecentFileMenus();
@@ -207,6 +202,7 @@ void Editor::ChooseAndOpenFile() {
 }
 
 DocumentWindow* Editor::OpenDocumentFile(const std::string& path) {
+    OfferInterruptedSaves(prompts, path);  // the file is made whole before it is read
     ReadResult r = ReadDocumentFile(path);
     if (!r.ok) {
         prompts.Message(OpenFailureMessage(path, r));
@@ -215,11 +211,12 @@ DocumentWindow* Editor::OpenDocumentFile(const std::string& path) {
     ui.SetWaitCursor(true);
     const int n = FindFreeSlot();
     DocumentWindow* w = CreateWindow(n, path);
-    Documents.Slot(n).Encoding = r.encoding;
+    Document& d = Documents.Slot(n);
+    d.SetEncoding(r.encoding);
     w->Text().SetText(r.bytes);
     r.bytes = std::string();
-    Documents.Slot(n).Changed = false;
-    Disk->Record(n, path);
+    d.SetChanged(false);
+    Disk->Record(d);
     w->Show();
     ui.SetWaitCursor(false);
     return w;
@@ -234,14 +231,15 @@ std::string Editor::AskSaveFileName(const std::string& proposed) {
 }
 
 bool Editor::SaveDocument(DocumentWindow& window, const std::string& path) {
-    if (!Disk->MaySave(window.Slot(), path)) return false;
-    return WriteDocument(window, path);
+    Document* d = Documents.Of(window);
+    if (!d) return false;
+    if (!Disk->MaySave(*d, path)) return false;
+    return WriteDocument(*d, path);
 }
 
-bool Editor::WriteDocument(DocumentWindow& window, const std::string& path) {
-    const int slot = window.Slot();
-    const DocumentEncoding encoding =
-        Documents.Has(slot) ? Documents.Slot(slot).Encoding : DocumentEncoding();
+bool Editor::WriteDocument(Document& document, const std::string& path) {
+    DocumentWindow& window = *document.Window();
+    const DocumentEncoding encoding = document.Encoding();
     ui.SetWaitCursor(true);
     const std::string_view text = window.Text().Text();
     SafeFileWriter file;
@@ -254,11 +252,11 @@ bool Editor::WriteDocument(DocumentWindow& window, const std::string& path) {
         // Nothing was written; the document may go to the same file as UTF-8 instead.
         if (prompts.Message(Cp1252SaveRefusal(bad, path), kAppTitle, MsgIcon::Exclamation,
                             MsgButtons::YesNo) != MsgAnswer::Yes ||
-            !Documents.Has(slot))
+            document.Free() || document.Window() != &window)
             return false;
-        SetEncoding(slot, kUtf8);
-        if (WriteDocument(window, path)) return true;
-        SetEncoding(slot, encoding);
+        document.SetEncoding(kUtf8);
+        if (WriteDocument(document, path)) return true;
+        document.SetEncoding(encoding);
         return false;
     }
     if (error.empty()) error = file.Write("\r\n");
@@ -268,14 +266,14 @@ bool Editor::WriteDocument(DocumentWindow& window, const std::string& path) {
         prompts.Message(SaveFailureMessage(path, error), kAppTitle, MsgIcon::Exclamation);
         return false;
     }
-    window.SetCaption(path);
-    if (Documents.Has(slot)) Documents.Slot(slot).Changed = false;
-    Disk->Record(slot, path);
-    Recover->Forget(slot);
+    document.SetPath(path);
+    document.SetChanged(false);
+    Disk->Record(document);
+    Recover->Forget(document);
     // Told once per document; the file is saved either way.
-    if (Documents.Has(slot) && !Documents.Slot(slot).CharsetNoted) {
+    if (!document.CharsetNoted()) {
         if (std::optional<std::string> note = CharsetNote(text, encoding, path)) {
-            Documents.Slot(slot).CharsetNoted = true;
+            document.SetCharsetNoted();
             prompts.Message(*note, kAppTitle, MsgIcon::Information);
         }
     }
@@ -284,17 +282,17 @@ bool Editor::WriteDocument(DocumentWindow& window, const std::string& path) {
 
 void Editor::SaveActiveDocument() {
     DocumentWindow* w = ActiveWindow();
-    if (!w) return;
-    const std::string caption = w->Caption();
-    const std::string name = IsUntitledCaption(caption) ? AskSaveFileName("") : caption;
+    Document* d = ActiveDocument();
+    if (!d) return;
+    const std::string name = d->HasFile() ? d->Path() : AskSaveFileName("");
     if (!name.empty()) SaveDocument(*w, name);
 }
 
 void Editor::SaveActiveDocumentAs() {
     DocumentWindow* w = ActiveWindow();
-    if (!w) return;
-    const std::string caption = w->Caption();
-    const std::string name = AskSaveFileName(IsUntitledCaption(caption) ? "Hyper.htm" : caption);
+    Document* d = ActiveDocument();
+    if (!d) return;
+    const std::string name = AskSaveFileName(d->HasFile() ? d->Path() : "Hyper.htm");
     if (name.empty()) return;
     // Only a save that succeeded joins the recent files.
     if (SaveDocument(*w, name)) Recent->AddRecentFile(name);

@@ -76,20 +76,17 @@ public:
 
     // --- the active document, looked up afresh at every use
     DocumentWindow* ActiveWindow() { return ui.ActiveDocumentWindow(); }
+    Document* ActiveDocument();
     TextTarget* ActiveTarget();
 
     // --- document windows
     int FindFreeSlot() { return Documents.FindFreeSlot(); }
     bool AnyDocumentOpen() const { return Documents.AnyDocumentOpen(); }
     DocumentWindow* NewDocument();
-    // Every change of a window's text.
-    void TextChanged(int slot);
-    // Sets how the slot's document is written, and tells the windows that show it.
-    void SetEncoding(int slot, DocumentEncoding encoding);
     // The close dialogue: true when the window may close.
     bool CloseDialogue(DocumentWindow& window);
     // After a window has closed.
-    void RetireWindow(int slot);
+    void RetireWindow(DocumentWindow& window);
     // The exit sequence; false when the user cancelled it.
     bool ExitSequence();
 
@@ -108,8 +105,8 @@ public:
 
 private:
     // SaveDocument once the file may be written: the refusal's UTF-8 save comes back here.
-    bool WriteDocument(DocumentWindow& window, const std::string& path);
-    DocumentWindow* CreateWindow(int slot, const std::string& caption);
+    bool WriteDocument(Document& document, const std::string& path);
+    DocumentWindow* CreateWindow(int slot, const std::string& path);
     void MainWindowInit();
     bool mainShown_ = false;
 };

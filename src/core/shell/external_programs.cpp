@@ -46,9 +46,9 @@ std::string HelpFilePath(const Editor& editor) {
 }
 
 void PreviewDocument(Editor& editor) {
-    DocumentWindow* w = editor.ActiveWindow();
-    if (!w) return;
-    RunExternalProgram(editor, editor.Programs->BrowserPath, w->Caption());
+    Document* d = editor.ActiveDocument();
+    if (!d) return;
+    RunExternalProgram(editor, editor.Programs->BrowserPath, d->Path());
 }
 
 void EditGraphic(Editor& editor) {

@@ -5,6 +5,7 @@
 
 namespace tessary {
 
+class Document;
 class DocumentWindow;
 
 class Ui {
@@ -16,8 +17,9 @@ public:
     // The project manager window: loaded (created) without showing, or shown.
     virtual void LoadProjectManager() = 0;
     virtual void ShowProjectManager() = 0;
-    // A new, hidden, empty document window with design defaults for slot n.
-    virtual DocumentWindow* CreateDocumentWindow(int slot) = 0;
+    // A new, hidden, empty document window with design defaults for the document, whose path it
+    // shows as its caption.
+    virtual DocumentWindow* CreateDocumentWindow(Document& document) = 0;
     // The active document window, or nullptr when none is open.
     virtual DocumentWindow* ActiveDocumentWindow() = 0;
     // The toolbar rule: Cut, Copy, Paste, Save and Preview follow whether a document is open.
@@ -27,8 +29,6 @@ public:
     virtual void ShowMainRecentFiles(const std::vector<std::string>& paths) = 0;
     // Ends the program.
     virtual void Quit() = 0;
-    // A document's encoding changed (a save as UTF-8, a switch, a reload): what shows it follows.
-    virtual void DocumentEncodingChanged(int /*slot*/) {}
 };
 
 }  // namespace tessary

@@ -191,7 +191,7 @@ TEST(DocumentPropertiesWindow, TheEncodingRowShowsAndSwitchesTheActiveDocument) 
     QTest::keyClick(box, Qt::Key_Up);
     EXPECT_EQ(box->currentText(), "Windows-1252");
     EXPECT_EQ(std::string(w->target().Text()), "caf\u00C3\u00A9");
-    EXPECT_FALSE(p.h.editor().Documents.Slot(w->Slot()).Changed);
+    EXPECT_FALSE(w->document().Changed());
     p.h.editor().SaveActiveDocument();
     EXPECT_EQ(ReadWholeFile(path).bytes, "caf\xC3\xA9\r\n");
 

@@ -180,7 +180,7 @@ TEST(CheckWindow, ClosingOrEditingTheDocumentDuringACheckIsSafe) {
     // Closed while the check runs: the results say so and choosing a row does nothing.
     doc->action("checkhtmlmnu")->trigger();
     ASSERT_TRUE(form->Running());
-    h.editor().Documents.Slot(doc->Slot()).Changed = false;
+    doc->document().SetChanged(false);
     doc->RequestClose();
     AppHarness::Settle();
     WaitForCheck(*form);

@@ -217,7 +217,7 @@ TEST_F(EditCommandsTest, ClipboardKeysAndMenuEntriesReachTheCommands) {
     EXPECT_EQ(clip->text(), " worldhello");
     RunCommand("mnuECut", w);  // the toolbar's Cut
     EXPECT_EQ(w->target().Text(), "");
-    EXPECT_TRUE(h.editor().Documents.Slot(w->Slot()).Changed);
+    EXPECT_TRUE(w->document().Changed());
 }
 
 TEST_F(EditCommandsTest, DeleteAndTimeDateChangeTheText) {

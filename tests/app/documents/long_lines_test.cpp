@@ -87,7 +87,7 @@ TEST(LongLines, CaretScrollingTypingAndColoursWorkOnAMegabyteLine) {
     expected.insert(std::size_t(mid), "xyz");
     expected.insert(std::size_t(mid) + 4, "!");
     EXPECT_EQ(w->target().Text(), expected);
-    EXPECT_TRUE(h.editor().Documents.Slot(w->Slot()).Changed);
+    EXPECT_TRUE(w->document().Changed());
 
     // End jumps to the end of the line, Down to the last line.
     QTest::keyClick(sci, Qt::Key_End);

@@ -81,7 +81,7 @@ TEST(ChangesOnDisk, AWatchedFileReloadsOrAsksAndTheReloadIsOneUndoStep) {
     SaveOutside(path, "third!");
     EXPECT_TRUE(WaitFor([&] { return text() == "third!"; }));
     EXPECT_TRUE(h.prompts.messages.empty());
-    EXPECT_FALSE(h.editor().Documents.Slot(w->Slot()).Changed);
+    EXPECT_FALSE(w->document().Changed());
 
     // With changes of its own, the window asks; keeping leaves the text as typed.
     w->Show();
@@ -90,17 +90,17 @@ TEST(ChangesOnDisk, AWatchedFileReloadsOrAsksAndTheReloadIsOneUndoStep) {
     std::ofstream(path, std::ios::binary | std::ios::app) << " appended";
     EXPECT_TRUE(WaitFor([&] { return h.prompts.messages.size() == 1; }));
     EXPECT_EQ(text(), "my third!");
-    EXPECT_TRUE(h.editor().Documents.Slot(w->Slot()).Changed);
+    EXPECT_TRUE(w->document().Changed());
 
     // Reloading replaces it in one step that Undo takes back.
     h.prompts.answers = {MsgAnswer::Yes};
     SaveOutside(path, "fourth");
     EXPECT_TRUE(WaitFor([&] { return text() == "fourth"; }));
     EXPECT_EQ(h.prompts.messages.size(), 2u);
-    EXPECT_FALSE(h.editor().Documents.Slot(w->Slot()).Changed);
+    EXPECT_FALSE(w->document().Changed());
     w->text1()->undo();
     EXPECT_EQ(text(), "my third!");
-    EXPECT_TRUE(h.editor().Documents.Slot(w->Slot()).Changed);
+    EXPECT_TRUE(w->document().Changed());
 
     // Deleted outside: said once, the text stays, and closing would offer to save it.
     fs::remove(path);

@@ -25,12 +25,12 @@ std::string DocText(AppHarness& h) {
 }
 
 bool Changed(AppHarness& h) {
-    return h.editor().Documents.Slot(h.active()->Slot()).Changed;
+    return h.active()->document().Changed();
 }
 
 void SetDoc(AppHarness& h, const std::string& text) {
     h.active()->target().SetText(text);
-    h.editor().Documents.Slot(h.active()->Slot()).Changed = false;
+    h.active()->document().SetChanged(false);
 }
 
 struct EchoUtility : UtilityObject {

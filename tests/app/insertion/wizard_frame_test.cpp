@@ -183,7 +183,7 @@ TEST_F(WizardFrame, BrowseRefusesAnUnsavedDocumentAndEmptiesThePath) {
 
 TEST_F(WizardFrame, PathTripleFollowsEveryChangeAndOkWritesTheCheckedForm) {
     frmNotePad* doc = h.active();
-    doc->SetCaption("/w/site/index.htm");
+    doc->document().SetPath("/w/site/index.htm");
     TestWiz& wiz = app::ShowWizard<TestWiz>();
     QLineEdit* path = wiz.image->pathEdit();
     QLineEdit* rel = wiz.image->relativeEdit();

@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(ExternalCommands, TheRunMenuStartsEachProgramWithItsArgument) {
-    h.active()->SetCaption("/web/a b/index.htm");
+    h.active()->document().SetPath("/web/a b/index.htm");
     h.active()->action("previewmnu")->trigger();
     EXPECT_EQ(Last().program, "/opt/net/browse");
     EXPECT_EQ(Last().argument, "/web/a b/index.htm");

@@ -33,7 +33,7 @@ void Press(const std::string& button) {
 
 TEST(BodyAttribWizardForm, LoadsTheFiveRowsAndOkInsertsInFrontOfTheSelection) {
     AppHarness h;
-    Document(h, "a sel b", "sel");
+    DocumentWith(h, "a sel b", "sel");
     h.active()->action("attribmnu")->trigger();
     ASSERT_EQ(app::StateOf(kBody), app::WizardState::Shown);
     EXPECT_EQ(Wizard(kBody)->windowTitle(), "Body Attributes-Color Images");
@@ -62,7 +62,7 @@ TEST(BodyAttribWizardForm, LoadsTheFiveRowsAndOkInsertsInFrontOfTheSelection) {
 
 TEST(BodyAttribWizardForm, CancelledChooserGivesBlackThenTheLastConfirmedColourOnAnyRow) {
     AppHarness h;
-    Document(h, "");
+    DocumentWith(h, "");
     app::RunCommand("attribmnu", h.active());
     Press("Set3");  // cancelled, nothing confirmed yet
     EXPECT_EQ(Hex(3), "000000");
@@ -94,7 +94,7 @@ TEST(BodyAttribWizardForm, CancelledChooserGivesBlackThenTheLastConfirmedColourO
 
 TEST(BodyAttribWizardForm, SwapShowsTheTypedHexInTheSwatchOnly) {
     AppHarness h;
-    Document(h, "");
+    DocumentWith(h, "");
     app::RunCommand("attribmnu", h.active());
     const struct {
         int row;
@@ -119,8 +119,8 @@ TEST(BodyAttribWizardForm, SwapShowsTheTypedHexInTheSwatchOnly) {
 
 TEST(BodyAttribWizardForm, ImageFixedBackgroundPreviewHelpAndTheCloseBox) {
     AppHarness h;
-    h.active()->SetCaption("/w/site/index.htm");
-    Document(h, "");
+    h.active()->document().SetPath("/w/site/index.htm");
+    DocumentWith(h, "");
     app::RunCommand("attribmnu", h.active());
     h.editor().Programs->GraphicEditorPath = "/usr/bin/painter";
     h.editor().Programs->BrowserPath = "/usr/bin/browser";

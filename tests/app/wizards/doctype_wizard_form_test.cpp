@@ -47,7 +47,7 @@ TEST(DocTypeForms, TheQuestionAsksAndYesShowsTheTypeList) {
 
 TEST(DocTypeForms, NoInsertsNothingAndFileNewAsksAgain) {
     AppHarness h;
-    Document(h, "keep", "keep");
+    DocumentWith(h, "keep", "keep");
     app::RunCommand("Quest1frm");
     Click(kQuestion, "No");
     EXPECT_EQ(app::StateOf(kQuestion), app::WizardState::Hidden);
@@ -61,7 +61,7 @@ TEST(DocTypeForms, NoInsertsNothingAndFileNewAsksAgain) {
 
 TEST(DocTypeForms, OkInsertsTheDeclarationAndSkeletonKeepingASelectionOnceAndUnloads) {
     AppHarness h;
-    Document(h, "<old>", "<old>");
+    DocumentWith(h, "<old>", "<old>");
     app::RunCommand("doctypemnu", h.active());
     TypeBox()->setCurrentIndex(TypeBox()->findText("HTML 3.0"));
     Click(kDocType, "OK");
@@ -70,7 +70,7 @@ TEST(DocTypeForms, OkInsertsTheDeclarationAndSkeletonKeepingASelectionOnceAndUnl
     EXPECT_EQ(app::StateOf(kDocType), app::WizardState::NotLoaded);
 
     // The next showing starts from an empty type box; a typed text is its own declaration.
-    Document(h, "");
+    DocumentWith(h, "");
     app::RunCommand("DocTypefrm");
     EXPECT_EQ(TypeBox()->currentText(), "");
     TypeBox()->setEditText("netscape");
@@ -80,7 +80,7 @@ TEST(DocTypeForms, OkInsertsTheDeclarationAndSkeletonKeepingASelectionOnceAndUnl
 
 TEST(DocTypeForms, CancelAndTheCloseBoxInsertNothingAndUnload) {
     AppHarness h;
-    Document(h, "");
+    DocumentWith(h, "");
     app::RunCommand("doctypemnu", h.active());
     TypeBox()->setEditText("HTML 2.0");
     Click(kDocType, "Cancel");

@@ -25,7 +25,7 @@ QColor Swatch() {
 
 TEST(FontWizForm, DefaultsListsAndAComposedStartTag) {
     AppHarness h;
-    Document(h, "a sel b", "sel");
+    DocumentWith(h, "a sel b", "sel");
     ASSERT_TRUE(app::RunCommand("fontcolormnu", h.active()));
     ASSERT_NE(Wizard(kFont), nullptr);
     EXPECT_EQ(Wizard(kFont)->windowTitle(), "Font Wizard");
@@ -52,7 +52,7 @@ TEST(FontWizForm, DefaultsListsAndAComposedStartTag) {
 
 TEST(FontWizForm, CancelledChooserGivesBlackUntilAColourWasConfirmed) {
     AppHarness h;
-    Document(h, "x", "x");
+    DocumentWith(h, "x", "x");
     app::RunCommand("FontWizfrm", h.active());
     Click(kFont, "SelectColor");  // cancelled: nothing scripted
     EXPECT_EQ(ColourField(), "000000");
@@ -78,7 +78,7 @@ TEST(FontWizForm, CancelledChooserGivesBlackUntilAColourWasConfirmed) {
 
 TEST(FontWizForm, OkKeepsEntriesAndCancelRestoresTheDefaults) {
     AppHarness h;
-    Document(h, "");
+    DocumentWith(h, "");
     app::RunCommand("fontcolormnu", h.active());
     h.prompts.colours = {ColourRef(0x00FF00)};
     Click(kFont, "SelectColor");
@@ -111,7 +111,7 @@ TEST(FontWizForm, OkKeepsEntriesAndCancelRestoresTheDefaults) {
 
 TEST(BaseFontWizForm, PutsTheTagInFrontAndAnEmptySizeChangesNothing) {
     AppHarness h;
-    Document(h, "x", "x");
+    DocumentWith(h, "x", "x");
     ASSERT_TRUE(app::RunCommand("basefontmnu", h.active()));
     ASSERT_NE(Wizard(kBase), nullptr);
     EXPECT_EQ(Wizard(kBase)->windowTitle(), "Select BaseFont");
@@ -126,7 +126,7 @@ TEST(BaseFontWizForm, PutsTheTagInFrontAndAnEmptySizeChangesNothing) {
     Click(kBase, "OK");
     EXPECT_EQ(Text(h), "<BASEFONT SIZE=4>x<BASEFONT SIZE=9>");
 
-    Document(h, "keep", "keep");
+    DocumentWith(h, "keep", "keep");
     app::RunCommand("basefontmnu", h.active());
     EXPECT_EQ(Control<QLineEdit>(kBase, "Size")->text(), "9");
     Type(kBase, "Size", "");

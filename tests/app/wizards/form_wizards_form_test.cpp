@@ -70,7 +70,7 @@ TEST(FormWizardsForm, MenuEntriesAndTheirKeysShowTheDialogs) {
 
 TEST(FormWizardsForm, FormWrapsTheSelectionKeepsItsEntriesAfterOkAndForgetsThemAfterCancel) {
     AppHarness h;
-    Document(h, "a[x]b", "[x]");
+    DocumentWith(h, "a[x]b", "[x]");
     app::RunCommand("formmnuwiz", h.active());
     EXPECT_EQ(Control<QLineEdit>(kForm, "ActionUrl")->text(), "http://");
     EXPECT_EQ(ListItems(Control<QListWidget>(kForm, "Method")), QStringList({"", "Get", "Post"}));
@@ -95,7 +95,7 @@ TEST(FormWizardsForm, FormWrapsTheSelectionKeepsItsEntriesAfterOkAndForgetsThemA
 
 TEST(FormWizardsForm, InputTypeClicksShowAndEmptyTheFields) {
     AppHarness h;
-    Document(h, "sel", "sel");
+    DocumentWith(h, "sel", "sel");
     app::RunCommand("generalinputmnu", h.active());
     auto shown = [](const char* name) {
         QWidget* w = Control<QWidget>(kInput, name);
@@ -143,7 +143,7 @@ TEST(FormWizardsForm, InputTypeClicksShowAndEmptyTheFields) {
     ClickItem(kInput, "Type", "radio");
     EXPECT_FALSE(Control<QCheckBox>(kInput, "RadioDefaultOn")->isChecked());
     Control<QCheckBox>(kInput, "RadioDefaultOn")->setChecked(true);
-    Document(h, "");
+    DocumentWith(h, "");
     Click(kInput, "OK");
     EXPECT_EQ(Text(h), "Find:<INPUT type=\"radio\" CHECKED name=\"q\">\r\n");
 
@@ -158,7 +158,7 @@ TEST(FormWizardsForm, InputTypeClicksShowAndEmptyTheFields) {
 
 TEST(FormWizardsForm, ListRowsComposeInFrontOfTheSelectionAndAreKeptAfterOk) {
     AppHarness h;
-    Document(h, "[s]", "[s]");
+    DocumentWith(h, "[s]", "[s]");
     app::RunCommand("selectlistmnu", h.active());
     EXPECT_TRUE(Control<QCheckBox>(kList, "Selected1")->isChecked());
     EXPECT_FALSE(Control<QCheckBox>(kList, "Selected2")->isChecked());
@@ -185,7 +185,7 @@ TEST(FormWizardsForm, ListRowsComposeInFrontOfTheSelectionAndAreKeptAfterOk) {
 
 TEST(FormWizardsForm, TextAreaWritesTypedLinesWithTheDocumentsLineBreaks) {
     AppHarness h;
-    Document(h, "");
+    DocumentWith(h, "");
     app::RunCommand("textareamnu", h.active());
     EXPECT_EQ(Control<QLineEdit>(kArea, "Name")->text(), "TextName");
     EXPECT_EQ(Control<QLineEdit>(kArea, "Columns")->text(), "60");

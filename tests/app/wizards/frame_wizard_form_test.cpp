@@ -23,7 +23,7 @@ QCheckBox* Box(const char* wizard, const char* name) {
 
 TEST(FrameSetForm, ShowsItsDefaultsWrapsTheSelectionAndKeepsEntriesAfterOk) {
     AppHarness h;
-    Document(h, "a<FRAME>b", "<FRAME>");
+    DocumentWith(h, "a<FRAME>b", "<FRAME>");
     ASSERT_TRUE(h.active()->action("framn2"));
     h.active()->action("framn2")->trigger();
     app::WizardForm* w = Wizard(kSet);
@@ -67,7 +67,7 @@ TEST(FrameSourceForm, FindFillsTheRelativeSourceAndOkWritesTheFrame) {
     std::filesystem::create_directories(h.Path("site"));
     std::ofstream(doc) << "";
     h.editor().OpenDocumentFile(doc);
-    Document(h, "");
+    DocumentWith(h, "");
     h.active()->action("framn3")->trigger();
     auto* w = Wizard<app::FrameSourceWiz>(kSource);
     ASSERT_NE(w, nullptr);

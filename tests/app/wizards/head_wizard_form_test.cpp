@@ -28,7 +28,7 @@ void ShowActive(const char* wizard) {
 
 TEST(HeadWizForm, LoadsWithTodayAndEnterReplacesTheSelection) {
     AppHarness h;
-    Document(h, "a sel b", "sel");
+    DocumentWith(h, "a sel b", "sel");
     h.active()->action("wizardmnu")->trigger();
     ASSERT_EQ(app::StateOf(kHead), app::WizardState::Shown);
     EXPECT_EQ(Wizard(kHead)->windowTitle(), "Heading Wizard");
@@ -62,7 +62,7 @@ TEST(HeadWizForm, LoadsWithTodayAndEnterReplacesTheSelection) {
 
 TEST(BHeadingsForm, LevelIsCheckedWhenTheFocusLeavesItsBox) {
     AppHarness h;
-    Document(h, "x", "x");
+    DocumentWith(h, "x", "x");
     h.active()->action("headingsmnu")->trigger();
     ASSERT_EQ(app::StateOf(kHeadings), app::WizardState::Shown);
     EXPECT_EQ(Wizard(kHeadings)->windowTitle(), "Body Headings (H1 to H6 Allowed)");
@@ -102,7 +102,7 @@ TEST(BHeadingsForm, LevelIsCheckedWhenTheFocusLeavesItsBox) {
 
 TEST(BHeadingsForm, HeadingsFollowTheSelectionAndEveryEntryOutlivesCancel) {
     AppHarness h;
-    Document(h, "a sel b", "sel");
+    DocumentWith(h, "a sel b", "sel");
     app::RunCommand("headingsmnu", h.active());
     Control<QCheckBox>(kHeadings, "Row1")->setChecked(true);
     Type(kHeadings, "Text1", "A");
@@ -122,7 +122,7 @@ TEST(BHeadingsForm, HeadingsFollowTheSelectionAndEveryEntryOutlivesCancel) {
     EXPECT_TRUE(Control<QCheckBox>(kHeadings, "Row6")->isChecked());
     EXPECT_EQ(Edit(kHeadings, "Level6")->text(), "2.5");
     EXPECT_EQ(Edit(kHeadings, "Text1")->text(), "A");
-    Document(h, "s", "s");
+    DocumentWith(h, "s", "s");
     Click(kHeadings, "OK");
     EXPECT_EQ(Text(h), "s\r\n<H2.5>B</H2.5>\r\n");
 }

@@ -30,7 +30,7 @@ QComboBox* UrlBox(app::HyperLinkTxtfrm* w) {
 
 TEST(HyperLinkForm, FreshDialogShowsItsDefaultsAndOkWrapsInAnEmptyHref) {
     AppHarness h;
-    Document(h, "a here b", "here");
+    DocumentWith(h, "a here b", "here");
     app::HyperLinkTxtfrm* w = ShowLink(h);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), " Create HyperLink");
@@ -49,7 +49,7 @@ TEST(HyperLinkForm, FreshDialogShowsItsDefaultsAndOkWrapsInAnEmptyHref) {
 
 TEST(HyperLinkForm, TypedFieldsComposeWithTheirBlanks) {
     AppHarness h;
-    Document(h, "here", "here");
+    DocumentWith(h, "here", "here");
     app::HyperLinkTxtfrm* w = ShowLink(h);
     UrlBox(w)->setEditText("a.htm");
     EXPECT_EQ(w->url()->relativeEdit()->text(), "a.htm");
@@ -85,7 +85,7 @@ TEST(HyperLinkForm, EveryLossOfFocusAppendsTheTextToItsList) {
 TEST(HyperLinkForm, BrowseFillsTheUrlAndItsRelativeFormAndRemembersIt) {
     AppHarness h;
     SavedDocument(h);
-    Document(h, "x", "x");
+    DocumentWith(h, "x", "x");
     app::HyperLinkTxtfrm* w = ShowLink(h);
     h.prompts.files = {h.Path("site/img/a.gif")};
     w->url()->browseButton()->click();
@@ -128,7 +128,7 @@ TEST(HyperLinkForm, BrowseOnAnUntitledDocumentRefusesAndEmptiesTheUrl) {
 
 TEST(HyperLinkForm, OkKeepsTextsAndListsAndCancelRestoresTheInitialContents) {
     AppHarness h;
-    Document(h, "");
+    DocumentWith(h, "");
     app::HyperLinkTxtfrm* w = ShowLink(h);
     UrlBox(w)->setEditText("b.htm");
     UrlBox(w)->addItem("b.htm");
@@ -171,7 +171,7 @@ TEST(HyperLinkForm, ContextMenuNameShowsTheSameDialog) {
 
 TEST(HyperAnchorForm, WrapsTheSelectionKeepsTheNameAfterOkAndForgetsItAfterCancel) {
     AppHarness h;
-    Document(h, "x", "x");
+    DocumentWith(h, "x", "x");
     app::RunCommand("hyperanchormnu", h.active());
     ASSERT_NE(Wizard(kAnchor), nullptr);
     EXPECT_EQ(Wizard(kAnchor)->windowTitle(), "Hyper Anchor");

@@ -47,7 +47,7 @@ TEST(LayoutWizardForms, ShortcutsInTheEditingControlShowTheTabDialogs) {
 
 TEST(RangeWizForm, TagInFrontHelpPageAndCancelRestoresTheDefaults) {
     AppHarness h;
-    Document(h, "a sel b", "sel");
+    DocumentWith(h, "a sel b", "sel");
     h.active()->action("rangemnu")->trigger();
     ASSERT_EQ(app::StateOf(kRange), app::WizardState::Shown);
     EXPECT_EQ(Wizard(kRange)->windowTitle(), "Range ");
@@ -71,14 +71,14 @@ TEST(RangeWizForm, TagInFrontHelpPageAndCancelRestoresTheDefaults) {
     EXPECT_EQ(app::StateOf(kRange), app::WizardState::NotLoaded);
     app::RunCommand("rangemnu", h.active());
     EXPECT_EQ(Edit(kRange, "Id")->text(), "");
-    Document(h, "x", "x");
+    DocumentWith(h, "x", "x");
     Click(kRange, "OK");
     EXPECT_EQ(Text(h), "<RANGE>x");
 }
 
 TEST(TabToForm, AlignListAndItsEmptyItem) {
     AppHarness h;
-    Document(h, "x", "x");
+    DocumentWith(h, "x", "x");
     h.active()->action("tabtomnu")->trigger();
     auto* align = Control<QComboBox>(kTabTo, "Align");
     ASSERT_NE(align, nullptr);
@@ -94,7 +94,7 @@ TEST(TabToForm, AlignListAndItsEmptyItem) {
         const char* tag;
     } cases[] = {{2, "<TAB TO=\"tab-1\" align=\"center\">"}, {1, "<TAB TO=\"tab-1\">"}};
     for (const auto& c : cases) {
-        Document(h, "x", "x");
+        DocumentWith(h, "x", "x");
         app::RunCommand("tabtomnu", h.active());
         align->setCurrentIndex(c.item);
         Click(kTabTo, "OK");
@@ -109,14 +109,14 @@ TEST(TabToForm, AlignListAndItsEmptyItem) {
     EXPECT_EQ(Edit(kTabTo, "Name")->text(), "tab-1");
     EXPECT_EQ(Control<QComboBox>(kTabTo, "Align")->currentIndex(), -1);
     Type(kTabTo, "Name", "");
-    Document(h, "x", "x");
+    DocumentWith(h, "x", "x");
     Click(kTabTo, "OK");
     EXPECT_EQ(Text(h), "<TAB TO=\"\">x");
 }
 
 TEST(TabSetForm, RowsEnableWithTheirBoxAndSurviveCancel) {
     AppHarness h;
-    Document(h, "x", "x");
+    DocumentWith(h, "x", "x");
     h.active()->action("tabsetmnu")->trigger();
     for (int n = 1; n <= 5; ++n) {
         const std::string r = std::to_string(n);
@@ -146,11 +146,11 @@ TEST(TabSetForm, RowsEnableWithTheirBoxAndSurviveCancel) {
     EXPECT_FALSE(Check("Row1")->isChecked());
     EXPECT_FALSE(Edit(kTabSet, "Name1")->isEnabled());
     EXPECT_TRUE(Edit(kTabSet, "Indent4")->isEnabled());
-    Document(h, "", "");
+    DocumentWith(h, "", "");
     Click(kTabSet, "OK");
     EXPECT_EQ(Text(h), "\r\n<TAB INDENT=20 ID=\"tab-2\">\r\n<TAB INDENT=44 ID=\"tab-4\">\r\n");
     for (const char* row : {"Row2", "Row4"}) Check(row)->setChecked(false);
-    Document(h, "x", "x");
+    DocumentWith(h, "x", "x");
     app::RunCommand("tabsetmnu", h.active());
     Click(kTabSet, "OK");
     EXPECT_EQ(Text(h), "\r\nx");

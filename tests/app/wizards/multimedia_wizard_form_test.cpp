@@ -82,7 +82,7 @@ TEST(MultimediaForms, EachMenuEntryShowsItsDialogWithItsTitle) {
 
 TEST(MarqueeForm, EnterComposesFromTheFieldsAndTheEntriesSurviveOkButNotCancel) {
     AppHarness h;
-    Document(h, "Hello", "Hello");
+    DocumentWith(h, "Hello", "Hello");
     Show(h, "marqueemnu");
     EXPECT_EQ(Edit(kMarquee, "Text")->text(), "Scrolling text");
     EXPECT_EQ(Edit(kMarquee, "Loop")->text(), "-1");
@@ -119,7 +119,7 @@ TEST(MarqueeForm, EnterComposesFromTheFieldsAndTheEntriesSurviveOkButNotCancel) 
 TEST(BackSoundForm, BrowseFillsTheRelativeSourceAndEnterWritesTheCheckedTags) {
     AppHarness h;
     SavedDocument(h);
-    Document(h, "sel", "sel");
+    DocumentWith(h, "sel", "sel");
     Show(h, "backsoundmnu");
     auto* w = Wizard<app::BackSoundfrm>(kSound);
     ASSERT_NE(w, nullptr);
@@ -154,7 +154,7 @@ TEST(BackSoundForm, BrowseFillsTheRelativeSourceAndEnterWritesTheCheckedTags) {
 
 TEST(AppletForm, EnterWritesTheAppletAfterTheSelectionAndEveryShowingStartsFromDefaults) {
     AppHarness h;
-    Document(h, "sel", "sel");
+    DocumentWith(h, "sel", "sel");
     Show(h, "appletmnu");
     auto* w = Wizard<app::Appletfrm>(kApplet);
     ASSERT_NE(w, nullptr);
@@ -185,7 +185,7 @@ TEST(AppletForm, EnterWritesTheAppletAfterTheSelectionAndEveryShowingStartsFromD
 TEST(ScriptForm, OkWritesTheChosenLanguageHelpOpensItsPageAndCancelForgets) {
     AppHarness h;
     h.editor().Programs->BrowserPath = "/opt/net/browse";
-    Document(h, "x", "x");
+    DocumentWith(h, "x", "x");
     Show(h, "scriptmnu");
     auto* list = Control<QListWidget>(kScript, "Language");
     ASSERT_NE(list, nullptr);

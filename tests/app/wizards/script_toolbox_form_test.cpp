@@ -56,7 +56,7 @@ TEST(ScriptToolboxForm, IsAYellowToolWindowWithTheFullListAndAnEmptyText) {
 
 TEST(ScriptToolboxForm, EnterPastesTheWordInFrontOfTheSelectionAndTheWindowStays) {
     AppHarness h;
-    Document(h, "a x b", "x");
+    DocumentWith(h, "a x b", "x");
     app::VBScriptToofrm* w = ShowToolbox(h);
     w->words()->setCurrentIndex(w->words()->findText("Do..Loop"));
     PressEnterIn(w->words());

@@ -15,7 +15,7 @@ constexpr const char* kTable = "TableWiz";
 
 TEST(TableWizForm, MenuEntryShowsDefaultsAndOkPutsTheTableInFrontOfTheSelection) {
     AppHarness h;
-    Document(h, "a[sel]b", "[sel]");
+    DocumentWith(h, "a[sel]b", "[sel]");
     ASSERT_TRUE(app::RunCommand("tablewizmnu", h.active()));
     app::WizardForm* w = Wizard(kTable);
     ASSERT_NE(w, nullptr);
@@ -52,7 +52,7 @@ TEST(TableWizForm, MenuEntryShowsDefaultsAndOkPutsTheTableInFrontOfTheSelection)
 
 TEST(TableWizForm, OkKeepsEveryEntryAndCancelRestoresTheDefaults) {
     AppHarness h;
-    Document(h, "");
+    DocumentWith(h, "");
     app::RunCommand("TableWiz");
     Control<QCheckBox>(kTable, "IncludeCaption")->setChecked(true);
     Type(kTable, "Caption", "Ages");

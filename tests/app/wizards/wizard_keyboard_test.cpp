@@ -52,13 +52,13 @@ void TypeAndLeave(QComboBox* box, const QString& text) {
 
 TEST(WizardKeyboard, TypedDropDownTextsAreInsertedAsTyped) {
     AppHarness h;
-    Document(h, "");
+    DocumentWith(h, "");
     app::RunCommand("doctypemnu", h.active());
     TypeAndLeave(Control<QComboBox>("DocTypefrm", "Type"), "netscape");
     Click("DocTypefrm", "OK");
     EXPECT_EQ(Text(h).substr(0, 16), "netscape\r\n<HTML>");
 
-    Document(h, "x", "x");
+    DocumentWith(h, "x", "x");
     app::RunCommand("Hyperlinkmnu", h.active());
     auto* link = Wizard<app::HyperLinkTxtfrm>("HyperLinkTxtfrm");
     ASSERT_NE(link, nullptr);

@@ -44,7 +44,7 @@ inline QStringList Items(const QComboBox* c) {
 }
 
 // The active document holding `text` with `selected` (a part of it) selected.
-inline void Document(AppHarness& h, const std::string& text, const std::string& selected = "") {
+inline void DocumentWith(AppHarness& h, const std::string& text, const std::string& selected = "") {
     TextTarget& t = h.active()->target();
     t.SetText(text);
     const std::size_t at = selected.empty() ? text.size() : text.find(selected);
@@ -64,7 +64,7 @@ inline void SavedDocument(AppHarness& h) {
 // The same document, then holding `text` with `selected` selected.
 inline void SavedDocument(AppHarness& h, const std::string& text, const std::string& selected) {
     SavedDocument(h);
-    Document(h, text, selected);
+    DocumentWith(h, text, selected);
 }
 
 inline std::string Text(AppHarness& h) {

@@ -150,8 +150,8 @@ TEST(DocumentProperties, OffsetsBeyondSixteenBitsAreKeptAndFoundAgain) {
 
 struct TwoDocuments {
     TwoDocuments() {
-        a = static_cast<test::FakeDocumentWindow*>(h.ui.CreateDocumentWindow(1));
-        b = static_cast<test::FakeDocumentWindow*>(h.ui.CreateDocumentWindow(2));
+        a = h.NewWindow();
+        b = h.NewWindow();
         a->Show();
     }
     test::EditorHarness h;

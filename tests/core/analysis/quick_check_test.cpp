@@ -153,7 +153,7 @@ TEST(QuickCheck, ALongUnclosedTextIsOneRedRunAndTwoBlueTags) {
 TEST(QuickCheck, ColoursTheActiveDocumentAndDoesNothingWithoutOne) {
     test::EditorHarness h;
     analysis::QuickCheckActiveDocument(*h.editor);  // no document: nothing happens
-    auto* w = static_cast<test::FakeDocumentWindow*>(h.ui.CreateDocumentWindow(1));
+    auto* w = h.NewWindow();
     w->Show();
     w->text.SetText("<p>");
     analysis::QuickCheckActiveDocument(*h.editor);

@@ -10,13 +10,15 @@ TEST(DocumentTable, ReusesTheLowestFreeSlotAndNeverShrinks) {
     t.Reset();
     EXPECT_EQ(t.FindFreeSlot(), 2);
     EXPECT_EQ(t.FindFreeSlot(), 3);
-    t.Slot(2).Free = true;
-    t.Slot(2).Changed = true;
+    Document* second = &t.Slot(2);
+    t.Slot(2).SetChanged(true);
+    t.Slot(2).Retire();
     EXPECT_TRUE(t.AnyDocumentOpen());
     EXPECT_EQ(t.FindFreeSlot(), 2);
-    EXPECT_TRUE(t.Slot(2).Changed);  // kept until the slot's new window clears it
+    EXPECT_TRUE(t.Slot(2).Changed());  // kept until the slot's new window clears it
+    EXPECT_EQ(&t.Slot(2), second);     // one object per slot for the run
     EXPECT_EQ(t.FindFreeSlot(), 4);
-    for (int i = 1; i <= 4; ++i) t.Slot(i).Free = true;
+    for (int i = 1; i <= 4; ++i) t.Slot(i).Retire();
     EXPECT_FALSE(t.AnyDocumentOpen());
     EXPECT_EQ(t.Count(), 4);
     EXPECT_EQ(t.FindFreeSlot(), 1);

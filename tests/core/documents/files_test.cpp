@@ -34,11 +34,11 @@ TEST(SaveDocument, AppendsCrLfAndKeepsLineEndsAndEveryByte) {
     ASSERT_TRUE(h.editor->SaveDocument(*h.Active(), path));
     EXPECT_EQ(Slurp(path), "abc\r\n");
     EXPECT_EQ(h.Active()->caption, path);
-    EXPECT_FALSE(h.editor->Documents.Slot(1).Changed);
+    EXPECT_FALSE(h.editor->Documents.Slot(1).Changed());
 
     ASSERT_TRUE(h.editor->OpenDocumentFile(path));
     EXPECT_EQ(h.Active()->text.text, "abc\r\n");
-    EXPECT_FALSE(h.editor->Documents.Slot(2).Changed);
+    EXPECT_FALSE(h.editor->Documents.Slot(2).Changed());
     h.editor->SaveActiveDocument();  // has a file: no dialog
     EXPECT_TRUE(h.prompts.dialogs.empty());
     EXPECT_EQ(Slurp(path), "abc\r\n\r\n");
@@ -58,7 +58,7 @@ TEST(SaveDocument, ACharacterOutsideTheCodePageNamesItsLineAndOffersUtf8) {
     h.editor->StartUp("");
     const std::string path = h.Path("old.htm");
     Spit(path, "old");
-    h.Active()->caption = path;
+    h.Active()->document.SetPath(path);
     h.Active()->Type("line one\r\narrow \u2192 here");
     h.prompts.answers = {MsgAnswer::No};
     EXPECT_FALSE(h.editor->SaveDocument(*h.Active(), path));
@@ -69,20 +69,20 @@ TEST(SaveDocument, ACharacterOutsideTheCodePageNamesItsLineAndOffersUtf8) {
                   path + ".\n\nSave the document as UTF-8 instead?");
     EXPECT_EQ(h.prompts.messages.back().icon, MsgIcon::Exclamation);
     EXPECT_EQ(h.prompts.messages.back().buttons, MsgButtons::YesNo);
-    EXPECT_TRUE(h.editor->Documents.Slot(1).Changed);
-    EXPECT_EQ(h.editor->Documents.Slot(1).Encoding, kWindows1252);
+    EXPECT_TRUE(h.editor->Documents.Slot(1).Changed());
+    EXPECT_EQ(h.editor->Documents.Slot(1).Encoding(), kWindows1252);
 
     // Yes: the same file, as UTF-8, and from then on without a question.
     h.prompts.answers = {MsgAnswer::Yes};
     EXPECT_TRUE(h.editor->SaveDocument(*h.Active(), path));
     EXPECT_EQ(Slurp(path), "line one\r\narrow \xE2\x86\x92 here\r\n");
-    EXPECT_FALSE(h.editor->Documents.Slot(1).Changed);
-    EXPECT_EQ(h.editor->Documents.Slot(1).Encoding, kUtf8);
+    EXPECT_FALSE(h.editor->Documents.Slot(1).Changed());
+    EXPECT_EQ(h.editor->Documents.Slot(1).Encoding(), kUtf8);
     const std::size_t shown = h.prompts.messages.size();
     EXPECT_TRUE(h.editor->SaveDocument(*h.Active(), path));
     EXPECT_EQ(h.prompts.messages.size(), shown);
     ASSERT_TRUE(h.editor->OpenDocumentFile(path));
-    EXPECT_EQ(h.editor->Documents.Slot(2).Encoding, kUtf8);
+    EXPECT_EQ(h.editor->Documents.Slot(2).Encoding(), kUtf8);
 }
 
 // The note comes after the file is written, once per document.
@@ -90,7 +90,7 @@ TEST(SaveDocument, ADeclaredCharsetThatDiffersIsToldOnceAndNeverStopsTheSave) {
     EditorHarness h;
     h.editor->StartUp("");
     const std::string path = h.Path("page.htm");
-    h.Active()->caption = path;
+    h.Active()->document.SetPath(path);
     h.Active()->Type("<meta charset=utf-8><p>caf\u00E9");
     ASSERT_TRUE(h.editor->SaveDocument(*h.Active(), path));
     EXPECT_EQ(Slurp(path), "<meta charset=utf-8><p>caf\xE9\r\n");
@@ -123,7 +123,7 @@ TEST(OpenDocumentFile, AUtf8FileWithANonAsciiNameOpensFromTheProjectList) {
     h.editor->Projects->OpenFileInEditor(path);
     EXPECT_EQ(h.Active()->caption, path);
     EXPECT_EQ(h.Active()->text.text, "<p>\u65E5");
-    EXPECT_EQ(h.editor->Documents.Slot(h.Active()->Slot()).Encoding, kUtf8);
+    EXPECT_EQ(h.editor->Documents.Slot(h.Active()->Slot()).Encoding(), kUtf8);
     EXPECT_TRUE(h.editor->Recent->IsInRecentFiles(path));
     ASSERT_TRUE(h.editor->Projects->WriteProjectFile(h.Path("site.tsp")));
     EXPECT_EQ(Slurp(h.Path("site.tsp")), path + "\r\n");
@@ -150,7 +150,7 @@ TEST(SaveDocument, AFullDiskLeavesTheOldFileAndTheWindowAsTheyWere) {
     const std::string path = h.Path("page.htm");
     Spit(path, "the old page");
     ::chmod(path.c_str(), 0640);
-    h.Active()->caption = path;
+    h.Active()->document.SetPath(path);
     h.Active()->Type("a much longer new page");
     SetWriteFunctionForTesting(&ShortWrite);
     EXPECT_FALSE(h.editor->SaveDocument(*h.Active(), h.Path("other.htm")));
@@ -159,7 +159,7 @@ TEST(SaveDocument, AFullDiskLeavesTheOldFileAndTheWindowAsTheyWere) {
     EXPECT_EQ(h.prompts.LastMessage(),
               "Cannot save " + h.Path("other.htm") + ": " + std::strerror(ENOSPC));
     EXPECT_EQ(h.Active()->caption, path);
-    EXPECT_TRUE(h.editor->Documents.Slot(1).Changed);
+    EXPECT_TRUE(h.editor->Documents.Slot(1).Changed());
     // No temporary file is left beside it.
     int files = 0;
     for (auto& e : std::filesystem::directory_iterator(h.root)) files += e.is_regular_file();

@@ -20,8 +20,8 @@ struct Doc {
     FakeDocumentWindow* w;
     explicit Doc(const std::string& text = "", Pos selStart = 0, Pos selLength = 0,
                  const std::string& caption = "/w/site/index.htm") {
-        w = static_cast<FakeDocumentWindow*>(h.ui.CreateDocumentWindow(1));
-        w->caption = caption;
+        w = h.NewWindow();
+        w->document.SetPath(caption);
         w->text = test::FakeTextTarget(text);
         w->text.SetSelection(selStart, selLength);
         w->Show();
@@ -134,7 +134,7 @@ TEST(TagCommands, BodyAndFigureCaptionAgreeAndOthersAreNoTags) {
 TEST(Insertion, SelectionReadAndReplacedInTheActiveDocumentOfTheMoment) {
     Doc d("hello world", 6, 5);
     EXPECT_EQ(CurrentSelection(*d.h.editor), "world");
-    auto* other = static_cast<FakeDocumentWindow*>(d.h.ui.CreateDocumentWindow(2));
+    auto* other = d.h.NewWindow();
     other->text = test::FakeTextTarget("abc");
     other->text.SetSelection(1, 1);
     other->Show();
@@ -163,12 +163,12 @@ TEST(MakeRelativePath, ReadsTheActiveCaptionAtEachCall) {
     Doc d("", 0, 0, "/w/site/index.htm");
     Editor& ed = *d.h.editor;
     EXPECT_EQ(MakeRelativePath(ed, "/w/site/img/a.gif"), "img/a.gif");
-    d.w->caption = "/w/site/pages/p.htm";
+    d.w->document.SetPath("/w/site/pages/p.htm");
     EXPECT_EQ(MakeRelativePath(ed, "/w/site/img/a.gif"), "../img/a.gif");
-    d.w->caption = "C:\\web\\index.htm";
+    d.w->document.SetPath("C:\\web\\index.htm");
     EXPECT_EQ(MakeRelativePath(ed, "C:\\web\\images\\a.gif"), "images/a.gif");
     EXPECT_EQ(MakeRelativePath(ed, "C:"), "C:");
-    d.w->caption = "Untitled:2";
+    d.w->document.SetPath("Untitled:2");
     EXPECT_EQ(MakeRelativePath(ed, "C:\\web\\a.gif"), "C:/web/a.gif");
     EXPECT_EQ(MakeRelativePath(ed, ""), "");
 }

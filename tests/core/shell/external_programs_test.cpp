@@ -27,14 +27,14 @@ protected:
 };
 
 TEST_F(ExternalPrograms, PreviewPassesTheCaptionOfTheActiveWindowAsItStands) {
-    h.Active()->caption = "/web/my site/index.htm";
+    h.Active()->document.SetPath("/web/my site/index.htm");
     PreviewDocument(*h.editor);
     ASSERT_EQ(h.launcher.launches.size(), 1u);
     EXPECT_EQ(Last().program, "/opt/net/browse");
     EXPECT_EQ(Last().argument, "/web/my site/index.htm");
 
     // Unsaved documents pass their caption: the browser shows what it can.
-    h.Active()->caption = "Untitled";
+    h.Active()->document.SetPath("Untitled");
     PreviewDocument(*h.editor);
     EXPECT_EQ(Last().argument, "Untitled");
     h.editor->NewDocument();
@@ -60,7 +60,7 @@ TEST_F(ExternalPrograms, HostileNamesReachTheProgramUnchangedAsOneArgument) {
         "*?[]~#%",
     };
     for (const std::string& n : names) {
-        h.Active()->caption = n;
+        h.Active()->document.SetPath(n);
         PreviewDocument(*h.editor);
         EXPECT_EQ(Last().program, "/opt/net/browse");
         EXPECT_EQ(Last().argument, n);

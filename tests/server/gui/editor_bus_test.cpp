@@ -31,9 +31,9 @@ protected:
     std::string DocText() { return std::string(Doc().target().Text()); }
     void SetDoc(const std::string& text) {
         Doc().target().SetText(text);
-        h->editor().Documents.Slot(Doc().Slot()).Changed = false;
+        Doc().document().SetChanged(false);
     }
-    bool Changed() { return h->editor().Documents.Slot(Doc().Slot()).Changed; }
+    bool Changed() { return Doc().document().Changed(); }
     void UnixToDos() { tessary::app::RunCommand("mnuUnxToDos", &Doc()); }
 
     std::unique_ptr<tessary::test::AppHarness> h;
@@ -98,7 +98,7 @@ TEST_F(EditorBus, UnixToDosKeepsAUtf8DocumentsCharactersAndMark) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << c.file;
         tessary::DocumentWindow* w = h->editor().OpenDocumentFile(path);
         ASSERT_TRUE(w) << c.what;
-        const tessary::DocumentEncoding e = h->editor().Documents.Slot(w->Slot()).Encoding;
+        const tessary::DocumentEncoding e = Doc().document().Encoding();
         EXPECT_EQ(e.encoding, tessary::TextEncoding::Utf8) << c.what;
         UnixToDos();
         std::string want = c.converted;
