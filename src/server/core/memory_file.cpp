@@ -73,11 +73,12 @@ std::size_t ReadPiece(const HandedFile& file, char* buffer, std::size_t size, st
 
 void ForEachPiece(const HandedFile& file, const char* member, const char* argument,
                   const std::function<void(std::string_view)>& fn) {
-    const std::unique_ptr<char[]> buffer(new char[kPiece]);
+    const std::size_t piece = file.size < kPiece ? std::size_t(file.size) : kPiece;
+    const std::unique_ptr<char[]> buffer(new char[piece]);
     for (std::uint64_t done = 0; done < file.size;) {
         const std::uint64_t left = file.size - done;
         const std::size_t got =
-            ReadPiece(file, buffer.get(), left < kPiece ? left : kPiece, done, member, argument);
+            ReadPiece(file, buffer.get(), left < piece ? left : piece, done, member, argument);
         fn(std::string_view(buffer.get(), got));
         done += got;
     }

@@ -254,12 +254,12 @@ void UnixToDosStream(std::size_t n, const PieceReader& read, const PieceWriter& 
                      ProgressWindow* progress) {
     Frame frame(progress, kUnxToDosTitle, n);
     // Small enough to stay in the cache, large enough that the calls cost nothing.
-    constexpr std::size_t kPiece = std::size_t(1) << 20;
-    const std::unique_ptr<char[]> in(new char[kPiece]), out(new char[2 * kPiece]);
+    const std::size_t piece = std::min(std::size_t(1) << 20, std::max<std::size_t>(n, 1));
+    const std::unique_ptr<char[]> in(new char[piece]), out(new char[2 * piece]);
     bool afterCr = false;
     for (std::size_t done = 0; done < n;) {
-        const std::size_t got = read(in.get(), std::min(kPiece, n - done));
-        if (got == 0 || got > kPiece)
+        const std::size_t got = read(in.get(), std::min(piece, n - done));
+        if (got == 0 || got > piece)
             throw QuorlinError(QuorlinError::Kind::File, "the text ended before its length");
         char* end = UnixToDosPiece(in.get(), got, out.get(), afterCr,
                                    [&](std::size_t i) { frame.At(done + i); });
