@@ -35,7 +35,7 @@ frmNotePad& Document(std::size_t mb) {
 // An edit in the middle first, as typing leaves it: the control's gap must then move.
 void BM_SnapshotUiThread(benchmark::State& state) {
     frmNotePad& w = Document(std::size_t(state.range(0)));
-    auto& recover = *g_harness->editor().Recover;
+    auto& recover = g_harness->editor().Recover();
     for (auto _ : state) {
         state.PauseTiming();
         w.Text().SetSelection(w.Text().Length() / 2, 0);
@@ -67,7 +67,7 @@ BENCHMARK(BM_TextViewAfterAnEdit)->Arg(100)->Unit(benchmark::kMillisecond)->Iter
 // The whole snapshot, written to disk and flushed there, for comparison.
 void BM_SnapshotWritten(benchmark::State& state) {
     frmNotePad& w = Document(std::size_t(state.range(0)));
-    auto& recover = *g_harness->editor().Recover;
+    auto& recover = g_harness->editor().Recover();
     for (auto _ : state) {
         recover.Snapshot(w.document());
         recover.Store().Flush();

@@ -6,6 +6,7 @@ pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libqsc
       libgtest-dev libgmock-dev libbenchmark-dev dbus dbus-x11 libdbus-1-dev shared-mime-info desktop-file-utils
       appstream libglib2.0-bin xauth libxcb1-dev clang clang-format libclang-rt-14-dev libfuzzer-14-dev)
 pkgs+=(libtidy-dev)  # Check HTML parses with HTML Tidy
+pkgs+=(tidy)  # the tidy program: the baseline the Check HTML benchmark measures against
 pkgs+=(acl attr)  # the save tests give files access lists and attributes with setfacl and setfattr
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   echo "bootstrap: not a Debian-like system; these are the Debian names of what the build needs:" >&2

@@ -21,7 +21,7 @@ int DocumentSafety::PauseMs = 2000;
 int DocumentSafety::LongestMs = 30000;
 
 DocumentSafety::DocumentSafety(App& app) : app_(app) {
-    app_.editor().Disk->Watch = [this](const std::string& path, bool watch) {
+    app_.editor().Disk().Watch = [this](const std::string& path, bool watch) {
         const QString p = Q(path);
         watcher_.removePath(p);
         if (watch) watcher_.addPath(p);
@@ -38,7 +38,7 @@ DocumentSafety::DocumentSafety(App& app) : app_(app) {
 }
 
 DocumentSafety::~DocumentSafety() {
-    app_.editor().Disk->Watch = nullptr;
+    app_.editor().Disk().Watch = nullptr;
 }
 
 void DocumentSafety::fileChanged(const QString& path) {
@@ -46,12 +46,12 @@ void DocumentSafety::fileChanged(const QString& path) {
     // a moment later the new file is there to be watched again.
     QTimer::singleShot(100, this, [this, path] {
         if (!watcher_.files().contains(path) && QFileInfo::exists(path)) watcher_.addPath(path);
-        app_.editor().Disk->CheckPath(S(path));
+        app_.editor().Disk().CheckPath(S(path));
     });
 }
 
 void DocumentSafety::checkActiveWindow() {
-    if (frmNotePad* np = app_.activeNotePad()) app_.editor().Disk->Check(np->document());
+    if (frmNotePad* np = app_.activeNotePad()) app_.editor().Disk().Check(np->document());
 }
 
 SnapshotTimer::SnapshotTimer(App& app, frmNotePad& window)
@@ -78,7 +78,7 @@ void SnapshotTimer::take() {
     longest_.stop();
     // A closed window's document is no longer its own.
     if (window_.document().Window() == &window_)
-        app_.editor().Recover->Snapshot(window_.document());
+        app_.editor().Recover().Snapshot(window_.document());
 }
 
 }  // namespace tessary::app

@@ -11,6 +11,7 @@
 #include "app/shell/commands.h"
 #include "app/shell/frm_mdi.h"
 #include "app/shell/qt_seams.h"
+#include "core/shell/editor_commands.h"
 #include "server/client/quorlin_client.h"
 
 namespace tessary::app {

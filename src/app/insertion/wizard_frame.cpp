@@ -10,6 +10,7 @@
 #include "app/shell/app.h"
 #include "app/shell/commands.h"
 #include "app/shell/frm_mdi.h"
+#include "core/shell/editor_commands.h"
 #include "core/shell/external_programs.h"
 
 namespace tessary::app {
@@ -188,7 +189,7 @@ void WizardForm::help() {
     const std::string_view page = WizardHelpPage(row_.Name);
     if (page.empty()) return;
     Editor& ed = editor();
-    ShowHelpPage(ed, HelpPageAddress(ed, std::string(page)));
+    ShowHelpPage(ed, HelpPageAddress(ed.paths(), std::string(page)));
 }
 
 void WizardForm::unload() {

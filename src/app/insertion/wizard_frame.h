@@ -63,12 +63,9 @@
 #include "app/shell/qt_seams.h"
 #include "core/insertion/insertion.h"
 #include "core/insertion/wizard.h"
+#include "core/shell/editor.h"
 
 class QLabel;
-
-namespace tessary {
-class Editor;
-}
 
 namespace tessary::app {
 

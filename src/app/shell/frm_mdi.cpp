@@ -101,7 +101,7 @@ void frmMDI::buildMenus() {
         recent_[i]->setVisible(false);
         connect(recent_[i], &QAction::triggered, this, [this, i] {
             app_.editor().OpenDocumentFile(S(recent_[i]->data().toString()));
-            app_.editor().Recent->RefreshRecentFileMenus();
+            app_.editor().Recent().RefreshRecentFileMenus();
         });
     }
     optionsMenu_ = menuBar_->addMenu("&Options");

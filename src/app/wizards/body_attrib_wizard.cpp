@@ -116,7 +116,7 @@ BodyAttribWizard::BodyAttribWizard() : Wizard("BodyAttribWizard"), colours_(defa
 
 void BodyAttribWizard::chooseColour(int row) {
     EnableMainWindow();
-    ApplyChosenColour(colours_, row, editor().prompts.ChooseColour(colours_.ChooserColour));
+    ApplyChosenColour(colours_, row, editor().prompts().ChooseColour(colours_.ChooserColour));
     hexes_[row]->setText(Q(colours_.Colours[row].Hex));
     paintSwatch(row);
 }
@@ -132,7 +132,7 @@ void BodyAttribWizard::preview() {
     EnableMainWindow();
     // The relative box as it stands, whether or not Use Relative is checked.
     Editor& ed = editor();
-    RunExternalProgram(ed, ed.Programs->GraphicEditorPath, S(image_->relativeEdit()->text()));
+    RunExternalProgram(ed, ed.Programs().GraphicEditorPath, S(image_->relativeEdit()->text()));
 }
 
 void BodyAttribWizard::paintSwatch(int row) {

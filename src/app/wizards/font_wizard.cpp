@@ -71,7 +71,7 @@ FontWizfrm::FontWizfrm() : Wizard("FontWizfrm"), colour_(defaults_) {
 }
 
 void FontWizfrm::selectColour() {
-    ApplyChosenColour(colour_, editor().prompts.ChooseColour(colour_.ChooserColour));
+    ApplyChosenColour(colour_, editor().prompts().ChooseColour(colour_.ChooserColour));
     showColour();
 }
 

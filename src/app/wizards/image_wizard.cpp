@@ -44,7 +44,7 @@ ImageWiz::ImageWiz() : Wizard("ImageWiz") {
     // The graphic editor gets the path as typed, never its relative form.
     connect(preview, &QPushButton::clicked, this, [this] {
         EnableMainWindow();
-        RunExternalProgram(editor(), editor().Programs->GraphicEditorPath,
+        RunExternalProgram(editor(), editor().Programs().GraphicEditorPath,
                            S(image_->pathEdit()->text()));
     });
 

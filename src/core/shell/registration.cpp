@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "core/documents/file_io.h"
-#include "core/shell/editor.h"
 
 extern char** environ;
 
@@ -236,11 +235,11 @@ void RegisterProjectFileType(std::string_view programPath, const RegistrationFol
     }
 }
 
-void RegisterProjectFileType(Editor& editor) {
+void RegisterProjectFileType(const EditorPaths& paths) {
     // An installed copy is registered by the files its package installed.
-    if (editor.paths.Installed) return;
-    std::string program = editor.paths.ProgramPath;
-    if (program.empty()) program = editor.paths.ProgramFolder + "/tessary32";
+    if (paths.Installed) return;
+    std::string program = paths.ProgramPath;
+    if (program.empty()) program = paths.ProgramFolder + "/tessary32";
     RegisterProjectFileType(program, RegistrationFoldersFromEnvironment(),
                             [](const std::vector<std::string>& argv) { return RunTool(argv); });
 }

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tessary {
+#include "core/shell/editor_paths.h"
 
-class Editor;
+namespace tessary {
 
 inline constexpr char kProjectMimeType[] = "application/x-tessaryproject";
 inline constexpr char kProjectTypeName[] = "TessaryProject";
@@ -45,6 +45,6 @@ bool RunTool(const std::vector<std::string>& argv,
 void RegisterProjectFileType(std::string_view programPath, const RegistrationFolders& folders,
                              const ToolRunner& run);
 // The running program in the environment's folders.
-void RegisterProjectFileType(Editor& editor);
+void RegisterProjectFileType(const EditorPaths& paths);
 
 }  // namespace tessary

@@ -29,7 +29,7 @@ bool WaitFor(Pred pred) {
 }
 
 std::optional<Snapshot> SnapshotOf(AppHarness& h, int slot) {
-    return ParseSnapshot(ReadWholeFile(h.editor().Recover->Store().SnapshotPath(slot)).bytes);
+    return ParseSnapshot(ReadWholeFile(h.editor().Recover().Store().SnapshotPath(slot)).bytes);
 }
 
 // Another program saves the way most do: a new file renamed over the old one.
@@ -58,7 +58,7 @@ TEST(SnapshotsWhileTyping, TakenAfterAPauseOrWhenTypingGoesOnAndGoneWhenSaved) {
         const std::string path = h.Path("saved.htm");
         h.prompts.files = {path};
         h.editor().SaveActiveDocument();
-        h.editor().Recover->Store().Flush();
+        h.editor().Recover().Store().Flush();
         EXPECT_FALSE(SnapshotOf(h, 1));
         EXPECT_EQ(ReadWholeFile(path).bytes, "abc\r\n\r\n");
     }

@@ -36,7 +36,7 @@ using test::AppHarness;
 class ExternalCommands : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& p = *h.editor().Programs;
+        auto& p = h.editor().Programs();
         p.BrowserPath = "/opt/net/browse";
         p.GraphicEditorPath = "/opt/paint/edit";
         p.MapEditorPath = "/opt/maps/mapper";
@@ -93,8 +93,8 @@ TEST_F(ExternalCommands, PreferencesAskWithTheirTitlesAndKeepTheChoice) {
         h.prompts.files = {chosen};
         h.active()->action(e.item)->trigger();
         EXPECT_EQ(h.prompts.dialogs.back().state.Title, e.title);
-        EXPECT_EQ(h.editor().Programs->Path(e.setting), chosen);
-        EXPECT_EQ(ReadWholeFile(h.editor().Programs->PathFile(e.setting)).bytes, chosen + "\r\n");
+        EXPECT_EQ(h.editor().Programs().Path(e.setting), chosen);
+        EXPECT_EQ(ReadWholeFile(h.editor().Programs().PathFile(e.setting)).bytes, chosen + "\r\n");
     }
 }
 
@@ -198,7 +198,7 @@ TEST(RecentFileItems, BothMenusListTheStoreAndAnEntryOpensAnotherWindow) {
 
     h.active()->action("mnuRecentFile2")->trigger();
     EXPECT_EQ(h.prompts.LastMessage(), "Can't open file: " + h.Path("gone.htm"));
-    EXPECT_EQ(h.editor().Recent->Stored(), (std::vector<std::string>{page, h.Path("gone.htm")}));
+    EXPECT_EQ(h.editor().Recent().Stored(), (std::vector<std::string>{page, h.Path("gone.htm")}));
     EXPECT_EQ(h.windows().size(), 3u);
 }
 

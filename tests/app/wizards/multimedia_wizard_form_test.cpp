@@ -184,7 +184,7 @@ TEST(AppletForm, EnterWritesTheAppletAfterTheSelectionAndEveryShowingStartsFromD
 
 TEST(ScriptForm, OkWritesTheChosenLanguageHelpOpensItsPageAndCancelForgets) {
     AppHarness h;
-    h.editor().Programs->BrowserPath = "/opt/net/browse";
+    h.editor().Programs().BrowserPath = "/opt/net/browse";
     DocumentWith(h, "x", "x");
     Show(h, "scriptmnu");
     auto* list = Control<QListWidget>(kScript, "Language");

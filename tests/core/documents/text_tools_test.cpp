@@ -10,6 +10,7 @@
 #include "core/documents/file_io.h"
 #include "core/seams/line_printer.h"
 #include "core/shell/editor.h"
+#include "core/shell/editor_commands.h"
 #include "fakes/fake_editor.h"
 
 namespace tessary {
@@ -72,10 +73,10 @@ protected:
 
 TEST_F(TextToolsTest, UnixToDosReplacesTheTextAndKeepsTheObject) {
     h.Active()->Type("a\nb\n");
-    h.editor->Documents.Slot(1).SetChanged(false);
+    h.editor->Documents().Slot(1).SetChanged(false);
     ConvertLineEnds(*h.editor, utility, activation);
     EXPECT_EQ(h.Active()->text.text, "a\r\nb\r\n");
-    EXPECT_TRUE(h.editor->Documents.Slot(1).Changed());
+    EXPECT_TRUE(h.editor->Documents().Slot(1).Changed());
     EXPECT_TRUE(h.prompts.messages.empty());
 
     const int changes = h.Active()->text.changes;
@@ -88,7 +89,7 @@ TEST_F(TextToolsTest, UnixToDosReplacesTheTextAndKeepsTheObject) {
 
 TEST_F(TextToolsTest, UnixToDosFailuresLeaveTheTextAndSayWhy) {
     h.Active()->Type("a\nb");
-    h.editor->Documents.Slot(1).SetChanged(false);
+    h.editor->Documents().Slot(1).SetChanged(false);
 
     activation.createError = "the name QUORLIB.Quorlin32 was not provided by any .service files";
     ConvertLineEnds(*h.editor, utility, activation);
@@ -105,7 +106,7 @@ TEST_F(TextToolsTest, UnixToDosFailuresLeaveTheTextAndSayWhy) {
     EXPECT_EQ(h.Active()->text.text, "a\nb");
     EXPECT_EQ(h.prompts.LastMessage(),
               "Unix To Dos failed: the server stopped before it replied\n\nThe text is unchanged.");
-    EXPECT_FALSE(h.editor->Documents.Slot(1).Changed());
+    EXPECT_FALSE(h.editor->Documents().Slot(1).Changed());
 
     // The next run tries again with a fresh object.
     activation.callError.clear();
@@ -121,7 +122,7 @@ std::optional<std::uint64_t> MachineMemory() {
 
 TEST_F(TextToolsTest, UnixToDosRefusesADocumentTheMachineCannotConvertBeforeSendingIt) {
     h.Active()->Type("a\nb\nc");  // 5 bytes; the result has 7
-    h.editor->Documents.Slot(1).SetChanged(false);
+    h.editor->Documents().Slot(1).SetChanged(false);
     const std::uint64_t exact = UnixToDosMemory(5, 7), bound = UnixToDosMemory(5, 10);
     ASSERT_LT(exact, bound);
     // Enough for the longest result the text could have, or for its true length: converted.
@@ -136,10 +137,10 @@ TEST_F(TextToolsTest, UnixToDosRefusesADocumentTheMachineCannotConvertBeforeSend
     const int calls = int(activation.calls.size());
     g_machineMemory = exact - 1;
     h.Active()->text.SetText("a\nb\nc");
-    h.editor->Documents.Slot(1).SetChanged(false);
+    h.editor->Documents().Slot(1).SetChanged(false);
     ConvertLineEnds(*h.editor, utility, activation, MachineMemory);
     EXPECT_EQ(h.Active()->text.text, "a\nb\nc");
-    EXPECT_FALSE(h.editor->Documents.Slot(1).Changed());
+    EXPECT_FALSE(h.editor->Documents().Slot(1).Changed());
     EXPECT_EQ(int(activation.calls.size()), calls) << "nothing was sent";
     ASSERT_EQ(h.prompts.messages.size(), 1u);
     EXPECT_EQ(h.prompts.messages[0].text,
@@ -223,12 +224,12 @@ TEST_F(TextToolsTest, ImportOpenTakesFilesUpTo32000Bytes) {
 TEST_F(TextToolsTest, PasteAllPutsTheTextInFrontOfTheSelection) {
     h.Active()->Type("abc");
     h.Active()->text.SetSelection(0, 3);
-    h.editor->Documents.Slot(1).SetChanged(false);
+    h.editor->Documents().Slot(1).SetChanged(false);
     ImportPasteAll(*h.editor, "XY");
     EXPECT_EQ(h.Active()->text.text, "XYabc");
     EXPECT_EQ(h.Active()->text.selStart, 5);
     EXPECT_EQ(h.Active()->text.selLength, 0);
-    EXPECT_TRUE(h.editor->Documents.Slot(1).Changed());
+    EXPECT_TRUE(h.editor->Documents().Slot(1).Changed());
 
     h.Active()->text.SetSelection(2, 0);
     ImportPasteAll(*h.editor, "-");
@@ -272,7 +273,7 @@ TEST_F(TextToolsTest, PrintWritesThePrintFileAndPrintsItsLines) {
     EXPECT_EQ(h.prompts.LastMessage(), "8");
 
     // A UTF-8 document's print file is UTF-8, its characters printed as they are.
-    h.editor->Documents.Slot(1).SetEncoding(kUtf8WithBom);
+    h.editor->Documents().Slot(1).SetEncoding(kUtf8WithBom);
     h.Active()->text.SetText("\u65E5\u672C\r\n\u20AC");
     ASSERT_TRUE(PrintDocument(*h.editor, printer));
     EXPECT_EQ(ReadWholeFile(h.Path("bin/temp.tmp")).bytes,
