@@ -31,11 +31,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/documents/document_safety.h"
 #include "app/documents/frm_notepad.h"
 #include "app/shell/app.h"
 #include "app/shell/frm_mdi.h"
 #include "app/shell/program.h"
+#include "core/documents/recovery.h"
 
 using namespace tessary;
 using namespace tessary::app;
@@ -120,9 +120,12 @@ void Type(frmNotePad* w, const QString& text) {
 
 int main(int argc, char** argv) {
     const std::string mode = std::getenv("TESSARY_DRIVE") ? std::getenv("TESSARY_DRIVE") : "";
-    DocumentSafety::PauseMs = 100;
     return RunProgram(
-        argc, argv, [mode](App&) { AnswerDialogs(mode); },
+        argc, argv,
+        [mode](App& app) {
+            app.editor().Recover().Timing.PauseMs = 100;
+            AnswerDialogs(mode);
+        },
         [mode](App& app) {
             QTimer::singleShot(0, [&app, mode] {
                 if (mode == "type") {

@@ -17,9 +17,6 @@
 
 namespace tessary::app {
 
-int DocumentSafety::PauseMs = 2000;
-int DocumentSafety::LongestMs = 30000;
-
 DocumentSafety::DocumentSafety(App& app) : app_(app) {
     app_.editor().Disk().Watch = [this](const std::string& path, bool watch) {
         const QString p = Q(path);
@@ -35,9 +32,15 @@ DocumentSafety::DocumentSafety(App& app) : app_(app) {
         if (s == Qt::ApplicationActive)
             QTimer::singleShot(0, this, &DocumentSafety::checkActiveWindow);
     });
+    // The writing thread only wakes this one, which says it (a message from the event loop).
+    app_.editor().Recover().OnHealthChanged([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { app_.editor().Recover().TellHealth(); }, Qt::QueuedConnection);
+    });
 }
 
 DocumentSafety::~DocumentSafety() {
+    app_.editor().Recover().OnHealthChanged(nullptr);
     app_.editor().Disk().Watch = nullptr;
 }
 
@@ -69,8 +72,10 @@ SnapshotTimer::SnapshotTimer(App& app, frmNotePad& window)
 }
 
 void SnapshotTimer::changed() {
-    pause_.start(DocumentSafety::PauseMs);
-    if (!longest_.isActive()) longest_.start(DocumentSafety::LongestMs);
+    const SnapshotTiming& timing = app_.editor().Recover().Timing;
+    pause_.start(timing.PauseMs);
+    if (!longest_.isActive())
+        longest_.start(timing.LongestWaitMs(std::size_t(window_.Text().Length())));
 }
 
 void SnapshotTimer::take() {

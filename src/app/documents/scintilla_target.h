@@ -52,7 +52,7 @@ private:
     QMetaObject::Connection modified_, updated_;
 };
 
-// The design's font of text1 and the editor settings that keep big documents fast.
+// text1's font (bold 8.5 pt sans serif) and the editor settings that keep big documents fast.
 void SetUpEditingControl(QsciScintilla& sci);
 // The caret of a line of many megabytes stays lit: each blink would redraw the whole line.
 void StopCaretBlinkOnLongLines(QsciScintilla& sci);

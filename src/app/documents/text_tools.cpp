@@ -74,7 +74,8 @@ void QtLinePrinter::EndJob() {
 }
 
 std::unique_ptr<UtilityObject> QuorlinActivation::CreateUtilityObject(std::string& error) {
-    std::unique_ptr<quorlin::UtilityClient> client = quorlin::CreateUtilityClient(error);
+    std::unique_ptr<quorlin::UtilityClient> client =
+        quorlin::CreateUtilityClient(error, programFolder);
     if (!client) return nullptr;
     return std::make_unique<ClientObject>(std::move(client));
 }
@@ -85,6 +86,7 @@ TextToolsState& TextToolsState::For(App& app) {
         return *s;
     auto* s = new TextToolsState(&main);
     s->setObjectName("TextToolsState");
+    s->defaultActivation.programFolder = app.editor().paths().ProgramFolder;
     return *s;
 }
 

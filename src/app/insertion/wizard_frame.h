@@ -3,7 +3,7 @@
 //
 // How to write a wizard
 // ---------------------
-// 1. Core (src/core/wizards/...): a plain struct of its fields whose initialisers are the design
+// 1. Core (src/core/wizards/...): a plain struct of its fields whose initialisers are the dialog's
 //    defaults, and one composition function from it to the text to insert. A file reference is a
 //    PathChoice (core/insertion/wizard.h); the composition writes its Value().
 // 2. Its row of the closing table is already in WizardRows() (core/insertion/wizard.h): the

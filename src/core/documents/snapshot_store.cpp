@@ -171,20 +171,33 @@ bool SnapshotStore::BeginRun() {
         std::size_t slash = folder_.find('/', from);
         if (slash == std::string::npos) slash = folder_.size();
         at = folder_.substr(0, slash);
-        if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) return FailBegin(errno);
         from = slash + 1;
     }
     ::chmod(folder_.c_str(), 0700);
     const std::string lock = folder_ + "/" + run_ + std::string(kLockSuffix);
     const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
+    if (fd < 0) return FailBegin(errno);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
         ::close(fd);
-        return false;
+        return FailBegin(err);
     }
     lockFd_ = fd;
     worker_ = std::thread([this] { Work(); });
     return true;
+}
+
+bool SnapshotStore::FailBegin(int err) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    SetFailureLocked(Describe(err), false);
+    return false;
+}
+
+void SnapshotStore::SetFailureLocked(std::string reason, bool wake) {
+    if (reason == failure_) return;
+    failure_ = std::move(reason);
+    if (wake && failureChanged_) failureChanged_();
 }
 
 std::string SnapshotStore::SnapshotPath(int slot) const {
@@ -222,16 +235,17 @@ void SnapshotStore::Work() {
         lock.unlock();
         const std::string path = SnapshotPath(slot);
         std::string error;
-        if (job.remove) {
-            if (::unlink(path.c_str()) != 0 && errno != ENOENT) error = Describe(errno);
-        } else {
+        // A snapshot that stays behind after its document was saved is only offered once too
+        // often; whether snapshots can be kept is told by the writes alone.
+        if (job.remove)
+            ::unlink(path.c_str());
+        else
             error = WriteSnapshotFile(path, job.header, job.text ? *job.text : std::string());
-        }
+        const bool wrote = !job.remove;
         job = Job{};  // the text copy goes before the next one is taken
         lock.lock();
-        // A failed snapshot is not shown: the document itself is untouched, and the next pause in
-        // typing tries again.
-        if (!error.empty()) lastError_ = path + ": " + error;
+        // The next snapshot tries again; the user is told once (Recovery::TellHealth).
+        if (wrote) SetFailureLocked(std::move(error), true);
         busy_ = false;
         if (order_.empty()) idle_.notify_all();
     }
@@ -304,9 +318,14 @@ void SnapshotStore::RemoveOrphans(const std::vector<std::string>& paths) {
     }
 }
 
-std::string SnapshotStore::LastError() const {
+std::string SnapshotStore::Failure() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return lastError_;
+    return failure_;
+}
+
+void SnapshotStore::OnFailureChanged(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failureChanged_ = std::move(hook);
 }
 
 }  // namespace tessary

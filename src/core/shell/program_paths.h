@@ -20,7 +20,7 @@ struct ProgramSettingInfo {
 
 const ProgramSettingInfo& InfoFor(ProgramSetting setting);
 
-// The filter of the program dialogs: the design's "*.exe" would hide every program here, so the
+// The filter of the program dialogs: a Windows "*.exe" filter would hide every program here, so the
 // dialogs offer the files that can be run (FileDialogState::ExecutablesOnly).
 inline constexpr char kProgramFilter[] = "Programs|*";
 

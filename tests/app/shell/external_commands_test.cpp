@@ -113,8 +113,8 @@ TEST_F(ExternalCommands, FtpAndTheToolbarHelpSayTheirPiece) {
 }
 
 TEST_F(ExternalCommands, F1AnywhereAndSearchForOpenTheHelpFile) {
-    // The help file shipped beside the test program, copied beside this editor.
-    const std::string shipped = S(QCoreApplication::applicationDirPath()) + "/Tessary.hlp";
+    // The help file shipped beside the built program, copied beside this editor.
+    const std::string shipped = std::string(TESSARY_PROGRAM_FOLDER) + "/Tessary.hlp";
     ASSERT_TRUE(std::filesystem::exists(shipped));
     std::filesystem::copy_file(shipped, h.Path("bin/Tessary.hlp"));
 
@@ -219,7 +219,7 @@ namespace {
 // The help shipped beside the program: every page the Help buttons name is there, and every link
 // of the help file leads somewhere.
 TEST(ShippedHelp, PagesExistAndLinksResolve) {
-    const QString dir = QCoreApplication::applicationDirPath();
+    const QString dir = TESSARY_PROGRAM_FOLDER;
     for (const char* page :
          {"index.html", "Figures.html", "BackAttrib.html", "Ranges.html", "Script.html"})
         EXPECT_TRUE(QFileInfo(dir + "/help/Tessary/" + page).isFile()) << page;

@@ -135,7 +135,7 @@ TEST(SnapshotStore, PrivateFilesThatANormalEndRemovesAndOnlyDeadRunsOffer) {
     live.Flush();
     EXPECT_EQ(Slurp(live.SnapshotPath(3)), "head\ntext");
     EXPECT_EQ(Mode(live.SnapshotPath(3)), 0600u);
-    EXPECT_EQ(live.LastError(), "");
+    EXPECT_EQ(live.Failure(), "");
 
     LeaveDeadRun(folder, {{"Untitled:1", "lost"}});
     // Another store in the same folder sees the dead run's snapshot, never the live one's.
@@ -194,6 +194,73 @@ TEST(Recovery, AChangedDocumentHasASnapshotUntilSavedOrClosed) {
     untitled->RequestClose();
     store.Flush();
     EXPECT_FALSE(fs::exists(store.SnapshotPath(1)));
+}
+
+// The recovery folder cannot be used from the start (its parent is a file), then it can, then it
+// goes away in the middle of the run, then it is back: each turn is said once.
+TEST(Recovery, SaysOnceWhenSnapshotsCannotBeKeptAndOnceWhenTheyCanAgain) {
+    EditorHarness h;
+    const std::string folder = RecoveryFolder();
+    const std::string state = fs::path(folder).parent_path().string();
+    fs::create_directories(fs::path(state).parent_path());
+    Spit(state, "in the way");
+    Recovery& recovery = h.editor->Recover();
+    int woken = 0;
+    recovery.OnHealthChanged([&] { ++woken; });
+    h.editor->StartUp("");
+    EXPECT_TRUE(h.prompts.messages.empty());  // nothing to keep yet: nothing to say
+    test::FakeDocumentWindow* w = h.Active();
+    w->Type("words");
+    const std::string cannot = "Tessary cannot keep recovery snapshots in " + folder +
+                               ": Not a directory.\n\nUntil it can, unsaved changes cannot be "
+                               "restored after a crash. Save your documents to keep them.";
+    const std::string again = "Tessary keeps recovery snapshots in " + folder +
+                              " again: unsaved changes can be restored after a crash.";
+    auto snapshot = [&] {
+        recovery.Snapshot(w->document);
+        recovery.Store().Flush();
+        recovery.TellHealth();
+    };
+    snapshot();
+    snapshot();
+    EXPECT_EQ(woken, 0);  // the snapshot that found it says it
+    ASSERT_EQ(h.prompts.messages.size(), 1u);
+    EXPECT_EQ(h.prompts.messages[0].text, cannot);
+    EXPECT_EQ(h.prompts.messages[0].icon, MsgIcon::Exclamation);
+
+    fs::remove(state);
+    snapshot();
+    snapshot();
+    ASSERT_EQ(h.prompts.messages.size(), 2u);
+    EXPECT_EQ(h.prompts.messages[1].text, again);
+    EXPECT_EQ(h.prompts.messages[1].icon, MsgIcon::Information);
+    EXPECT_EQ(ParseSnapshot(Slurp(recovery.Store().SnapshotPath(1)))->text, "words");
+
+    // Gone while the program runs: the writing thread finds it and wakes the program.
+    const int before = woken;
+    fs::rename(folder, folder + ".away");
+    Spit(folder, "in the way");
+    snapshot();
+    EXPECT_EQ(woken, before + 1);
+    snapshot();
+    fs::remove(folder);
+    fs::rename(folder + ".away", folder);
+    w->Type(" more");
+    snapshot();
+    EXPECT_EQ(woken, before + 2);
+    ASSERT_EQ(h.prompts.messages.size(), 4u);
+    EXPECT_EQ(h.prompts.messages[2].text, cannot);
+    EXPECT_EQ(h.prompts.messages[3].text, again);
+    EXPECT_EQ(ParseSnapshot(Slurp(recovery.Store().SnapshotPath(1)))->text, "words more");
+    recovery.OnHealthChanged(nullptr);
+}
+
+TEST(Recovery, ADocumentOfAFewMegabytesIsKeptEveryFiveSecondsWhileTypingGoesOn) {
+    const SnapshotTiming timing;
+    EXPECT_EQ(timing.PauseMs, 2000);
+    EXPECT_EQ(timing.LongestWaitMs(0), 5000);
+    EXPECT_EQ(timing.LongestWaitMs((std::size_t(8) << 20) - 1), 5000);
+    EXPECT_EQ(timing.LongestWaitMs(std::size_t(8) << 20), 30000);
 }
 
 TEST(Recovery, RestoreDiscardOrKeepTheSnapshotsOfARunThatDidNotEnd) {
