@@ -144,8 +144,8 @@ bool HoldFileText(int fd, std::uint64_t limit, tessary::HeldText& text, std::str
     }
     const std::uint64_t size = st.st_size > 0 ? std::uint64_t(st.st_size) : 0;
     if (size > limit) {
-        error = "the text that came back is " + std::to_string(size) +
-                " bytes long, more than the " + std::to_string(limit) + " bytes it can be";
+        error = "the text that came back has " + std::to_string(size) +
+                " bytes; it can have at most " + std::to_string(limit);
         return false;
     }
     if (size == 0) {
@@ -169,8 +169,8 @@ bool HoldFileText(int fd, std::uint64_t limit, tessary::HeldText& text, std::str
     const BoundedRead r = ReadRegularFile(fd, std::size_t(size), bytes);
     if (r.status != BoundedRead::Status::Ok) {
         error = r.status == BoundedRead::Status::TooLarge
-                    ? "the text that came back is " + std::to_string(r.size) +
-                          " bytes long, more than the memory left can hold"
+                    ? "the " + std::to_string(r.size) +
+                          " bytes of text that came back do not fit in the memory left"
                     : "cannot read the text that came back: " + Reason(r.error ? r.error : EIO);
         return false;
     }
