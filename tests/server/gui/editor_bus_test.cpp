@@ -62,6 +62,28 @@ TEST_F(EditorBus, UnixToDosConvertsThroughTheServer) {
     EXPECT_EQ(ServerPid(), pid) << "the object is kept";
 }
 
+// 100 MiB with LF line ends: a result beyond what a text reply can carry (100 MiB), which comes
+// back through a memory file.
+TEST_F(EditorBus, UnixToDosConvertsAHundredMiBDocument) {
+    const std::string line = "<p>Some <b>bold</b> text with a <a href=\"x.htm\">link</a>.</p>\n";
+    std::string text;
+    text.reserve(100u << 20);
+    while (text.size() + line.size() <= (100u << 20)) text += line;
+    text.append((100u << 20) - text.size(), ' ');
+    SetDoc(text);
+    UnixToDos();
+    EXPECT_TRUE(h->prompts.messages.empty()) << h->prompts.LastMessage();
+    std::string expected;
+    expected.reserve(text.size() + text.size() / 32);
+    for (char c : text) {
+        if (c == '\n') expected += '\r';
+        expected += c;
+    }
+    ASSERT_GT(expected.size(), std::size_t(100) << 20);
+    EXPECT_TRUE(Doc().target().Text() == expected);
+    EXPECT_TRUE(Changed());
+}
+
 // UTF-8 documents, read from their files and saved after: a small one goes as a string, a large one
 // and one holding a byte that is no UTF-8 character through a memory file.
 TEST_F(EditorBus, UnixToDosKeepsAUtf8DocumentsCharactersAndMark) {
