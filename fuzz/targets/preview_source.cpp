@@ -19,16 +19,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t n = std::int64_t(text.size()), m = std::int64_t(a.Html.size());
     FUZZ_CHECK(a.SourceLength == n);
 
-    // Taking out what was put in gives the source back.
+    // Taking out what was put in gives the source back: each number right after its tag's name,
+    // the base just before the first element.
     std::string back = a.Html;
-    const std::string base = "<base href=\"file:///site/\">";
-    if (const std::size_t b = back.find(base); b != std::string::npos) back.erase(b, base.size());
-    for (int k = int(a.Elements.size()); k-- > 0;) {
+    for (std::size_t k = a.Elements.size(); k-- > 0;) {
         const std::string attr =
             std::string(" ") + kOrdinalAttribute + "=\"" + std::to_string(k) + "\"";
-        const std::size_t at = back.rfind(attr);
+        const std::size_t at = back.find(attr, std::size_t(a.Elements[k].HtmlStart));
         FUZZ_CHECK(at != std::string::npos);
+        FUZZ_CHECK(back.find_first_of(" \t\r\n\f/>", std::size_t(a.Elements[k].HtmlStart)) == at);
         back.erase(at, attr.size());
+    }
+    const std::string base = "<base href=\"file:///site/\">";
+    const std::size_t firstElement =
+        a.Elements.empty() ? back.size() : std::size_t(a.Elements[0].HtmlStart);
+    if (back.size() > text.size()) {
+        const std::size_t b = back.rfind(base, firstElement);
+        FUZZ_CHECK(b != std::string::npos);
+        back.erase(b, base.size());
     }
     FUZZ_CHECK(back == text);
 
