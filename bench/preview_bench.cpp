@@ -25,6 +25,7 @@
 #include <sstream>
 
 #include "app/app_harness.h"
+#include "app/preview/preview_page.h"
 #include "app/preview/preview_pane.h"
 
 namespace {
@@ -247,8 +248,10 @@ BENCHMARK(OpenPaneFirstPicture)->Iterations(1)->Unit(benchmark::kMillisecond)->U
 int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    if (QGuiApplication::platformName() == "offscreen") {
-        std::fprintf(stderr, "preview_bench needs a display server: run it in Xvfb\n");
+    // Prepares the engine as the pane does (its sandbox as root) before the bare view's first use.
+    const QString why = tessary::app::PreviewProfile::UnavailableReason();
+    if (!why.isEmpty()) {
+        std::fprintf(stderr, "preview_bench: %s\n", qPrintable(why));
         return 1;
     }
     benchmark::Initialize(&argc, argv);
