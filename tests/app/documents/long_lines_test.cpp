@@ -1,7 +1,10 @@
 // A line of a megabyte in the real control, offscreen: the caret, scrolling, typing and colours
 // work on it, and QuickCheck colours hostile text as it does in the plain target.
 #include <Qsci/qsciscintilla.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QScrollBar>
 #include <QTest>
@@ -170,6 +173,38 @@ TEST(LongLines, QuickCheckColoursHostileTextInTheControlAsInThePlainTarget) {
         EXPECT_EQ(w->target().SelStart(), plain.SelStart());
         EXPECT_EQ(w->target().SelLength(), plain.SelLength());
     }
+}
+
+TEST(LongLines, ADocumentTheMemoryLeftCannotHoldIsRefusedAndTheEditorGoesOn) {
+    AppHarness h;
+    const std::size_t windows = h.windows().size();
+    // A sparse gigabyte of NUL bytes, with the process given half a gigabyte more to map.
+    const std::string path = h.Path("zeros.htm");
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
+    ::close(fd);
+    std::ifstream status("/proc/self/status");
+    std::uint64_t vmSize = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) vmSize = std::stoull(line.substr(7)) * 1024;
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    rlimit limited = old;
+    limited.rlim_cur = vmSize + (std::uint64_t(512) << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+    DocumentWindow* w = h.editor().OpenDocumentFile(path);
+    setrlimit(RLIMIT_AS, &old);
+    EXPECT_EQ(w, nullptr);
+    EXPECT_EQ(h.windows().size(), windows);
+    // What is left to give varies; the rest of the message does not.
+    const std::string shown = h.prompts.LastMessage();
+    const std::string prefix = "Can't open file: " + path +
+                               ": it would take about 3104 MB of memory to open, more than the ";
+    ASSERT_EQ(shown.substr(0, prefix.size()), prefix);
+    const std::string rest = shown.substr(prefix.size());
+    EXPECT_LE(std::stoull(rest), 512u);
+    EXPECT_EQ(rest.substr(rest.find(' ')), " MB this computer can give now.");
 }
 
 }  // namespace
