@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARY_WERROR=ON
 
-.PHONY: run test build bench deps configure asan fuzz package clean format format-check
+.PHONY: run test build bench deps configure asan fuzz package package-check clean format format-check
 
 deps:
 	@bash scripts/bootstrap.sh
@@ -21,11 +21,13 @@ run:
 	@cmake --build $(BUILD) -j $(JOBS) --target tessary32 quorlin32
 	@$(BUILD)/bin/tessary32
 
-# Every test: the normal build, then the same tests under address and undefined-behaviour sanitizers.
+# Every test: the normal build, then the same tests under address and undefined-behaviour
+# sanitizers, the fuzz targets, and the Debian package.
 test: format-check build
 	@bash scripts/run_tests.sh $(BUILD)
 	@$(MAKE) --no-print-directory asan
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
+	@$(MAKE) --no-print-directory package-check
 
 asan: deps
 	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE=ON -DTESSARY_WERROR=ON >/dev/null
@@ -52,12 +54,21 @@ format:
 format-check: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
-# A Debian package of an installation under /usr, built without the tests.
+# A Debian package of an installation under /usr, built without the tests and with the flags
+# Debian builds its own packages with (fortify, stack protector, relro; bind-now from +all).
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 package: deps
-	@cmake -S . -B $(BUILD)-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF >/dev/null
+	@cmake -S . -B $(BUILD)-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" >/dev/null
 	@cmake --build $(BUILD)-package -j $(JOBS)
-	@cd $(BUILD)-package && cpack -G DEB
+	@rm -f $(BUILD)-package/*.deb
+	@cd $(BUILD)-package && cpack -G DEB >/dev/null
 	@ls $(BUILD)-package/*.deb
+
+# The package as lintian and a packager see it: make test runs this last.
+package-check: package
+	@bash tests/install/package_test.sh $(BUILD)-package/tessary_*.deb
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-package

@@ -1,5 +1,5 @@
 // Check HTML and Check Links on a 10 MB document. Baselines measured in the same run: the tidy
-// program ("tidy -q -e") on the same file, and memcpy of the same text.
+// program ("tidy -q -e", Debian package tidy) on the same file, and memcpy of the same text.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -98,15 +98,53 @@ void BM_TidyProgramBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_TidyProgramBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4);
 
+// Tidy runs on a thread of its own: the CPU time counts every thread of the process.
 void BM_CheckHtml(benchmark::State& state) {
     HtmlCheckOptions o;
     o.StyleWarnings = state.range(0) != 0;
     std::size_t rows = 0;
-    for (auto _ : state) rows = CheckHtml(Html(), o).Rows.size();
+    HtmlCheckDepth depth;
+    for (auto _ : state) rows = CheckHtml(Html(), o, nullptr, &depth).Rows.size();
     state.counters["rows"] = double(rows);
+    state.counters["stack_KiB"] = double(depth.StackBytes) / 1024;
     state.SetBytesProcessed(state.iterations() * Pos(Html().size()));
 }
-BENCHMARK(BM_CheckHtml)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4);
+BENCHMARK(BM_CheckHtml)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->MinTime(4);
+
+// The nesting count Check HTML makes before Tidy sees the text, alone.
+void BM_ScanNesting(benchmark::State& state) {
+    std::size_t deepest = 0;
+    for (auto _ : state) deepest = ScanNesting(Html()).Deepest;
+    state.counters["deepest"] = double(deepest);
+    state.SetBytesProcessed(state.iterations() * Pos(Html().size()));
+}
+BENCHMARK(BM_ScanNesting)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// <div> nested 100,000 deep (the tidy program overflows its stack on it): the nesting count cuts
+// it at the limit, and Tidy checks what lies before.
+void BM_CheckHtmlDeeplyNested(benchmark::State& state) {
+    std::string text = "<!DOCTYPE html>\n<html><head><title>Deep</title></head><body>\n";
+    for (int i = 0; i < 100000; ++i) text += "<div>\n";
+    text += "x";
+    for (int i = 0; i < 100000; ++i) text += "</div>";
+    HtmlCheckDepth depth;
+    std::size_t rows = 0;
+    for (auto _ : state) rows = CheckHtml(text, {}, nullptr, &depth).Rows.size();
+    state.counters["rows"] = double(rows);
+    state.counters["nesting"] = double(depth.Nesting);
+    state.counters["stack_KiB"] = double(depth.StackBytes) / 1024;
+    state.SetBytesProcessed(state.iterations() * Pos(text.size()));
+}
+BENCHMARK(BM_CheckHtmlDeeplyNested)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void BM_CheckLinks(benchmark::State& state) {
     const std::string doc = HtmlFile();

@@ -5,6 +5,7 @@
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -140,16 +141,23 @@ void BM_MemcpyBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyBaseline)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// 0: a file replaced by a rename; 1: a file with a second name, written in place through the
+// journal (the old content and the new text kept whole on the disk before it is overwritten).
 void BM_Save(benchmark::State& state) {
     AppHarness& h = Harness();
     const std::string path = FileOf(h, 100);
     frmNotePad* w = static_cast<frmNotePad*>(h.editor().OpenDocumentFile(path));
-    const std::string out = h.Path("saved.htm");
+    const std::string out = h.Path(state.range(0) ? "linked.htm" : "saved.htm");
+    h.editor().SaveDocument(*w, out);
+    const std::string other = out + ".other";
+    ::unlink(other.c_str());
+    if (state.range(0) && ::link(out.c_str(), other.c_str()) != 0)
+        state.SkipWithError("no second name");
     for (auto _ : state) h.editor().SaveDocument(*w, out);
     CloseAll(h);
     state.SetBytesProcessed(state.iterations() * (std::int64_t(100) << 20));
 }
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Save)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CpBaseline(benchmark::State& state) {
     AppHarness& h = Harness();

@@ -1,5 +1,6 @@
 // The reference scan and link resolution: every reference found is the text at its place, in text
-// order; resolved paths are normalised; each row's line and column lead back to its offset.
+// order (each srcset candidate at its own); resolved paths are normalised; each row's line and
+// column lead back to its offset.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(text.compare(std::size_t(r.ValueOffset), std::size_t(r.ValueLength), r.Value) ==
                    0);
         last = r.ValueOffset;
+        // A srcset candidate is one URL: no blank in it, never empty, not starting with a comma.
+        if (r.Attribute == "srcset" || r.Attribute == "imagesrcset") {
+            FUZZ_CHECK(!r.Value.empty() && r.Value[0] != ',' && r.Value.back() != ',');
+            FUZZ_CHECK(r.Value.find_first_of(" \t\n\r\f") == std::string::npos);
+        }
         const ResolvedLink link = ResolveReference(r.Value, "/site/pages");
         if (link.Target == LinkTarget::Local && !link.SameDocument)
             FUZZ_CHECK(Normalised(link.Path));

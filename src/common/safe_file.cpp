@@ -1,7 +1,10 @@
 #include "common/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +14,12 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "common/file_system.h"
+#include "common/save_journal.h"
 
 namespace tessary {
 namespace {
@@ -68,54 +77,57 @@ bool ResolveLinks(const std::string& path, std::string& out) {
     return false;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size, off_t at) {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
+// The names of a file's extended attributes (by path, which needs no right to read the file, or
+// by descriptor); nothing when they cannot be listed.
+std::optional<std::vector<std::string>> AttributeNames(const std::string& path, int fd) {
+    for (;;) {
+        ssize_t n = fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::listxattr(path.c_str(), nullptr, 0);
+        if (n < 0 && errno == ENOTSUP) return std::vector<std::string>{};
+        if (n < 0) return std::nullopt;
+        std::string list(std::size_t(n), '\0');
+        n = fd >= 0 ? ::flistxattr(fd, list.data(), list.size())
+                    : ::listxattr(path.c_str(), list.data(), list.size());
+        if (n < 0 && errno == ERANGE) continue;  // one was added meanwhile
+        if (n < 0) return std::nullopt;
+        list.resize(std::size_t(n));
+        std::vector<std::string> names;
+        for (std::size_t at = 0; at < list.size();) {
+            const std::size_t end = list.find('\0', at);
+            names.push_back(list.substr(at, end - at));
+            if (end == std::string::npos) break;
+            at = end + 1;
         }
-        data += n;
-        size -= std::size_t(n);
-        at += n;
+        return names;
     }
-    return true;
 }
 
-// Copies `size` bytes from offset 0 of `from` to offset 0 of `to`.
-bool CopyBytes(int from, int to, std::uint64_t size) {
-    constexpr std::size_t kPiece = 1 << 20;
-    std::unique_ptr<char[]> buf(new (std::nothrow) char[kPiece]);
-    if (!buf) {
-        errno = ENOMEM;
-        return false;
+std::optional<std::string> AttributeValue(const std::string& path, const std::string& name) {
+    for (;;) {
+        ssize_t n = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+        if (n < 0) return std::nullopt;
+        std::string value(std::size_t(n), '\0');
+        n = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        if (n < 0 && errno == ERANGE) continue;
+        if (n < 0) return std::nullopt;
+        value.resize(std::size_t(n));
+        return value;
     }
-    for (std::uint64_t at = 0; at < size;) {
-        const ssize_t n = ::pread(
-            from, buf.get(), std::size_t(std::min<std::uint64_t>(kPiece, size - at)), off_t(at));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;  // it shrank meanwhile
-        if (!WriteAll(to, buf.get(), std::size_t(n), off_t(at))) return false;
-        at += std::uint64_t(n);
-    }
-    return true;
 }
 
-std::string CacheFolder() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/32tesv2";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.cache/32tesv2";
-    return {};
-}
-
-bool MakeFolders(const std::string& folder) {
-    for (std::size_t at = 1; at <= folder.size(); ++at) {
-        if (at < folder.size() && folder[at] != '/') continue;
-        const std::string part = folder.substr(0, at);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+// Gives the new file exactly the old one's extended attributes, its access list among them (a
+// new file may have inherited one from its folder that the old file does not have). False when
+// one cannot be read, set or removed.
+bool CopyAttributes(const std::string& from, int to) {
+    const std::optional<std::vector<std::string>> had = AttributeNames(from, -1);
+    const std::optional<std::vector<std::string>> fresh = AttributeNames({}, to);
+    if (!had || !fresh) return false;
+    const std::set<std::string> keep(had->begin(), had->end());
+    for (const std::string& name : *fresh)
+        if (!keep.count(name) && ::fremovexattr(to, name.c_str()) != 0) return false;
+    for (const std::string& name : *had) {
+        const std::optional<std::string> value = AttributeValue(from, name);
+        if (!value || ::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0)
+            return false;
     }
     return true;
 }
@@ -137,16 +149,40 @@ int LinkUnnamed(int fd, const std::string& folder, const std::string& base, std:
     return EEXIST;
 }
 
+// A kill after the new file got its temporary name and before the rename leaves that name
+// behind (the file itself is then still wholly old). Such names, of processes that are gone, go
+// before the next save or opening of the file.
+void RemoveLeftoverTemporaries(const std::string& folder, const std::string& base) {
+    const std::string prefix = "." + base + ".tsy-";
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    std::vector<std::string> gone;
+    while (dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view rest = name.substr(prefix.size());
+        const auto dash = rest.find('-');
+        if (dash == 0 || dash == std::string_view::npos || dash > 9 ||
+            rest.substr(0, dash).find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        const pid_t pid = pid_t(std::stol(std::string(rest.substr(0, dash))));
+        if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+            gone.emplace_back(name);
+    }
+    ::closedir(d);
+    for (const std::string& name : gone) ::unlink((folder + "/" + name).c_str());
+}
+
 }  // namespace
 
 SafeFileWriter::~SafeFileWriter() {
     Abort();
-    if (backupFd_ >= 0) ::close(backupFd_);  // a copy that could not be put back stays on disk
 }
 
 void SafeFileWriter::Abort() {
     if (inPlace_) {
-        if (!backup_.empty()) RestoreBackup();
+        // Nothing has reached the file before Commit: only the journal's copies go.
+        journal_.reset();
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
         return;
@@ -159,20 +195,14 @@ void SafeFileWriter::Abort() {
 }
 
 std::string SafeFileWriter::Fail(int err) {
-    const bool inPlace = inPlace_ && !backup_.empty();
     Abort();
-    std::string reason = Describe(err);
-    // A copy that could not be put back is kept, and said where.
-    if (inPlace && !backup_.empty())
-        reason += "; the old content could not be put back and is kept in " + backup_;
-    return reason;
+    return Describe(err);
 }
 
 std::string SafeFileWriter::Open(const std::string& pathIn) {
     Abort();
     inPlace_ = unnamed_ = false;
     written_ = 0;
-    backup_.clear();
     if (pathIn.empty()) return Describe(ENOENT);
     if (!ResolveLinks(pathIn, target_)) return Describe(errno);
     folder_ = DirectoryOf(target_);
@@ -193,11 +223,13 @@ std::string SafeFileWriter::Open(const std::string& pathIn) {
         ::umask(mask);
         mode = 0666 & ~mask;
     }
+    RemoveLeftoverTemporaries(folder_, BaseNameOf(target_));
     // An unnamed file leaves nothing behind when the program dies before the rename.
     fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     unnamed_ = fd_ >= 0;
     if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        temp_ = folder_ + "/." + BaseNameOf(target_) + ".tsy-XXXXXX";
+        temp_ =
+            folder_ + "/." + BaseNameOf(target_) + ".tsy-" + std::to_string(::getpid()) + "-XXXXXX";
         fd_ = ::mkstemp(temp_.data());
         if (fd_ >= 0) ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
     }
@@ -205,14 +237,18 @@ std::string SafeFileWriter::Open(const std::string& pathIn) {
     if (exists) {
         struct stat mine {};
         if (::fstat(fd_, &mine) != 0) return Fail(errno);
-        if ((mine.st_uid != st.st_uid || mine.st_gid != st.st_gid) &&
-            ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
-            // The rename would hand the file to us: write it in place instead.
+        // Where the new file cannot be given the old one's owner, group, extended attributes
+        // or access list, the rename would lose them: the file is written in place instead.
+        if (((mine.st_uid != st.st_uid || mine.st_gid != st.st_gid) &&
+             ::fchown(fd_, st.st_uid, st.st_gid) != 0) ||
+            !CopyAttributes(target_, fd_)) {
             Abort();
             return OpenInPlace(st);
         }
     }
-    if (::fchmod(fd_, mode) != 0) return Fail(errno);  // after fchown, which may clear set-id bits
+    // After fchown, which may clear set-id bits, and after the access list, which sets the
+    // group bits from its mask.
+    if (::fchmod(fd_, mode) != 0) return Fail(errno);
     return {};
 }
 
@@ -229,96 +265,97 @@ std::string SafeFileWriter::OpenInPlace(const struct stat& st) {
     }
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-    std::string err = MakeBackup(now);
+    std::string err;
+    const int from = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat read {};
+    if (from < 0) {
+        err = "its old content cannot be read to keep a copy: " + Describe(errno);
+    } else if (::fstat(from, &read) != 0 || read.st_ino != now.st_ino ||
+               read.st_dev != now.st_dev) {
+        err = "it was replaced while it was being saved";
+        ::close(from);
+    } else {
+        journal_ = std::make_unique<JournalEntry>();
+        err = journal_->Begin(target_, now, from);
+        ::close(from);
+    }
     if (!err.empty()) {
+        journal_.reset();
         ::close(fd_);
         fd_ = -1;
     }
     return err;
 }
 
-std::string SafeFileWriter::MakeBackup(const struct stat& st) {
-    const int from = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (from < 0) return "its old content cannot be read to keep a copy: " + Describe(errno);
-    std::string pattern;
-    const std::string base = BaseNameOf(target_);
-    if (MayWrite(folder_, W_OK | X_OK)) {
-        pattern = folder_ + "/." + base + ".tsy-backup-XXXXXX";
-    } else {
-        const std::string cache = CacheFolder();
-        if (cache.empty() || !MakeFolders(cache)) {
-            const int err = errno;
-            ::close(from);
-            return "there is no place to keep a copy of its old content: " +
-                   (cache.empty() ? std::string("no cache folder") : cache + ": " + Describe(err));
-        }
-        pattern = cache + "/" + base + ".tsy-backup-XXXXXX";
-    }
-    backupFd_ = ::mkstemp(pattern.data());
-    if (backupFd_ < 0) {
-        const int err = errno;
-        ::close(from);
-        return "a copy of its old content cannot be made: " + Describe(err);
-    }
-    ::fcntl(backupFd_, F_SETFD, FD_CLOEXEC);
-    backup_ = pattern;
-    // The copy must be on the disk before the file is overwritten.
-    const bool copied = CopyBytes(from, backupFd_, std::uint64_t(st.st_size)) &&
-                        ::ftruncate(backupFd_, st.st_size) == 0 && ::fsync(backupFd_) == 0;
-    const int err = errno;
-    ::close(from);
-    if (!copied) {
-        DropBackup();
-        return "a copy of its old content cannot be made: " + Describe(err);
-    }
-    return {};
-}
-
-bool SafeFileWriter::RestoreBackup() {
-    int fd = fd_;
-    if (fd < 0) fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    struct stat st {};
-    const bool restored = fd >= 0 && ::fstat(backupFd_, &st) == 0 &&
-                          CopyBytes(backupFd_, fd, std::uint64_t(st.st_size)) &&
-                          ::ftruncate(fd, st.st_size) == 0 && ::fsync(fd) == 0;
-    if (fd >= 0 && fd != fd_) ::close(fd);
-    if (restored) DropBackup();
-    return restored;
-}
-
-void SafeFileWriter::DropBackup() {
-    if (backupFd_ >= 0) ::close(backupFd_);
-    backupFd_ = -1;
-    if (!backup_.empty()) ::unlink(backup_.c_str());
-    backup_.clear();
-}
-
 std::string SafeFileWriter::Write(std::string_view piece) {
-    if (fd_ < 0) return Describe(EBADF);
+    const int fd = inPlace_ && journal_ ? journal_->NewCopy() : fd_;
+    if (fd_ < 0 || fd < 0) return Describe(EBADF);
     std::size_t done = 0;
     while (done < piece.size()) {
-        ssize_t n = DoWrite(fd_, piece.data() + done, piece.size() - done);
+        ssize_t n = DoWrite(fd, piece.data() + done, piece.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return Fail(errno);
-        if (n == 0) return Fail(ENOSPC);  // no progress: the disk is full
+        if (n < 0 || n == 0) {
+            const int err = n < 0 ? errno : ENOSPC;  // no progress: the disk is full
+            // The new text waits in the journal, which may be on another disk than the file.
+            const std::string where = inPlace_ ? " (in " + journal_->Folder() + ")" : "";
+            return Fail(err) + where;
+        }
         done += std::size_t(n);
     }
     written_ += done;
     return {};
 }
 
-std::string SafeFileWriter::Commit() {
-    if (fd_ < 0) return Describe(EBADF);
-    if (inPlace_) {
-        // What was longer before is cut off, and all of it is on the disk before the copy goes.
-        if (::ftruncate(fd_, off_t(written_)) != 0 || ::fsync(fd_) != 0) return Fail(errno);
+std::string SafeFileWriter::CommitInPlace() {
+    // The new content and the old are whole on the disk, and recorded, before the file is
+    // touched: a kill from here on leaves a record that the next start finds.
+    if (std::string err = journal_->Commit(written_); !err.empty()) {
+        journal_->Finish();
+        Abort();
+        return err;
+    }
+    const SaveRecord& r = journal_->Record();
+    int err = 0;
+    const int from = ::open(r.newCopy.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (from < 0 || !CopyFileBytes(from, fd_, written_) || ::ftruncate(fd_, off_t(written_)) != 0 ||
+        ::fsync(fd_) != 0)
+        err = errno ? errno : EIO;
+    if (from >= 0) ::close(from);
+    if (err == 0) {
         const int fd = fd_;
         fd_ = -1;
-        if (::close(fd) != 0) return Fail(errno);
-        DropBackup();
+        if (::close(fd) != 0) err = errno;
+    }
+    if (err == 0) {
+        journal_->Finish();
+        journal_.reset();
         inPlace_ = false;
         return {};
     }
+    std::string reason = Describe(err);
+    const int old = ::open(r.oldCopy.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int to = fd_ >= 0 ? fd_ : ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    const bool restored = old >= 0 && to >= 0 && CopyFileBytes(old, to, r.oldSize) &&
+                          ::ftruncate(to, off_t(r.oldSize)) == 0 && ::fsync(to) == 0;
+    if (old >= 0) ::close(old);
+    if (to >= 0) ::close(to);
+    fd_ = -1;
+    if (restored) {
+        journal_->Finish();
+    } else {
+        // The record stays, and the next start offers to make the file wholly old or new.
+        reason += "; the old content could not be put back: it and the new text are kept in " +
+                  journal_->Folder() + " and offered again at the next start";
+        journal_->Release();
+    }
+    journal_.reset();
+    inPlace_ = false;
+    return reason;
+}
+
+std::string SafeFileWriter::Commit() {
+    if (fd_ < 0) return Describe(EBADF);
+    if (inPlace_) return CommitInPlace();
     // No fsync: it would triple the time of a big save. The old file is untouched until the
     // rename, and ext4 and btrfs write a replacing file's data before the rename takes effect.
     if (unnamed_) {
@@ -339,6 +376,12 @@ std::string SafeFileWriter::Commit() {
         return Describe(err);
     }
     return {};
+}
+
+void RemoveLeftoverTemporaries(const std::string& path) {
+    std::string target;
+    if (ResolveLinks(path, target))
+        RemoveLeftoverTemporaries(DirectoryOf(target), BaseNameOf(target));
 }
 
 std::string WriteFileSafely(const std::string& path, std::string_view bytes,

@@ -1,15 +1,18 @@
 #pragma once
 // The safe save, which both programs use: normally a temporary file beside the target, every byte
-// checked, then renamed over it, so a failed save never touches the old file. Where a rename
-// would lose what the file is (its other hard links, its owner or group, or a folder that cannot
-// be written), the new bytes are written into the file itself, after a copy of the old content
-// that is put back on failure. A file the user may not write is refused, although a rename might
+// checked, given the old file's owner, group, mode, extended attributes and access list, then
+// renamed over it, so a failed save never touches the old file. Where a rename would lose what
+// the file is (its other hard links, an owner, group or attribute the new file cannot be given,
+// or a folder that cannot be written), the new bytes are written into the file itself, through
+// the journal of save_journal.h: a failure puts the old content back, and a save killed half-way
+// is found at the next start. A file the user may not write is refused, although a rename might
 // replace it; root may write every file, and so saves a read-only file as the system would let it.
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,9 +26,11 @@ inline constexpr const char* kNotRegularFileReason = "it is not a regular file";
 std::string WriteFileSafely(const std::string& path, std::string_view bytes,
                             std::string_view tail = {});
 
-// A file written safely: nothing reaches the target until Commit when the file is replaced by a
-// rename; when it is written in place, a copy of the old content is kept until Commit, and
-// Abort (or a failure) puts it back.
+class JournalEntry;
+
+// A file written safely: nothing reaches the target until Commit, whether the file is replaced by
+// a rename or written in place (the new content waits in the journal); Abort, or a failure before
+// Commit, leaves the file as it was.
 class SafeFileWriter {
 public:
     SafeFileWriter() = default;
@@ -43,14 +48,16 @@ public:
 private:
     std::string Fail(int err);
     std::string OpenInPlace(const struct stat& st);
-    std::string MakeBackup(const struct stat& st);
-    bool RestoreBackup();
-    void DropBackup();
-    std::string target_, folder_, temp_, backup_;
-    int fd_ = -1, backupFd_ = -1;
+    std::string CommitInPlace();
+    std::string target_, folder_, temp_;
+    std::unique_ptr<JournalEntry> journal_;
+    int fd_ = -1;
     bool inPlace_ = false, unnamed_ = false;
     std::uint64_t written_ = 0;
 };
+
+// Removes the temporary names beside the file that saves of processes now gone left behind.
+void RemoveLeftoverTemporaries(const std::string& path);
 
 // Tests replace write(2) to simulate a short write or a full disk.
 using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);

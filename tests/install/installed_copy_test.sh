@@ -17,8 +17,19 @@ for f in bin/tessary32 bin/quorlin32 share/tessary/Tessary.hlp share/tessary/hel
          share/applications/org.tessary.Tessary.desktop share/applications/org.tessary.Tessary.Project.desktop \
          share/icons/hicolor/scalable/apps/org.tessary.Tessary.svg \
          share/icons/hicolor/scalable/mimetypes/application-x-tessaryproject.svg \
-         share/metainfo/org.tessary.Tessary.metainfo.xml share/man/man1/tessary32.1 share/man/man1/quorlin32.1; do
+         share/metainfo/org.tessary.Tessary.metainfo.xml share/man/man1/tessary32.1.gz share/man/man1/quorlin32.1.gz \
+         share/doc/tessary/copyright share/doc/tessary/changelog.gz share/lintian/overrides/tessary; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
+done
+# Each icon at the theme's pixel sizes beside the SVG, as a PNG of that size.
+for size in 16 22 24 32 48 64 128 256; do
+  for icon in apps/org.tessary.Tessary mimetypes/application-x-tessaryproject; do
+    png="$share/icons/hicolor/${size}x${size}/$icon.png"
+    [ "$(od -An -c -j1 -N3 "$png" 2>/dev/null | tr -d ' ')" = PNG ] || fail "not a PNG: $png"
+    read -r w0 w1 w2 w3 h0 h1 h2 h3 < <(od -An -tu1 -j16 -N8 "$png")
+    [ $(((w0 << 24) + (w1 << 16) + (w2 << 8) + w3)) -eq "$size" ] && [ $(((h0 << 24) + (h1 << 16) + (h2 << 8) + h3)) -eq "$size" ] \
+      || fail "$png is not $size x $size"
+  done
 done
 
 desktop-file-validate "$share"/applications/*.desktop || fail "desktop-file-validate"
@@ -27,8 +38,31 @@ appstreamcli validate --no-net --strict "$share/metainfo/org.tessary.Tessary.met
   || fail "appstreamcli validate"
 grep -qx "Exec=tessary32 %f" "$share/applications/org.tessary.Tessary.desktop" || fail "editor Exec"
 grep -qx "Exec=tessary32 /p %f" "$share/applications/org.tessary.Tessary.Project.desktop" || fail "project Exec"
-grep -q "^Exec=.*/bin/quorlin32$" "$share/dbus-1/services/QUORLIB.Quorlin32.service" || fail "service Exec"
-if command -v man >/dev/null; then MANWIDTH=80 man -l "$share/man/man1/tessary32.1" >/dev/null 2>&1 || fail "man page"; fi
+# The bus starts the server of the prefix installed to, wherever the build was configured for:
+# another prefix, and a staged installation as a package makes it.
+service=share/dbus-1/services/QUORLIB.Quorlin32.service
+service_exec() { sed -n 's/^Exec=//p' "$1"; }
+[ "$(service_exec "$prefix/$service")" = "$prefix/bin/quorlin32" ] || fail "service Exec: $(cat "$prefix/$service")"
+cmake --install "$build" --prefix "$tmp/other prefix" >/dev/null
+[ "$(service_exec "$tmp/other prefix/$service")" = "$tmp/other prefix/bin/quorlin32" ] \
+  || fail "service Exec of the second prefix: $(cat "$tmp/other prefix/$service")"
+DESTDIR="$tmp/stage" cmake --install "$build" --prefix /opt/tessary >/dev/null
+[ "$(service_exec "$tmp/stage/opt/tessary/$service")" = /opt/tessary/bin/quorlin32 ] \
+  || fail "service Exec of a staged installation: $(cat "$tmp/stage/opt/tessary/$service")"
+page=$(zcat "$tmp/stage/opt/tessary/share/man/man1/tessary32.1.gz")
+grep -qx '.I /opt/tessary/share/tessary/Tessary.hlp' <<<"$page" || fail "the manual does not name the installed help file"
+
+# The manuals show the menu paths with "›".
+for page in tessary32 quorlin32; do
+  text=$(LANG=C.UTF-8 MANWIDTH=100 man -l "$share/man/man1/$page.1.gz" 2>&1) || fail "man $page: $text"
+  [[ "$text" == *" › "* ]] || fail "man $page shows no ›: $text"
+  [[ "$text" != *"«"* ]] || fail "man $page shows «"
+done
+# The changelog's latest entry is this version.
+version=$(cd "$tmp" && "$prefix/bin/tessary32" --version) || fail "tessary32 --version"
+latest=$(zcat "$share/doc/tessary/changelog.gz")
+latest=${latest%%$'\n'*}
+[[ "$latest" == "tessary (${version#tessary32 }) "* ]] || fail "the changelog does not start with $version: $latest"
 
 # The prefix as it was installed, to see that running the programs adds nothing to it.
 (cd "$prefix" && find . | sort) > "$tmp/before"

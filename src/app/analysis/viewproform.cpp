@@ -17,6 +17,7 @@
 #include "app/shell/frm_mdi.h"
 #include "app/shell/window_topmost.h"
 #include "core/documents/document_encoding.h"
+#include "core/shell/editor_commands.h"
 
 using namespace tessary;
 using tessary::analysis::PropertyButton;
@@ -126,7 +127,7 @@ QPushButton* viewproform::button(const QString& caption) const {
 
 void viewproform::Press(PropertyButton button) {
     const bool scans = analysis::CategoryOf(button) && app_.editor().ActiveTarget();
-    analysis::PressPropertyButton(app_.editor(), button, outline_);
+    analysis::PressPropertyButton(app_.editor(), app_.editor().prompts(), button, outline_);
     if (scans) fillOutline();
 }
 

@@ -17,11 +17,8 @@
 
 namespace tessary::app {
 
-int DocumentSafety::PauseMs = 2000;
-int DocumentSafety::LongestMs = 30000;
-
 DocumentSafety::DocumentSafety(App& app) : app_(app) {
-    app_.editor().Disk->Watch = [this](const std::string& path, bool watch) {
+    app_.editor().Disk().Watch = [this](const std::string& path, bool watch) {
         const QString p = Q(path);
         watcher_.removePath(p);
         if (watch) watcher_.addPath(p);
@@ -35,10 +32,16 @@ DocumentSafety::DocumentSafety(App& app) : app_(app) {
         if (s == Qt::ApplicationActive)
             QTimer::singleShot(0, this, &DocumentSafety::checkActiveWindow);
     });
+    // The writing thread only wakes this one, which says it (a message from the event loop).
+    app_.editor().Recover().OnHealthChanged([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { app_.editor().Recover().TellHealth(); }, Qt::QueuedConnection);
+    });
 }
 
 DocumentSafety::~DocumentSafety() {
-    app_.editor().Disk->Watch = nullptr;
+    app_.editor().Recover().OnHealthChanged(nullptr);
+    app_.editor().Disk().Watch = nullptr;
 }
 
 void DocumentSafety::fileChanged(const QString& path) {
@@ -46,12 +49,12 @@ void DocumentSafety::fileChanged(const QString& path) {
     // a moment later the new file is there to be watched again.
     QTimer::singleShot(100, this, [this, path] {
         if (!watcher_.files().contains(path) && QFileInfo::exists(path)) watcher_.addPath(path);
-        app_.editor().Disk->CheckPath(S(path));
+        app_.editor().Disk().CheckPath(S(path));
     });
 }
 
 void DocumentSafety::checkActiveWindow() {
-    if (frmNotePad* np = app_.activeNotePad()) app_.editor().Disk->Check(np->document());
+    if (frmNotePad* np = app_.activeNotePad()) app_.editor().Disk().Check(np->document());
 }
 
 SnapshotTimer::SnapshotTimer(App& app, frmNotePad& window)
@@ -69,8 +72,10 @@ SnapshotTimer::SnapshotTimer(App& app, frmNotePad& window)
 }
 
 void SnapshotTimer::changed() {
-    pause_.start(DocumentSafety::PauseMs);
-    if (!longest_.isActive()) longest_.start(DocumentSafety::LongestMs);
+    const SnapshotTiming& timing = app_.editor().Recover().Timing;
+    pause_.start(timing.PauseMs);
+    if (!longest_.isActive())
+        longest_.start(timing.LongestWaitMs(std::size_t(window_.Text().Length())));
 }
 
 void SnapshotTimer::take() {
@@ -78,7 +83,7 @@ void SnapshotTimer::take() {
     longest_.stop();
     // A closed window's document is no longer its own.
     if (window_.document().Window() == &window_)
-        app_.editor().Recover->Snapshot(window_.document());
+        app_.editor().Recover().Snapshot(window_.document());
 }
 
 }  // namespace tessary::app

@@ -1,7 +1,8 @@
 #pragma once
 // Keeps the user's text safe while the program runs: a snapshot of a changed document after a
-// pause in typing (and at least every 30 s while changes go on), and a look at a document's file
-// when it changes on disk or its window is activated.
+// pause in typing (and while changes go on, at least every 5 s, or 30 s for a big document), word
+// when snapshots cannot be kept, and a look at a document's file when it changes on disk or its
+// window is activated.
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
@@ -17,10 +18,6 @@ class DocumentSafety : public QObject {
 public:
     explicit DocumentSafety(App& app);
     ~DocumentSafety() override;
-
-    // How long typing must pause before a snapshot, and the longest wait while it goes on.
-    static int PauseMs;
-    static int LongestMs;
 
     QFileSystemWatcher& watcher() { return watcher_; }
 

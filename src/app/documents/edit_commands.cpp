@@ -10,6 +10,7 @@
 #include "app/shell/commands.h"
 #include "core/documents/editing.h"
 #include "core/documents/find.h"
+#include "core/shell/editor_commands.h"
 
 using namespace tessary;
 using namespace tessary::app;

@@ -16,6 +16,7 @@
 #include "app/shell/frm_mdi.h"
 #include "app/shell/qt_seams.h"
 #include "core/documents/find.h"
+#include "core/shell/editor_commands.h"
 
 using namespace tessary;
 using namespace tessary::app;
@@ -70,20 +71,20 @@ frmFind::frmFind(App& app)
     grid->setColumnMinimumWidth(1, 140);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    FindState& state = *app_.editor().Find;
+    FindState& state = app_.editor().Find();
     connect(text_, &QLineEdit::textChanged, this,
             [this](const QString& t) { find_->setEnabled(!t.isEmpty()); });
     connect(matchCase_, &QCheckBox::clicked, this,
-            [this](bool on) { app_.editor().Find->MatchCase = on; });
-    auto direction = [this] { app_.editor().Find->SearchDown = down_->isChecked(); };
+            [this](bool on) { app_.editor().Find().MatchCase = on; });
+    auto direction = [this] { app_.editor().Find().SearchDown = down_->isChecked(); };
     connect(up_, &QRadioButton::clicked, this, direction);
     connect(down_, &QRadioButton::clicked, this, direction);
     connect(find_, &QPushButton::clicked, this, [this] {
-        app_.editor().Find->FindString = S(text_->text());
+        app_.editor().Find().FindString = S(text_->text());
         FindNextMatch(app_.editor());
     });
     connect(cancel_, &QPushButton::clicked, this, [this] {
-        FindState& f = *app_.editor().Find;
+        FindState& f = app_.editor().Find();
         f.FindString = S(text_->text());
         f.MatchCase = matchCase_->isChecked();
         discard();
@@ -101,7 +102,7 @@ frmFind::~frmFind() {
 void frmFind::FindCommand(App& app) {
     frmFind* f = g_find ? g_find : new frmFind(app);
     f->text_->setText(Q(BeginFindCommand(app.editor())));
-    if (app.editor().Find->MatchCase) f->matchCase_->setChecked(true);
+    if (app.editor().Find().MatchCase) f->matchCase_->setChecked(true);
     f->show();
     OrderTabChainByPosition(f);
     f->raise();

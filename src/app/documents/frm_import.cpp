@@ -9,6 +9,7 @@
 #include "app/shell/frm_mdi.h"
 #include "app/shell/qt_seams.h"
 #include "core/documents/text_tools.h"
+#include "core/shell/editor_commands.h"
 
 using namespace tessary;
 

@@ -138,7 +138,7 @@ void frmNotePad::buildMenus() {
         recent_[i]->setVisible(false);
         connect(recent_[i], &QAction::triggered, this, [this, i] {
             app_.editor().OpenDocumentFile(S(recent_[i]->data().toString()));
-            app_.editor().Recent->RefreshRecentFileMenus();
+            app_.editor().Recent().RefreshRecentFileMenus();
         });
     }
     windowListStart_ = fileMenu_->addSeparator();

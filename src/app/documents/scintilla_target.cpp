@@ -2,12 +2,16 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QEvent>
 #include <QPalette>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
+#include "app/shell/qt_seams.h"
 #include "core/documents/long_line_pieces.h"
+#include "core/documents/text_colours.h"
 
 namespace tessary::app {
 
@@ -15,9 +19,37 @@ namespace {
 constexpr int kMaxColourStyles = 30;  // styles 1..30; 32.. are Scintilla's own
 constexpr int kNoteStyle = 31;
 
-long ColourOf(const QColor& c) {
-    return long(c.red()) | long(c.green()) << 8 | long(c.blue()) << 16;
+// The plain text's colour and its background, both the palette's: a fixed colour on a background
+// that follows the desktop's theme can vanish into it.
+std::pair<ColourRef, ColourRef> PlainColours(const QsciScintilla& sci) {
+    const QPalette& p = sci.palette();
+    return {ColourRefOf(p.color(QPalette::Active, QPalette::Text)),
+            ColourRefOf(p.color(QPalette::Active, QPalette::Base))};
 }
+
+void SetNoteColours(QsciScintilla& sci) {
+    const QPalette& p = sci.palette();
+    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, kNoteStyle,
+                      long(ColourRefOf(p.color(QPalette::Active, QPalette::PlaceholderText))));
+    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, kNoteStyle,
+                      long(ColourRefOf(p.color(QPalette::Active, QPalette::AlternateBase))));
+}
+
+class PaletteFollower : public QObject {
+public:
+    PaletteFollower(QsciScintilla& sci, std::function<void()> apply)
+        : QObject(&sci), apply_(std::move(apply)) {
+        sci.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::PaletteChange) apply_();
+        return false;
+    }
+
+private:
+    std::function<void()> apply_;
+};
+
 }  // namespace
 
 using namespace long_lines;
@@ -30,16 +62,17 @@ void SetUpEditingControl(QsciScintilla& sci) {
     sci.SendScintilla(QsciScintillaBase::SCI_STYLESETSIZEFRACTIONAL,
                       QsciScintillaBase::STYLE_DEFAULT, 850);
     sci.SendScintilla(QsciScintillaBase::SCI_STYLESETBOLD, QsciScintillaBase::STYLE_DEFAULT, 1);
+    const auto [text, base] = PlainColours(sci);
     sci.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, QsciScintillaBase::STYLE_DEFAULT,
-                      long(0));
+                      long(text));
+    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, QsciScintillaBase::STYLE_DEFAULT,
+                      long(base));
     sci.SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
+    sci.SendScintilla(QsciScintillaBase::SCI_SETCARETFORE, long(text));
     // The plain style's hidden twin, for the parts of lines of megabytes that are not drawn, and
     // the note under such a line.
     sci.SendScintilla(QsciScintillaBase::SCI_STYLESETVISIBLE, kHiddenBits, 0L);
-    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, kNoteStyle,
-                      ColourOf(sci.palette().color(QPalette::PlaceholderText)));
-    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, kNoteStyle,
-                      ColourOf(sci.palette().color(QPalette::AlternateBase)));
+    SetNoteColours(sci);
     sci.SendScintilla(QsciScintillaBase::SCI_STYLESETBOLD, kNoteStyle, 0L);
     sci.SendScintilla(QsciScintillaBase::SCI_STYLESETITALIC, kNoteStyle, 1L);
     sci.SendScintilla(QsciScintillaBase::SCI_ANNOTATIONSETVISIBLE,
@@ -95,11 +128,32 @@ ScintillaTarget::ScintillaTarget(QsciScintilla& sci) : sci_(sci) {
         // leaves every later paint of them walking the whole line.
         QTimer::singleShot(0, &followContext_, [this] { FollowCaret(); });
     });
+    // The desktop's theme may change while the window is open.
+    paletteFollower_ = new PaletteFollower(sci, [this] { ApplyPalette(); });
 }
 
 ScintillaTarget::~ScintillaTarget() {
     QObject::disconnect(modified_);
     QObject::disconnect(updated_);
+    delete paletteFollower_.data();
+}
+
+void ScintillaTarget::ApplyPalette() {
+    const auto [text, base] = PlainColours(sci_);
+    sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, QsciScintillaBase::STYLE_DEFAULT,
+                       long(text));
+    sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, QsciScintillaBase::STYLE_DEFAULT,
+                       long(base));
+    for (int style = 0; style <= kMaxColourStyles; ++style) {
+        const auto it = colours_.find(style);
+        const ColourRef fore = it == colours_.end() ? text : DisplayColour(it->second, text, base);
+        for (int s : {style, style | int(kTwinBit)}) {
+            sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, s, long(fore));
+            sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, s, long(base));
+        }
+    }
+    sci_.SendScintilla(QsciScintillaBase::SCI_SETCARETFORE, long(text));
+    SetNoteColours(sci_);
 }
 
 void ScintillaTarget::SplitPendingInserts() {
@@ -190,9 +244,11 @@ int ScintillaTarget::StyleFor(ColourRef colour) {
     if (it != styles_.end()) return it->second;
     const int style = int(styles_.size()) + 1;
     if (style > kMaxColourStyles) return 0;
-    sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style, long(colour));
-    sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style | kTwinBit, long(colour));
-    sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style | kHiddenBits, long(colour));
+    // The colour keeps its meaning on a dark theme: lightened there until it reads.
+    const auto [text, base] = PlainColours(sci_);
+    const ColourRef shown = DisplayColour(colour, text, base);
+    sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style, long(shown));
+    sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style | kTwinBit, long(shown));
     sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETVISIBLE, style | kHiddenBits, 0L);
     styles_[colour] = style;
     colours_[style] = colour;

@@ -2,6 +2,7 @@
 // TextTarget over the QScintilla control text1.
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <algorithm>
 #include <map>
 #include <string_view>
@@ -34,6 +35,9 @@ public:
     ColourRef ColourAt(Pos pos) const;
 
     QsciScintilla& control() { return sci_; }
+    // The plain text and its background in the control's palette, the colours lightened to
+    // read on it where it is dark; the window follows palette changes with it.
+    void ApplyPalette();
 
 private:
     int StyleFor(ColourRef colour);
@@ -73,9 +77,11 @@ private:
     std::size_t drawnColumn_ = 0;                      // where lines of megabytes are drawn from
     QObject followContext_;  // ends the pending FollowCaret calls with the target
     QMetaObject::Connection modified_, updated_;
+    QPointer<QObject> paletteFollower_;
 };
 
-// The design's font of text1 and the editor settings that keep big documents fast.
+// text1's font (bold 8.5 pt sans serif), its colours from the palette, and the editor settings
+// that keep big documents fast.
 void SetUpEditingControl(QsciScintilla& sci);
 // The caret of a line of many megabytes stays lit: each blink would redraw the whole line.
 void StopCaretBlinkOnLongLines(QsciScintilla& sci);

@@ -11,6 +11,7 @@
 #include "app/shell/commands.h"
 #include "app/shell/frm_mdi.h"
 #include "app/shell/qt_seams.h"
+#include "core/shell/editor_commands.h"
 #include "server/client/quorlin_client.h"
 
 namespace tessary::app {
@@ -73,7 +74,8 @@ void QtLinePrinter::EndJob() {
 }
 
 std::unique_ptr<UtilityObject> QuorlinActivation::CreateUtilityObject(std::string& error) {
-    std::unique_ptr<quorlin::UtilityClient> client = quorlin::CreateUtilityClient(error);
+    std::unique_ptr<quorlin::UtilityClient> client =
+        quorlin::CreateUtilityClient(error, programFolder);
     if (!client) return nullptr;
     return std::make_unique<ClientObject>(std::move(client));
 }
@@ -84,6 +86,7 @@ TextToolsState& TextToolsState::For(App& app) {
         return *s;
     auto* s = new TextToolsState(&main);
     s->setObjectName("TextToolsState");
+    s->defaultActivation.programFolder = app.editor().paths().ProgramFolder;
     return *s;
 }
 

@@ -33,6 +33,8 @@ private:
 class QuorlinActivation : public UtilityActivation {
 public:
     std::unique_ptr<UtilityObject> CreateUtilityObject(std::string& error) override;
+    // The editor's own folder: the server beside it registers when the bus lacks one.
+    std::string programFolder;
 };
 
 // Lives as long as the main window.

@@ -159,7 +159,7 @@ namespace {
 }  // namespace
 
 TESSARY_COMMAND(mathmnu) {
-    app.editor().prompts.Message(kMathMessage);
+    app.editor().prompts().Message(kMathMessage);
 }
 
 // The menus' shortcuts must reach their commands while text1 has the focus: the control takes

@@ -3,7 +3,7 @@
 //
 // How to write a wizard
 // ---------------------
-// 1. Core (src/core/wizards/...): a plain struct of its fields whose initialisers are the design
+// 1. Core (src/core/wizards/...): a plain struct of its fields whose initialisers are the dialog's
 //    defaults, and one composition function from it to the text to insert. A file reference is a
 //    PathChoice (core/insertion/wizard.h); the composition writes its Value().
 // 2. Its row of the closing table is already in WizardRows() (core/insertion/wizard.h): the
@@ -63,12 +63,9 @@
 #include "app/shell/qt_seams.h"
 #include "core/insertion/insertion.h"
 #include "core/insertion/wizard.h"
+#include "core/shell/editor.h"
 
 class QLabel;
-
-namespace tessary {
-class Editor;
-}
 
 namespace tessary::app {
 
@@ -220,6 +217,7 @@ protected:
             const auto found = l->findItems(d, Qt::MatchExactly);
             if (!found.isEmpty()) l->setCurrentItem(found.first());
         }
+        ShowNothingChosenOnFocus(l);
         readers_.push_back([l, m](Fields& f) {
             QListWidgetItem* it = l->currentItem();
             f.*m = it && it->isSelected() ? S(it->text()) : std::string();

@@ -51,11 +51,11 @@ ProjManFrm::ProjManFrm(App& app) : app_(app) {
     buildMenusAndToolbar();
     keepOnTop_->setChecked(true);
     SetWindowTopmost(this, true);
-    app_.editor().Projects->SetView(this);
+    app_.editor().Projects().SetView(this);
 }
 
 ProjManFrm::~ProjManFrm() {
-    if (App::HasInstance()) app_.editor().Projects->SetView(nullptr);
+    if (App::HasInstance()) app_.editor().Projects().SetView(nullptr);
 }
 
 ProjManFrm& ProjManFrm::Load(App& app) {
@@ -79,7 +79,7 @@ void ProjManFrm::buildMenusAndToolbar() {
     Toolbar1_->setObjectName("Toolbar1");
     Toolbar1_->setMovable(false);
     Toolbar1_->setIconSize(QSize(16, 16));
-    ProjectList& projects = *app_.editor().Projects;
+    ProjectList& projects = app_.editor().Projects();
 
     auto item = [this](QMenu* menu, const char* name, const char* caption, const char* icon,
                        const char* tip) {
@@ -141,7 +141,7 @@ int ProjManFrm::selectedIndex() const {
 }
 
 void ProjManFrm::OpenInEditor() {
-    app_.editor().Projects->OpenInEditor(selectedIndex());
+    app_.editor().Projects().OpenInEditor(selectedIndex());
 }
 
 void ProjManFrm::EntriesReset(const std::vector<std::string>& entries) {

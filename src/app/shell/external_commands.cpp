@@ -16,16 +16,16 @@ using namespace tessary;
 using namespace tessary::app;
 
 TESSARY_COMMAND(selbrowser) {
-    app.editor().Programs->SelectProgramPath(ProgramSetting::Browser);
+    app.editor().Programs().SelectProgramPath(ProgramSetting::Browser);
 }
 TESSARY_COMMAND(SelGraphPro) {
-    app.editor().Programs->SelectProgramPath(ProgramSetting::GraphicEditor);
+    app.editor().Programs().SelectProgramPath(ProgramSetting::GraphicEditor);
 }
 TESSARY_COMMAND(selmapromnu) {
-    app.editor().Programs->SelectProgramPath(ProgramSetting::MapEditor);
+    app.editor().Programs().SelectProgramPath(ProgramSetting::MapEditor);
 }
 TESSARY_COMMAND(SelUsrProMnu) {
-    app.editor().Programs->SelectProgramPath(ProgramSetting::UserProgram);
+    app.editor().Programs().SelectProgramPath(ProgramSetting::UserProgram);
 }
 
 TESSARY_COMMAND(previewmnu) {
@@ -48,9 +48,9 @@ TESSARY_COMMAND(Image6) {
 }
 
 TESSARY_COMMAND(HelpFile) {
-    const QString path = Q(HelpFilePath(app.editor()));
+    const QString path = Q(HelpFilePath(app.editor().paths()));
     if (!QFileInfo(path).isFile()) {
-        app.editor().prompts.Message("Cannot find the help file " + S(path) + ".");
+        app.editor().prompts().Message("Cannot find the help file " + S(path) + ".");
         return;
     }
     TheHelpViewer(&app.mainWindow()).showFile(path);

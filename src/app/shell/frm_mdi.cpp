@@ -101,7 +101,7 @@ void frmMDI::buildMenus() {
         recent_[i]->setVisible(false);
         connect(recent_[i], &QAction::triggered, this, [this, i] {
             app_.editor().OpenDocumentFile(S(recent_[i]->data().toString()));
-            app_.editor().Recent->RefreshRecentFileMenus();
+            app_.editor().Recent().RefreshRecentFileMenus();
         });
     }
     optionsMenu_ = menuBar_->addMenu("&Options");
@@ -213,7 +213,14 @@ void frmMDI::ShowMainRecentFiles(const std::vector<std::string>& paths) {
 
 void frmMDI::Quit() {
     quitRequested_ = true;
-    QCoreApplication::quit();
+    // The exit is decided: the event loop ends whatever tool windows are on screen. quit() only
+    // asks: it closes the top-level windows one by one, stops at the first that refuses (the
+    // project manager hides instead), and then gives up while one it did not reach is visible
+    // (Document Properties has no parent window), so the process stayed.
+    if (app_.runsEventLoop())
+        QCoreApplication::exit(0);
+    else
+        QCoreApplication::quit();
 }
 
 // --- commands

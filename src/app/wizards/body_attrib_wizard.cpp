@@ -14,14 +14,6 @@
 #include "core/shell/program_paths.h"
 
 namespace tessary::app {
-namespace {
-
-QColor QtColour(ColourRef c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-}  // namespace
-
 BodyAttribWizard::BodyAttribWizard() : Wizard("BodyAttribWizard"), colours_(defaults_) {
     PaintGround(this, kWizardGrey);
     auto* v = new QVBoxLayout(this);
@@ -116,7 +108,7 @@ BodyAttribWizard::BodyAttribWizard() : Wizard("BodyAttribWizard"), colours_(defa
 
 void BodyAttribWizard::chooseColour(int row) {
     EnableMainWindow();
-    ApplyChosenColour(colours_, row, editor().prompts.ChooseColour(colours_.ChooserColour));
+    ApplyChosenColour(colours_, row, editor().prompts().ChooseColour(colours_.ChooserColour));
     hexes_[row]->setText(Q(colours_.Colours[row].Hex));
     paintSwatch(row);
 }
@@ -132,7 +124,7 @@ void BodyAttribWizard::preview() {
     EnableMainWindow();
     // The relative box as it stands, whether or not Use Relative is checked.
     Editor& ed = editor();
-    RunExternalProgram(ed, ed.Programs->GraphicEditorPath, S(image_->relativeEdit()->text()));
+    RunExternalProgram(ed, ed.Programs().GraphicEditorPath, S(image_->relativeEdit()->text()));
 }
 
 void BodyAttribWizard::paintSwatch(int row) {

@@ -37,7 +37,7 @@ FigWiz::FigWiz() : Wizard("FigWiz") {
     // The graphic editor gets the path as typed, never its relative form.
     connect(preview, &QPushButton::clicked, this, [this] {
         EnableMainWindow();
-        RunExternalProgram(editor(), editor().Programs->GraphicEditorPath,
+        RunExternalProgram(editor(), editor().Programs().GraphicEditorPath,
                            S(source_->pathEdit()->text()));
     });
 

@@ -106,7 +106,7 @@ void BHeadingsfrm::checkLevel(int row) {
     const auto back = CheckHeadingLevel(S(level->text()), row);
     if (!back) return;
     level->setText(Q(*back));
-    editor().prompts.Message(kHeadingLevelMessage);
+    editor().prompts().Message(kHeadingLevelMessage);
 }
 
 std::string BHeadingsfrm::compose(const HeadingsFields& f) {

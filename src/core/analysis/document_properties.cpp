@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/analysis/keyword_search.h"
-#include "core/shell/editor.h"
+#include "core/seams/prompts.h"
 
 namespace tessary::analysis {
 
@@ -123,23 +123,25 @@ bool ChooseItem(TextTarget& target, const PropertyOutline& outline, std::size_t 
     return true;
 }
 
-void PressPropertyButton(Editor& editor, PropertyButton button, PropertyOutline& outline) {
+void PressPropertyButton(ActiveDocumentSource& documents, Prompts& prompts, PropertyButton button,
+                         PropertyOutline& outline) {
     if (button == PropertyButton::Table) {
-        editor.prompts.Message(kTableMessage);
+        prompts.Message(kTableMessage);
         return;
     }
     if (button == PropertyButton::Headers) {
-        editor.prompts.Message(kHeadersMessage);
+        prompts.Message(kHeadersMessage);
         return;
     }
-    TextTarget* target = editor.ActiveTarget();
+    TextTarget* target = documents.ActiveTarget();
     if (!target) return;
     if (const PropertyCategory* category = CategoryOf(button))
         ScanDocument(*target, *category, outline);
 }
 
-void ChooseOutlineItem(Editor& editor, const PropertyOutline& outline, std::size_t index) {
-    if (TextTarget* target = editor.ActiveTarget()) ChooseItem(*target, outline, index);
+void ChooseOutlineItem(ActiveDocumentSource& documents, const PropertyOutline& outline,
+                       std::size_t index) {
+    if (TextTarget* target = documents.ActiveTarget()) ChooseItem(*target, outline, index);
 }
 
 }  // namespace tessary::analysis

@@ -6,10 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/documents/active_document.h"
 #include "core/seams/text_target.h"
 
 namespace tessary {
-class Editor;
+
+class Prompts;
 }
 
 namespace tessary::analysis {
@@ -60,8 +62,10 @@ bool ChooseItem(TextTarget& target, const PropertyOutline& outline, std::size_t 
 
 // A button of the window: a scan of the active document (nothing while no document is open) or
 // the message of a button not yet built.
-void PressPropertyButton(Editor& editor, PropertyButton button, PropertyOutline& outline);
+void PressPropertyButton(ActiveDocumentSource& documents, Prompts& prompts, PropertyButton button,
+                         PropertyOutline& outline);
 // Choosing an item searches whichever document is active now.
-void ChooseOutlineItem(Editor& editor, const PropertyOutline& outline, std::size_t index);
+void ChooseOutlineItem(ActiveDocumentSource& documents, const PropertyOutline& outline,
+                       std::size_t index);
 
 }  // namespace tessary::analysis

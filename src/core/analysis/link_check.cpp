@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/analysis/html_chars.h"
+
 namespace tessary::analysis {
 namespace {
 
@@ -17,16 +19,6 @@ constexpr std::string_view kReferenceAttributes[] = {
     "href",   "src",    "background", "action", "code", "codebase", "dynsrc",
     "usemap", "lowsrc", "longdesc",   "cite",   "data", "poster",   "formaction",
 };
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-bool IsAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
 
 std::string LowerCopy(std::string_view s) {
     std::string out(s);
@@ -177,6 +169,37 @@ bool StartsWithDrive(std::string_view p) {
            (p.size() == 2 || p[2] == '/');
 }
 
+// The places of the URLs in a srcset value, as a browser splits it: candidates are separated by
+// commas, a URL is a run of non-blanks (commas at its end separate), and a comma inside the
+// parentheses of a descriptor separates nothing.
+std::vector<std::pair<std::size_t, std::size_t>> SrcsetCandidates(std::string_view v) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    std::size_t i = 0;
+    const std::size_t n = v.size();
+    while (i < n) {
+        while (i < n && (IsSpace(v[i]) || v[i] == ',')) ++i;
+        if (i >= n) break;
+        const std::size_t url = i;
+        while (i < n && !IsSpace(v[i])) ++i;
+        std::size_t end = i;
+        if (v[end - 1] == ',') {
+            while (end > url && v[end - 1] == ',') --end;
+        } else {
+            int parens = 0;
+            for (; i < n; ++i) {
+                if (v[i] == '(')
+                    ++parens;
+                else if (v[i] == ')' && parens > 0)
+                    --parens;
+                else if (v[i] == ',' && parens == 0)
+                    break;
+            }
+        }
+        if (end > url) out.emplace_back(url, end - url);
+    }
+    return out;
+}
+
 }  // namespace
 
 ReferenceScan ScanReferences(std::string_view t) {
@@ -236,7 +259,12 @@ ReferenceScan ScanReferences(std::string_view t) {
                 ve = j = k;
             }
             const std::string_view value = t.substr(vs, ve - vs);
-            if (IsReferenceAttribute(attr)) {
+            if ((attr == "srcset" && (tag == "img" || tag == "source")) ||
+                (attr == "imagesrcset" && tag == "link")) {
+                for (const auto& [at, length] : SrcsetCandidates(value))
+                    out.References.push_back(
+                        {Pos(vs + at), Pos(length), attr, std::string(value.substr(at, length))});
+            } else if (IsReferenceAttribute(attr)) {
                 out.References.push_back({Pos(vs), Pos(ve - vs), attr, std::string(value)});
             } else if (attr == "name" || attr == "id") {
                 out.Anchors.push_back(DecodeCharacterReferences(value));

@@ -11,7 +11,8 @@
 
 namespace tessary::analysis {
 
-// A reference attribute (href, src, background, action, ...) as written in the text.
+// A reference attribute (href, src, background, action, ...) as written in the text; a srcset
+// gives one reference per candidate URL, at its own place.
 struct LinkReference {
     Pos ValueOffset = 0;  // where the value starts (after an opening quote)
     Pos ValueLength = 0;

@@ -5,8 +5,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "core/shell/editor.h"
-
 namespace tessary::analysis {
 
 namespace {
@@ -171,8 +169,8 @@ void QuickCheck(TextTarget& target) {
     if (colouring.selects) target.SetSelection(colouring.selStart, colouring.selLength);
 }
 
-void QuickCheckActiveDocument(Editor& editor) {
-    if (TextTarget* target = editor.ActiveTarget()) QuickCheck(*target);
+void QuickCheckActiveDocument(ActiveDocumentSource& documents) {
+    if (TextTarget* target = documents.ActiveTarget()) QuickCheck(*target);
 }
 
 }  // namespace tessary::analysis

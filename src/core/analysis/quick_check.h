@@ -5,11 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/documents/active_document.h"
 #include "core/seams/text_target.h"
 
-namespace tessary {
-class Editor;
-}
+namespace tessary {}
 
 namespace tessary::analysis {
 
@@ -38,6 +37,6 @@ TagColouring ComputeTagColours(std::string_view text, const RunBatchSink& sink);
 
 void QuickCheck(TextTarget& target);
 // QuickCheck of the active document; nothing while no document is open.
-void QuickCheckActiveDocument(Editor& editor);
+void QuickCheckActiveDocument(ActiveDocumentSource& documents);
 
 }  // namespace tessary::analysis

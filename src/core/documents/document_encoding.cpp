@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "core/documents/document_window.h"
 #include "core/documents/file_io.h"
-#include "core/shell/editor.h"
+#include "core/seams/prompts.h"
 
 namespace tessary {
 namespace {
@@ -83,7 +82,7 @@ std::string Cp1252SaveRefusal(const EncodeError& bad, const std::string& path) {
            std::string(kOfferUtf8);
 }
 
-bool ChangeDocumentEncoding(Editor& editor, Document& document, DocumentEncoding to) {
+bool ChangeDocumentEncoding(Document& document, DocumentEncoding to, Prompts& prompts) {
     if (!document.Text()) return false;
     const DocumentEncoding from = document.Encoding();
     if (to.encoding == TextEncoding::Windows1252) to.bom = false;
@@ -114,7 +113,7 @@ bool ChangeDocumentEncoding(Editor& editor, Document& document, DocumentEncoding
                     ? std::string("The text on line ") + std::to_string(bad->line) +
                           " holds bytes that are not UTF-8 characters"
                     : CharacterAndLine(*bad) + " cannot be stored in Windows-1252";
-            editor.prompts.Message(
+            prompts.Message(
                 what + ", so the document stays " + std::string(EncodingName(from)) + ".",
                 kAppTitle, MsgIcon::Exclamation);
             return false;
@@ -126,15 +125,16 @@ bool ChangeDocumentEncoding(Editor& editor, Document& document, DocumentEncoding
     return true;
 }
 
-std::optional<DocumentEncoding> ActiveDocumentEncoding(Editor& editor) {
-    Document* d = editor.ActiveDocument();
+std::optional<DocumentEncoding> ActiveDocumentEncoding(ActiveDocumentSource& documents) {
+    Document* d = documents.ActiveDocument();
     if (!d) return std::nullopt;
     return d->Encoding();
 }
 
-bool ChangeActiveDocumentEncoding(Editor& editor, DocumentEncoding to) {
-    Document* d = editor.ActiveDocument();
-    return d && ChangeDocumentEncoding(editor, *d, to);
+bool ChangeActiveDocumentEncoding(ActiveDocumentSource& documents, DocumentEncoding to,
+                                  Prompts& prompts) {
+    Document* d = documents.ActiveDocument();
+    return d && ChangeDocumentEncoding(*d, to, prompts);
 }
 
 std::optional<std::string> CharsetNote(std::string_view text, DocumentEncoding e,

@@ -8,11 +8,11 @@
 
 #include "common/codepage.h"
 #include "common/encoding.h"
+#include "core/documents/active_document.h"
 
 namespace tessary {
 
-class Editor;
-class Document;
+class Prompts;
 class SafeFileWriter;
 
 // Writes the editor's text as a file in the given encoding (the byte-order mark first where the
@@ -36,15 +36,16 @@ inline constexpr std::string_view kOfferUtf8 = "Save the document as UTF-8 inste
 // Switches the window's document to another encoding. An unchanged document is read again from
 // the same bytes in the new encoding; a changed one keeps its characters and is written in the new
 // encoding at the next save. Refused with a message when the text does not fit Windows-1252.
-bool ChangeDocumentEncoding(Editor& editor, Document& document, DocumentEncoding to);
+bool ChangeDocumentEncoding(Document& document, DocumentEncoding to, Prompts& prompts);
 
 // The encodings a document can be switched to, in the order they are offered.
 inline constexpr DocumentEncoding kEncodingChoices[] = {kWindows1252, kUtf8, kUtf8WithBom};
 
 // The active document's encoding; nothing without one.
-std::optional<DocumentEncoding> ActiveDocumentEncoding(Editor& editor);
+std::optional<DocumentEncoding> ActiveDocumentEncoding(ActiveDocumentSource& documents);
 // ChangeDocumentEncoding on the active document; false without one or when refused.
-bool ChangeActiveDocumentEncoding(Editor& editor, DocumentEncoding to);
+bool ChangeActiveDocumentEncoding(ActiveDocumentSource& documents, DocumentEncoding to,
+                                  Prompts& prompts);
 
 // The note a save shows when the text's head declares a charset other than the encoding the file
 // was written in; nothing when they agree or nothing is declared.

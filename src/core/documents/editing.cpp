@@ -3,23 +3,21 @@
 #include <iomanip>
 #include <sstream>
 
-#include "core/shell/editor.h"
-
 namespace tessary {
 
-void CutSelection(Editor& ed, Clipboard& clipboard) {
-    TextTarget* t = ed.ActiveTarget();
+void CutSelection(ActiveDocumentSource& documents, Clipboard& clipboard) {
+    TextTarget* t = documents.ActiveTarget();
     if (!t) return;
     clipboard.SetText(t->SelText());
     t->ReplaceSelection("");
 }
 
-void CopySelection(Editor& ed, Clipboard& clipboard) {
-    if (TextTarget* t = ed.ActiveTarget()) clipboard.SetText(t->SelText());
+void CopySelection(ActiveDocumentSource& documents, Clipboard& clipboard) {
+    if (TextTarget* t = documents.ActiveTarget()) clipboard.SetText(t->SelText());
 }
 
-void PasteClipboard(Editor& ed, const Clipboard& clipboard) {
-    if (TextTarget* t = ed.ActiveTarget()) t->ReplaceSelection(clipboard.Text());
+void PasteClipboard(ActiveDocumentSource& documents, const Clipboard& clipboard) {
+    if (TextTarget* t = documents.ActiveTarget()) t->ReplaceSelection(clipboard.Text());
 }
 
 void DeleteAtCaret(TextTarget& target) {
@@ -45,12 +43,12 @@ void DeleteAtCaret(TextTarget& target) {
     target.ReplaceSelection("");
 }
 
-void DeleteAtCaret(Editor& ed) {
-    if (TextTarget* t = ed.ActiveTarget()) DeleteAtCaret(*t);
+void DeleteAtCaret(ActiveDocumentSource& documents) {
+    if (TextTarget* t = documents.ActiveTarget()) DeleteAtCaret(*t);
 }
 
-void SelectAll(Editor& ed) {
-    if (TextTarget* t = ed.ActiveTarget()) t->SetSelection(0, t->Length());
+void SelectAll(ActiveDocumentSource& documents) {
+    if (TextTarget* t = documents.ActiveTarget()) t->SetSelection(0, t->Length());
 }
 
 std::string GeneralDateTime(const std::tm& time, const std::locale& locale) {
@@ -60,8 +58,8 @@ std::string GeneralDateTime(const std::tm& time, const std::locale& locale) {
     return out.str();
 }
 
-void InsertTimeDate(Editor& ed, const Clock& clock) {
-    TextTarget* t = ed.ActiveTarget();
+void InsertTimeDate(ActiveDocumentSource& documents, const Clock& clock) {
+    TextTarget* t = documents.ActiveTarget();
     if (!t) return;
     t->ReplaceSelection(GeneralDateTime(clock.Now(), clock.Locale()));
 }

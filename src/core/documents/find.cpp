@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/shell/editor.h"
-
 namespace tessary {
 namespace {
 
@@ -185,20 +183,20 @@ void FindNextMatch(FindState& state, TextTarget& target, Prompts& prompts) {
     state.FreshSearch = false;
 }
 
-void FindNextMatch(Editor& ed) {
-    if (TextTarget* t = ed.ActiveTarget()) FindNextMatch(*ed.Find, *t, ed.prompts);
+void FindNextMatch(FindState& state, ActiveDocumentSource& documents, Prompts& prompts) {
+    if (TextTarget* t = documents.ActiveTarget()) FindNextMatch(state, *t, prompts);
 }
 
-std::string BeginFindCommand(Editor& ed) {
-    std::string field = ed.Find->FindString;
-    if (TextTarget* t = ed.ActiveTarget(); t && t->SelLength() > 0) field = t->SelText();
-    ed.Find->FreshSearch = true;
+std::string BeginFindCommand(FindState& state, ActiveDocumentSource& documents) {
+    std::string field = state.FindString;
+    if (TextTarget* t = documents.ActiveTarget(); t && t->SelLength() > 0) field = t->SelText();
+    state.FreshSearch = true;
     return field;
 }
 
-bool FindNextCommand(Editor& ed) {
-    if (ed.Find->FindString.empty()) return false;
-    FindNextMatch(ed);
+bool FindNextCommand(FindState& state, ActiveDocumentSource& documents, Prompts& prompts) {
+    if (state.FindString.empty()) return false;
+    FindNextMatch(state, documents, prompts);
     return true;
 }
 

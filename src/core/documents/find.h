@@ -3,12 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/documents/active_document.h"
 #include "core/seams/prompts.h"
 #include "core/seams/text_target.h"
 
 namespace tessary {
-
-class Editor;
 
 struct FindState {
     std::string FindString;  // the text last searched for
@@ -24,14 +23,14 @@ struct FindState {
 // is none. Positions step by whole UTF-8 characters.
 void FindNextMatch(FindState& state, TextTarget& target, Prompts& prompts);
 // The same on the active document; nothing without one.
-void FindNextMatch(Editor& ed);
+void FindNextMatch(FindState& state, ActiveDocumentSource& documents, Prompts& prompts);
 
 // The Find command's part before the dialog shows: marks the next search fresh and gives the text
 // for the dialog's field (the selected text, or the last search text when nothing is selected).
-std::string BeginFindCommand(Editor& ed);
+std::string BeginFindCommand(FindState& state, ActiveDocumentSource& documents);
 
 // Find Next: searches when there is a search text; false when the Find command must run instead.
-bool FindNextCommand(Editor& ed);
+bool FindNextCommand(FindState& state, ActiveDocumentSource& documents, Prompts& prompts);
 
 // The offset of the first occurrence of `what` at or after `from`; -1 when there is none.
 Pos FindForward(std::string_view text, std::string_view what, Pos from, bool matchCase);

@@ -29,7 +29,11 @@ void Recovery::EndRun() {
 }
 
 void Recovery::Snapshot(Document& document) {
-    if (!store_.Running() || document.Free() || !document.Changed() || !document.Text()) return;
+    if (document.Free() || !document.Changed() || !document.Text()) return;
+    if (!store_.Running() && !store_.BeginRun()) {
+        TellHealth();
+        return;
+    }
     SnapshotInfo info;
     info.caption = document.Path();
     info.time = SnapshotTime();
@@ -48,6 +52,31 @@ void Recovery::Forget(Document& document) {
     if (!document.Snapshotted()) return;
     store_.Remove(document.Slot());
     document.SetSnapshotted(false);
+}
+
+std::string SnapshotFailureMessage(const std::string& folder, const std::string& reason) {
+    return "Tessary cannot keep recovery snapshots in " + folder + ": " + reason +
+           ".\n\nUntil it can, unsaved changes cannot be restored after a crash. Save your "
+           "documents to keep them.";
+}
+
+std::string SnapshotsWorkAgainMessage(const std::string& folder) {
+    return "Tessary keeps recovery snapshots in " + folder +
+           " again: unsaved changes can be restored after a crash.";
+}
+
+void Recovery::TellHealth() {
+    const std::string failure = store_.Failure();
+    // Marked before the message shows: a call while it is on screen says nothing more.
+    if (!failure.empty() && !toldFailing_) {
+        toldFailing_ = true;
+        prompts_.Message(SnapshotFailureMessage(store_.Folder(), failure), kAppTitle,
+                         MsgIcon::Exclamation);
+    } else if (failure.empty() && toldFailing_) {
+        toldFailing_ = false;
+        prompts_.Message(SnapshotsWorkAgainMessage(store_.Folder()), kAppTitle,
+                         MsgIcon::Information);
+    }
 }
 
 std::string RestoreQuestion(const std::vector<SnapshotInfo>& snapshots) {

@@ -1,6 +1,7 @@
 #pragma once
 // Crash recovery for the editor: snapshots of documents with unsaved changes while the program
 // runs, and at the next start the offer to restore those of a run that did not end normally.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,19 @@ class DiskChanges;
 class Document;
 class Prompts;
 
+// When a changed document's snapshot is taken: after a pause in typing, and while typing goes on
+// at the latest this long after the first change that no snapshot holds. Each snapshot copies the
+// whole text on the typing thread, so a big document is copied less often.
+struct SnapshotTiming {
+    int PauseMs = 2000;
+    int LongestMs = 5000;
+    int LongestForBigMs = 30000;
+    std::size_t BigFrom = std::size_t(8) << 20;  // bytes of text
+    int LongestWaitMs(std::size_t textBytes) const {
+        return textBytes < BigFrom ? LongestMs : LongestForBigMs;
+    }
+};
+
 class Recovery {
 public:
     // newDocument opens an empty document in a new window, as File › New does.
@@ -23,7 +37,10 @@ public:
     Recovery(const Recovery&) = delete;
     Recovery& operator=(const Recovery&) = delete;
 
-    // Takes this run's lock; without it (no state folder) recovery is off for the run.
+    SnapshotTiming Timing;
+
+    // Takes this run's lock; without it (the folder cannot be made or written) the next snapshot
+    // tries again.
     void BeginRun();
     // Offers the snapshots of runs that did not end normally in one question.
     void OfferRestore();
@@ -34,6 +51,13 @@ public:
     void Forget(Document& document);
     void EndRun();
 
+    // Says once that snapshots cannot be kept (naming the folder and the reason), and once when
+    // they can again; nothing while that stays as it was told.
+    void TellHealth();
+    // Called on the writing thread when a snapshot's write fails, or works after a failure: the
+    // program runs TellHealth on its own thread in answer. It must not call the recovery.
+    void OnHealthChanged(std::function<void()> wake) { store_.OnFailureChanged(std::move(wake)); }
+
     SnapshotStore& Store() { return store_; }
 
 private:
@@ -43,7 +67,12 @@ private:
     std::function<Document&()> newDocument_;
     SnapshotStore store_;
     std::shared_ptr<std::string> spare_;
+    bool toldFailing_ = false;
 };
+
+// What TellHealth says.
+std::string SnapshotFailureMessage(const std::string& folder, const std::string& reason);
+std::string SnapshotsWorkAgainMessage(const std::string& folder);
 
 // The question that offers snapshots, listing at most 15 of them by caption and time.
 std::string RestoreQuestion(const std::vector<SnapshotInfo>& snapshots);

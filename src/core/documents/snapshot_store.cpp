@@ -14,6 +14,9 @@
 #include <ctime>
 #include <set>
 
+#include "common/file_system.h"
+#include "common/line_values.h"
+
 namespace tessary {
 namespace {
 
@@ -24,40 +27,6 @@ constexpr std::string_view kLockSuffix = ".lock";
 
 bool EndsWith(std::string_view s, std::string_view end) {
     return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
-}
-
-// Header values are one line each: a newline in a caption (a path may hold one) is escaped.
-std::string Escape(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '%')
-            out += "%25";
-        else if (c == '\n')
-            out += "%0A";
-        else if (c == '\r')
-            out += "%0D";
-        else
-            out += c;
-    }
-    return out;
-}
-
-std::string Unescape(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            const std::string hex(s.substr(i + 1, 2));
-            char* end = nullptr;
-            const long v = std::strtol(hex.c_str(), &end, 16);
-            if (end == hex.c_str() + 2) {
-                out += char(v);
-                i += 2;
-                continue;
-            }
-        }
-        out += s[i];
-    }
-    return out;
 }
 
 std::string RunOf(std::string_view name) {
@@ -81,26 +50,13 @@ bool WriteAll(int fd, std::string_view bytes, int& err) {
     return true;
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* d = ::opendir(folder.c_str());
-    if (!d) return names;
-    while (dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 }  // namespace
 
 std::string FormatSnapshotHeader(const SnapshotInfo& info, std::size_t textLength) {
     std::string h(kMagic);
-    h += "caption: " + Escape(info.caption) + "\n";
-    h += "encoding: " + Escape(info.encoding) + "\n";
-    h += "time: " + Escape(info.time) + "\n";
+    h += "caption: " + EscapeLineValue(info.caption) + "\n";
+    h += "encoding: " + EscapeLineValue(info.encoding) + "\n";
+    h += "time: " + EscapeLineValue(info.time) + "\n";
     if (info.disk) h += "disk: " + FormatDiskState(*info.disk) + "\n";
     h += "length: " + std::to_string(textLength) + "\n\n";
     return h;
@@ -121,7 +77,7 @@ std::optional<Snapshot> ParseSnapshot(std::string_view bytes) {
         const std::size_t colon = line.find(": ");
         if (colon == std::string_view::npos) return std::nullopt;
         const std::string_view key = line.substr(0, colon);
-        const std::string value = Unescape(line.substr(colon + 2));
+        const std::string value = UnescapeLineValue(line.substr(colon + 2));
         if (key == "caption") {
             s.info.caption = value;
             haveCaption = true;
@@ -215,20 +171,33 @@ bool SnapshotStore::BeginRun() {
         std::size_t slash = folder_.find('/', from);
         if (slash == std::string::npos) slash = folder_.size();
         at = folder_.substr(0, slash);
-        if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) return FailBegin(errno);
         from = slash + 1;
     }
     ::chmod(folder_.c_str(), 0700);
     const std::string lock = folder_ + "/" + run_ + std::string(kLockSuffix);
     const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
+    if (fd < 0) return FailBegin(errno);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
         ::close(fd);
-        return false;
+        return FailBegin(err);
     }
     lockFd_ = fd;
     worker_ = std::thread([this] { Work(); });
     return true;
+}
+
+bool SnapshotStore::FailBegin(int err) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    SetFailureLocked(Describe(err), false);
+    return false;
+}
+
+void SnapshotStore::SetFailureLocked(std::string reason, bool wake) {
+    if (reason == failure_) return;
+    failure_ = std::move(reason);
+    if (wake && failureChanged_) failureChanged_();
 }
 
 std::string SnapshotStore::SnapshotPath(int slot) const {
@@ -266,16 +235,17 @@ void SnapshotStore::Work() {
         lock.unlock();
         const std::string path = SnapshotPath(slot);
         std::string error;
-        if (job.remove) {
-            if (::unlink(path.c_str()) != 0 && errno != ENOENT) error = Describe(errno);
-        } else {
+        // A snapshot that stays behind after its document was saved is only offered once too
+        // often; whether snapshots can be kept is told by the writes alone.
+        if (job.remove)
+            ::unlink(path.c_str());
+        else
             error = WriteSnapshotFile(path, job.header, job.text ? *job.text : std::string());
-        }
+        const bool wrote = !job.remove;
         job = Job{};  // the text copy goes before the next one is taken
         lock.lock();
-        // A failed snapshot is not shown: the document itself is untouched, and the next pause in
-        // typing tries again.
-        if (!error.empty()) lastError_ = path + ": " + error;
+        // The next snapshot tries again; the user is told once (Recovery::TellHealth).
+        if (wrote) SetFailureLocked(std::move(error), true);
         busy_ = false;
         if (order_.empty()) idle_.notify_all();
     }
@@ -348,9 +318,14 @@ void SnapshotStore::RemoveOrphans(const std::vector<std::string>& paths) {
     }
 }
 
-std::string SnapshotStore::LastError() const {
+std::string SnapshotStore::Failure() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return lastError_;
+    return failure_;
+}
+
+void SnapshotStore::OnFailureChanged(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failureChanged_ = std::move(hook);
 }
 
 }  // namespace tessary

@@ -8,6 +8,7 @@
 // A snapshot belongs to a run that did not end normally when its run's lock is missing or free.
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,7 +57,8 @@ public:
 
     const std::string& Folder() const { return folder_; }
     const std::string& RunId() const { return run_; }
-    // Makes the folder (mode 0700) and takes this run's lock; false when that fails.
+    // Makes the folder (mode 0700) and takes this run's lock; false when that fails (Failure()
+    // says why).
     bool BeginRun();
     bool Running() const { return lockFd_ >= 0; }
 
@@ -75,8 +77,12 @@ public:
     // left.
     void RemoveOrphans(const std::vector<std::string>& paths);
 
-    // The last failure of the writing thread ("" when none); for tests and diagnostics.
-    std::string LastError() const;
+    // Why snapshots cannot be kept: the system's description of what failed in the last write
+    // (or in BeginRun, until a write works); "" while they can.
+    std::string Failure() const;
+    // Called on the writing thread, with the store's lock held, when a write finds Failure()
+    // changed (it must not call the store). BeginRun's failure is its caller's to tell.
+    void OnFailureChanged(std::function<void()> hook);
 
 private:
     struct Job {
@@ -86,6 +92,8 @@ private:
     };
     void Enqueue(int slot, Job job);
     void Work();
+    bool FailBegin(int err);
+    void SetFailureLocked(std::string reason, bool wake);
     bool RunAlive(const std::string& run) const;
 
     std::string folder_, run_;
@@ -95,7 +103,8 @@ private:
     std::deque<int> order_;
     std::map<int, Job> pending_;
     bool busy_ = false, stop_ = false;
-    std::string lastError_;
+    std::string failure_;
+    std::function<void()> failureChanged_;
     std::thread worker_;
 };
 

@@ -3,10 +3,12 @@
 #include "common/codepage.h"
 #include "common/encoding.h"
 #include "core/documents/document_encoding.h"
+#include "core/documents/file_dialog.h"
 #include "core/documents/file_io.h"
 #include "core/seams/line_printer.h"
-#include "core/shell/editor.h"
+#include "core/seams/prompts.h"
 #include "core/shell/program_paths.h"
+#include "core/shell/ui.h"
 
 namespace tessary {
 namespace {
@@ -30,37 +32,37 @@ void ForEachLine(std::string_view bytes, Fn fn) {
 
 }  // namespace
 
-void ConvertLineEnds(Editor& editor, std::unique_ptr<UtilityObject>& utility,
-                     UtilityActivation& activation) {
-    DocumentWindow* window = editor.ActiveWindow();
-    if (!window) return;
+void ConvertLineEnds(ActiveDocumentSource& documents, Prompts& prompts, Ui& ui,
+                     std::unique_ptr<UtilityObject>& utility, UtilityActivation& activation) {
+    Document* document = documents.ActiveDocument();
+    if (!document) return;
     std::string error;
     if (!utility) {
         utility = activation.CreateUtilityObject(error);
         if (!utility) {
-            editor.prompts.Message("Unix To Dos cannot reach the text utility server Quorlin32: " +
-                                       error + "\n\nThe text is unchanged.",
-                                   kAppTitle, MsgIcon::Exclamation);
+            prompts.Message("Unix To Dos cannot reach the text utility server Quorlin32: " + error +
+                                "\n\nThe text is unchanged.",
+                            kAppTitle, MsgIcon::Exclamation);
             return;
         }
     }
-    TextTarget& target = window->Text();
+    TextTarget& target = *document->Text();
     std::string result;
-    editor.ui.SetWaitCursor(true);
+    ui.SetWaitCursor(true);
     const bool ok = utility->CTextUnxToDos(target.Text(), result, error);
-    editor.ui.SetWaitCursor(false);
+    ui.SetWaitCursor(false);
     if (!ok) {
         // A server that failed once is asked for afresh next time.
         utility.reset();
-        editor.prompts.Message("Unix To Dos failed: " + error + "\n\nThe text is unchanged.",
-                               kAppTitle, MsgIcon::Exclamation);
+        prompts.Message("Unix To Dos failed: " + error + "\n\nThe text is unchanged.", kAppTitle,
+                        MsgIcon::Exclamation);
         return;
     }
     // The window may have closed while the editor waited.
-    if (editor.ActiveWindow() != window) return;
+    if (documents.ActiveDocument() != document || document->Text() != &target) return;
     // A text that comes back as it went keeps its caret and its undo history.
-    if (result != window->Text().Text()) window->Text().SetText(result);
-    if (Document* d = editor.ActiveDocument()) d->SetChanged(true);
+    if (result != target.Text()) target.SetText(result);
+    document->SetChanged(true);
 }
 
 std::string ImportLines(std::string_view bytes) {
@@ -73,14 +75,14 @@ std::string ImportLines(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> ImportOpen(Editor& editor) {
-    editor.CMDialog1.Title = "Open File For Insert";
-    if (!editor.RunFileDialog(FileDialogKind::Open)) return std::nullopt;
-    const std::string path = editor.CMDialog1.FileName;
+std::optional<std::string> ImportOpen(SharedFileDialog& dialog, Prompts& prompts) {
+    dialog.State().Title = "Open File For Insert";
+    if (!dialog.Run(FileDialogKind::Open)) return std::nullopt;
+    const std::string path = dialog.State().FileName;
     // Only what the file held when it was opened is read, so a file that grows meanwhile is cut
     // there; anything that is not a regular file ends the command silently.
     ReadResult r = ReadWholeFile(path, kImportLimit);
-    if (r.failure == ReadFailure::TooLarge) editor.prompts.Message("File too large import");
+    if (r.failure == ReadFailure::TooLarge) prompts.Message("File too large import");
     if (!r.ok) return std::nullopt;
     // The file is read in its own encoding, found as a document's would be.
     const DocumentEncoding e = DetectEncoding(r.bytes);
@@ -89,14 +91,14 @@ std::optional<std::string> ImportOpen(Editor& editor) {
     return DecodeDocument(ImportLines(bytes), DocumentEncoding{e.encoding, false});
 }
 
-void ImportPasteAll(Editor& editor, std::string_view dialogText) {
-    DocumentWindow* window = editor.ActiveWindow();
-    if (!window) return;
-    TextTarget& target = window->Text();
+void ImportPasteAll(ActiveDocumentSource& documents, std::string_view dialogText) {
+    Document* document = documents.ActiveDocument();
+    if (!document) return;
+    TextTarget& target = *document->Text();
     std::string text(dialogText);
     text += target.SelText();
     target.ReplaceSelection(text);
-    if (Document* d = editor.ActiveDocument()) d->SetChanged(true);
+    document->SetChanged(true);
 }
 
 std::vector<std::string_view> PrintLines(std::string_view bytes) {
@@ -105,52 +107,53 @@ std::vector<std::string_view> PrintLines(std::string_view bytes) {
     return lines;
 }
 
-std::string PrintFilePath(const Editor& editor) {
-    return ProgramFilesFolder(editor) + "/temp.tmp";
+std::string PrintFilePath(const EditorPaths& paths) {
+    return ProgramFilesFolder(paths) + "/temp.tmp";
 }
 
-bool PrintDocument(Editor& editor, LinePrinter& printer) {
-    DocumentWindow* window = editor.ActiveWindow();
-    if (!window) return false;
+bool PrintDocument(ActiveDocumentSource& documents, Prompts& prompts, const std::string& printFile,
+                   LinePrinter& printer) {
+    Document* document = documents.ActiveDocument();
+    if (!document) return false;
     std::string why;
     if (!printer.Available(why)) {
-        editor.prompts.Message("The document cannot be printed: " + why + ".", kAppTitle,
-                               MsgIcon::Exclamation);
+        prompts.Message("The document cannot be printed: " + why + ".", kAppTitle,
+                        MsgIcon::Exclamation);
         return false;
     }
     // The print file holds the text in the document's own encoding, without a byte-order mark.
-    const Document* document = editor.ActiveDocument();
-    DocumentEncoding encoding = document ? document->Encoding() : DocumentEncoding();
+    DocumentEncoding encoding = document->Encoding();
     encoding.bom = false;
-    std::optional<std::string> encoded = DocumentBytes(window->Text().Text(), encoding);
+    const std::string_view text = document->Text()->Text();
+    std::optional<std::string> encoded = DocumentBytes(text, encoding);
     if (!encoded) {
-        const EncodeError bad = *FirstUnencodable(window->Text().Text());
-        editor.prompts.Message("The character " + DescribeCodePoint(bad.codePoint) + " on line " +
-                                   std::to_string(bad.line) +
-                                   " cannot be printed: the print file holds Windows-1252 text. "
-                                   "Nothing was printed.",
-                               kAppTitle, MsgIcon::Exclamation);
+        const EncodeError bad = *FirstUnencodable(text);
+        prompts.Message("The character " + DescribeCodePoint(bad.codePoint) + " on line " +
+                            std::to_string(bad.line) +
+                            " cannot be printed: the print file holds Windows-1252 text. "
+                            "Nothing was printed.",
+                        kAppTitle, MsgIcon::Exclamation);
         return false;
     }
     const std::string bytes = std::move(*encoded);
-    const std::string path = PrintFilePath(editor);
+    const std::string& path = printFile;
     std::string error = WriteFileSafely(path, bytes, "\r\n");
     if (!error.empty()) {
-        editor.prompts.Message(
+        prompts.Message(
             "The print file " + path + " cannot be written: " + error + ". Nothing was printed.",
             kAppTitle, MsgIcon::Exclamation);
         return false;
     }
     ReadResult back = ReadWholeFile(path);
     if (!back.ok) {
-        editor.prompts.Message(
+        prompts.Message(
             "The print file " + path + " cannot be read: " + back.error + ". Nothing was printed.",
             kAppTitle, MsgIcon::Exclamation);
         return false;
     }
     if (!printer.BeginJob(error)) {
-        editor.prompts.Message("The document cannot be printed: " + error + ".", kAppTitle,
-                               MsgIcon::Exclamation);
+        prompts.Message("The document cannot be printed: " + error + ".", kAppTitle,
+                        MsgIcon::Exclamation);
         return false;
     }
     std::string line;
@@ -162,7 +165,7 @@ bool PrintDocument(Editor& editor, LinePrinter& printer) {
             AppendCp1252AsUtf8(l, line);
         printer.PrintLine(line);
     });
-    editor.prompts.Message(std::to_string(back.bytes.size()));
+    prompts.Message(std::to_string(back.bytes.size()));
     printer.EndJob();
     return true;
 }

@@ -8,10 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/documents/active_document.h"
+#include "core/shell/editor_paths.h"
+
 namespace tessary {
 
-class Editor;
 class LinePrinter;
+class Prompts;
+class SharedFileDialog;
+class Ui;
 
 // The utility class as the editor reaches it: its server over the session bus, or the class
 // linked into the editor when there is no bus.
@@ -31,8 +36,8 @@ public:
 
 // Tools › Unix To Dos. The object is created on first use and kept in `utility`; on any failure the
 // text stays as it was, a message says why, and the next run starts afresh.
-void ConvertLineEnds(Editor& editor, std::unique_ptr<UtilityObject>& utility,
-                     UtilityActivation& activation);
+void ConvertLineEnds(ActiveDocumentSource& documents, Prompts& prompts, Ui& ui,
+                     std::unique_ptr<UtilityObject>& utility, UtilityActivation& activation);
 
 // --- the import dialog
 inline constexpr std::uintmax_t kImportLimit = 32000;
@@ -41,16 +46,17 @@ inline constexpr std::uintmax_t kImportLimit = 32000;
 std::string ImportLines(std::string_view bytes);
 // "Open ": the chosen file's lines for the text field, or nothing (cancelled, unreadable, too
 // large) when the field keeps what it holds.
-std::optional<std::string> ImportOpen(Editor& editor);
+std::optional<std::string> ImportOpen(SharedFileDialog& dialog, Prompts& prompts);
 // "Paste All": the dialog's text goes in front of the selection, which stays behind it.
-void ImportPasteAll(Editor& editor, std::string_view dialogText);
+void ImportPasteAll(ActiveDocumentSource& documents, std::string_view dialogText);
 
 // --- Print
 // The lines that Print sends to the printer: a line ends at CR or CR LF.
 std::vector<std::string_view> PrintLines(std::string_view bytes);
 // The print file's path: "temp.tmp" in the folder for files beside the program.
-std::string PrintFilePath(const Editor& editor);
-// File › Print. True when the document was printed.
-bool PrintDocument(Editor& editor, LinePrinter& printer);
+std::string PrintFilePath(const EditorPaths& paths);
+// File › Print, through the print file at printFile. True when the document was printed.
+bool PrintDocument(ActiveDocumentSource& documents, Prompts& prompts, const std::string& printFile,
+                   LinePrinter& printer);
 
 }  // namespace tessary

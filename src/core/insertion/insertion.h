@@ -5,20 +5,21 @@
 #include <string>
 #include <string_view>
 
+#include "core/documents/active_document.h"
+
 namespace tessary {
 
-class Editor;
-
 // The selected text of the active document; empty for a bare caret or with no document open.
-std::string CurrentSelection(Editor& editor);
+std::string CurrentSelection(ActiveDocumentSource& documents);
 // Replaces the selection by the text, leaving the caret after it with nothing selected. With no
 // document open nothing is inserted anywhere; returns whether the text went in.
-bool InsertAtSelection(Editor& editor, std::string_view text);
+bool InsertAtSelection(ActiveDocumentSource& documents, std::string_view text);
 // InsertAtSelection(before + CurrentSelection() + after), the selection read just before the write.
-bool WrapSelection(Editor& editor, std::string_view before, std::string_view after);
+bool WrapSelection(ActiveDocumentSource& documents, std::string_view before,
+                   std::string_view after);
 
 // The target path relative to the active document, whose caption is its path; read at each call.
 // With no document open the target is treated as for a document never saved.
-std::string MakeRelativePath(Editor& editor, std::string_view target);
+std::string MakeRelativePath(ActiveDocumentSource& documents, std::string_view target);
 
 }  // namespace tessary

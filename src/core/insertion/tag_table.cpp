@@ -91,9 +91,9 @@ const TagCommand* FindTagCommand(std::string_view item) {
     return nullptr;
 }
 
-bool RunTagCommand(Editor& editor, std::string_view item) {
+bool RunTagCommand(ActiveDocumentSource& documents, std::string_view item) {
     const TagCommand* t = FindTagCommand(item);
-    return t && WrapSelection(editor, t->Before, t->After);
+    return t && WrapSelection(documents, t->Before, t->After);
 }
 
 }  // namespace tessary

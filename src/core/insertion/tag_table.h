@@ -4,9 +4,9 @@
 #include <span>
 #include <string_view>
 
-namespace tessary {
+#include "core/documents/active_document.h"
 
-class Editor;
+namespace tessary {
 
 struct TagCommand {
     std::string_view Item;    // the menu item's name
@@ -18,7 +18,7 @@ std::span<const TagCommand> TagCommands();
 // The row of a menu item; nullptr when the item is no tag command.
 const TagCommand* FindTagCommand(std::string_view item);
 // Runs the tag command of the item on the active document; false when there is none to run.
-bool RunTagCommand(Editor& editor, std::string_view item);
+bool RunTagCommand(ActiveDocumentSource& documents, std::string_view item);
 
 // Math's only answer.
 inline constexpr std::string_view kMathMessage = "Not Supported in Version 1";

@@ -1,7 +1,6 @@
 #include "core/insertion/wizard.h"
 
-#include "core/documents/document_table.h"
-#include "core/shell/editor.h"
+#include "core/documents/file_dialog.h"
 
 namespace tessary {
 namespace {
@@ -66,19 +65,20 @@ std::string_view WizardHelpPage(std::string_view dialog) {
     return {};
 }
 
-std::string BrowseForFile(Editor& editor) {
+std::string BrowseForFile(ActiveDocumentSource& documents, SharedFileDialog& dialog,
+                          Prompts& prompts) {
     // A path relative to a document needs the document's own path first; with no document open
     // there is nothing to be relative to either.
-    Document* d = editor.ActiveDocument();
+    Document* d = documents.ActiveDocument();
     if (!d || !d->HasFile()) {
-        editor.prompts.Message(kSaveBeforeBrowsing);
+        prompts.Message(kSaveBeforeBrowsing);
         return {};
     }
-    FileDialogState& dlg = editor.CMDialog1;
+    FileDialogState& dlg = dialog.State();
     dlg.Title = kBrowseTitle;
     dlg.Filter = kBrowseFilter;
     dlg.FilterIndex = 1;
-    if (!editor.RunFileDialog(FileDialogKind::Open)) return {};
+    if (!dialog.Run(FileDialogKind::Open)) return {};
     return dlg.FileName;
 }
 

@@ -5,9 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/documents/active_document.h"
+
 namespace tessary {
 
-class Editor;
+class Prompts;
+class SharedFileDialog;
 
 // --- how each wizard closes
 enum class AfterOk { Hide, Unload, StayOpen };
@@ -37,7 +40,8 @@ inline constexpr std::string_view kSaveBeforeBrowsing = "Save File Before Browsi
 
 // The full path of a file the user picks in the shared Open dialog, or the empty string: after a
 // cancel, or with the refusal message while the active document has no file to be relative to.
-std::string BrowseForFile(Editor& editor);
+std::string BrowseForFile(ActiveDocumentSource& documents, SharedFileDialog& dialog,
+                          Prompts& prompts);
 
 // --- a path field with its relative form and "Use Relative" box
 struct PathChoice {

@@ -9,8 +9,8 @@
 #include <system_error>
 #include <utility>
 
+#include "core/documents/file_dialog.h"
 #include "core/documents/file_io.h"
-#include "core/shell/editor.h"
 #include "core/shell/recent_files.h"
 
 namespace tessary {
@@ -90,7 +90,9 @@ bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
     return i == a.size() && j == b.size();
 }
 
-ProjectList::ProjectList(Editor& editor) : editor_(editor) {
+ProjectList::ProjectList(ProjectHost& host, Prompts& prompts, SharedFileDialog& fileDialog,
+                         RecentFiles& recent)
+    : host_(host), prompts_(prompts), fileDialog_(fileDialog), recent_(recent) {
     dialog_.FileName.clear();
     dialog_.DefaultExt.clear();
 }
@@ -125,7 +127,7 @@ void ProjectList::ReadProjectInto(const std::string& path, bool createMissing) {
 
 void ProjectList::OpenProjectFile(const std::string& path, bool createMissing) {
     dialog_.FileName = path;
-    editor_.CurrentProjectPath = path;
+    CurrentProjectPath = path;
     ReadProjectInto(path, createMissing);
 }
 
@@ -134,13 +136,13 @@ bool ProjectList::WriteProjectFile(const std::string& path) {
 }
 
 void ProjectList::OpenFileInEditor(const std::string& path) {
-    editor_.ShowMainWindow();
+    host_.ShowMainWindow();
     std::error_code ec;
     (void)std::filesystem::file_size(path, ec);
     if (ec) return;  // no such file (or a folder): skipped without a message
     // A file that did not open joins neither list, so File Open may try it again later.
-    if (!editor_.OpenDocumentFile(path)) return;
-    editor_.Recent->AddRecentFile(path);
+    if (!host_.OpenDocumentFile(path)) return;
+    recent_.AddRecentFile(path);
     AddToProjectList(path);
 }
 
@@ -149,31 +151,31 @@ bool ProjectList::RunDialog(FileDialogKind kind, const char* title, const char* 
     dialog_.Title = title;
     dialog_.Filter = filter;
     dialog_.DefaultExt = defaultExt;
-    FileDialogState mainDialog = std::exchange(editor_.CMDialog1, dialog_);
-    const bool chosen = editor_.RunFileDialog(kind);
-    if (chosen) dialog_ = editor_.CMDialog1;
-    editor_.CMDialog1 = std::move(mainDialog);
+    FileDialogState mainDialog = std::exchange(fileDialog_.State(), dialog_);
+    const bool chosen = fileDialog_.Run(kind);
+    if (chosen) dialog_ = fileDialog_.State();
+    fileDialog_.State() = std::move(mainDialog);
     return chosen;
 }
 
 void ProjectList::OpenProject() {
     if (!RunDialog(FileDialogKind::Open, kOpenProjectTitle, kOpenProjectFilter, "")) return;
-    editor_.CurrentProjectPath = dialog_.FileName;
+    CurrentProjectPath = dialog_.FileName;
     ReadProjectInto(dialog_.FileName);
 }
 
 void ProjectList::SaveProject() {
-    if (!WriteProjectFile(editor_.CurrentProjectPath)) SaveProjectAs();
+    if (!WriteProjectFile(CurrentProjectPath)) SaveProjectAs();
 }
 
 void ProjectList::SaveProjectAs() {
     if (!RunDialog(FileDialogKind::Save, kSaveProjectTitle, kSaveProjectFilter,
                    kProjectExtension)) {
-        editor_.prompts.Message(kNothingSaved);
+        prompts_.Message(kNothingSaved);
         return;
     }
-    editor_.CurrentProjectPath = dialog_.FileName;
-    if (!WriteProjectFile(dialog_.FileName)) editor_.prompts.Message(kNothingSaved);
+    CurrentProjectPath = dialog_.FileName;
+    if (!WriteProjectFile(dialog_.FileName)) prompts_.Message(kNothingSaved);
 }
 
 void ProjectList::AddFile() {
@@ -191,7 +193,7 @@ void ProjectList::OpenInEditor(int index) {
     if (entries_.empty()) return;
     const std::string text =
         index >= 0 && std::size_t(index) < entries_.size() ? entries_[std::size_t(index)] : "";
-    editor_.prompts.Message(text);
+    prompts_.Message(text);
     OpenFileInEditor(text);
 }
 

@@ -9,7 +9,9 @@
 
 namespace tessary {
 
-class Editor;
+class DocumentWindow;
+class RecentFiles;
+class SharedFileDialog;
 
 inline constexpr char kUntitledProject[] = "Untitled Project";
 inline constexpr char kDefaultProjectFile[] = "Project1.tsp";
@@ -41,9 +43,23 @@ std::vector<std::string> ParseProjectFile(std::string_view bytes);
 // Whether two paths are equal ignoring letter case.
 bool SamePathIgnoringCase(std::string_view a, std::string_view b);
 
+// What the project list asks of the editor.
+class ProjectHost {
+public:
+    virtual ~ProjectHost() = default;
+    virtual void ShowMainWindow() = 0;
+    // The file in a new document window; nullptr when it could not be opened.
+    virtual DocumentWindow* OpenDocumentFile(const std::string& path) = 0;
+};
+
 class ProjectList {
 public:
-    explicit ProjectList(Editor& editor);
+    ProjectList(ProjectHost& host, Prompts& prompts, SharedFileDialog& fileDialog,
+                RecentFiles& recent);
+
+    // The project file the list was last read from or written to; the main window's caption
+    // names it.
+    std::string CurrentProjectPath = kUntitledProject;
 
     bool ProjectListContains(const std::string& path) const;
     // Appends the path unless the list holds it in any letter case.
@@ -78,7 +94,10 @@ private:
                    const char* defaultExt);
     void ReadProjectInto(const std::string& path, bool createMissing = true);
 
-    Editor& editor_;
+    ProjectHost& host_;
+    Prompts& prompts_;
+    SharedFileDialog& fileDialog_;
+    RecentFiles& recent_;
     std::vector<std::string> entries_;
     // The project manager's own file dialog: its title, filter and file name are not the main
     // window's, so a project dialog never changes what the document dialogs show.

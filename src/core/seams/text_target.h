@@ -10,7 +10,7 @@ namespace tessary {
 
 using Pos = std::int64_t;
 
-// A colour as the design's colour numbers hold it: 0x00BBGGRR.
+// A colour in the byte order of the program's colour numbers: 0x00BBGGRR.
 using ColourRef = std::uint32_t;
 constexpr ColourRef kBlack = 0x000000;
 // A run of this colour leaves the colours it covers as they are.

@@ -9,6 +9,7 @@
 #include "core/documents/document_encoding.h"
 #include "core/documents/file_io.h"
 #include "core/documents/find.h"
+#include "core/documents/interrupted_saves.h"
 #include "core/documents/recovery.h"
 #include "core/projects/project_list.h"
 #include "core/shell/program_paths.h"
@@ -18,19 +19,21 @@
 namespace tessary {
 
 Editor::Editor(Ui& u, Prompts& p, SettingsStore& s, ProgramLauncher& l, EditorPaths ps)
-    : ui(u),
-      prompts(p),
-      settings(s),
-      launcher(l),
-      paths(std::move(ps)),
-      Recent(std::make_unique<RecentFiles>(*this)),
-      Projects(std::make_unique<ProjectList>(*this)),
-      Programs(std::make_unique<ProgramPaths>(*this)),
-      Find(std::make_unique<FindState>()),
-      Disk(std::make_unique<DiskChanges>(Documents, prompts, ui)),
-      Recover(std::make_unique<Recovery>(
-          prompts, *Disk, [this]() -> Document& { return *Documents.Of(*NewDocument()); })) {
-    Disk->Reloaded = [this](Document& d) { Recover->Forget(d); };
+    : ui_(u),
+      prompts_(p),
+      settings_(s),
+      launcher_(l),
+      paths_(std::move(ps)),
+      fileDialog_(p),
+      recent_(std::make_unique<RecentFiles>(settings_, ui_, documents_)),
+      projects_(std::make_unique<ProjectList>(static_cast<ProjectHost&>(*this), prompts_,
+                                              fileDialog_, *recent_)),
+      programs_(std::make_unique<ProgramPaths>(prompts_, fileDialog_, paths_)),
+      find_(std::make_unique<FindState>()),
+      disk_(std::make_unique<DiskChanges>(documents_, prompts_, ui_)),
+      recover_(std::make_unique<Recovery>(
+          prompts_, *disk_, [this]() -> Document& { return *documents_.Of(*NewDocument()); })) {
+    disk_->Reloaded = [this](Document& d) { recover_->Forget(d); };
 }
 
 Editor::~Editor() = default;
@@ -38,10 +41,10 @@ Editor::~Editor() = default;
 // --- start-up
 
 void Editor::StartUp(const std::string& commandLine) {
-    CommandLine = commandLine;
+    commandLine_ = commandLine;
     if (commandLine.empty()) {
         ShowMainWindow();
-        ui.ShowProjectManager();
+        ui_.ShowProjectManager();
     } else {
         // The third character is dropped, whatever it is: "/p site.tsp" and "/pXsite.tsp" alike.
         std::string sw, rest;
@@ -52,24 +55,25 @@ void Editor::StartUp(const std::string& commandLine) {
         for (char& c : sw) c = char(std::tolower(static_cast<unsigned char>(c)));
         if (sw == "/p") {
             ShowMainWindow();
-            ui.ShowProjectManager();
-            Projects->OpenProjectFile(ResolveStartPath(rest));
+            ui_.ShowProjectManager();
+            projects_->OpenProjectFile(ResolveStartPath(rest));
         } else {
-            ui.ShowProjectManager();
+            ui_.ShowProjectManager();
             // A desktop starts programs in the home folder: a default project is read where it
             // exists, and not left behind where it does not.
-            Projects->OpenProjectFile(ResolveStartPath("Project1.tsp"), false);
-            Projects->OpenFileInEditor(ResolveStartPath(commandLine));
+            projects_->OpenProjectFile(ResolveStartPath("Project1.tsp"), false);
+            projects_->OpenFileInEditor(ResolveStartPath(commandLine));
         }
     }
     ShowMainWindow();
-    Recover->BeginRun();
-    Recover->OfferRestore();
+    OfferInterruptedSaves(prompts_);
+    recover_->BeginRun();
+    recover_->OfferRestore();
 }
 
 std::string Editor::ResolveStartPath(const std::string& path) const {
-    if (path.empty() || path[0] == '/' || paths.StartDirectory.empty()) return path;
-    std::string dir = paths.StartDirectory;
+    if (path.empty() || path[0] == '/' || paths_.StartDirectory.empty()) return path;
+    std::string dir = paths_.StartDirectory;
     if (dir.back() != '/') dir += '/';
     return dir + path;
 }
@@ -81,45 +85,40 @@ void Editor::ShowMainWindow() {
 }
 
 void Editor::MainWindowInit() {
-    ui.ShowMainWindow();
-    ui.ApplyToolbarRule(false);
-    ui.LoadProjectManager();
-    CurrentProjectPath = "Untitled Project";
-    ui.SetMainCaption("Tessary - " + CurrentProjectPath);
-    RegisterProjectFileType(*this);
-    if (!paths.ProgramFolder.empty()) {
+    ui_.ShowMainWindow();
+    ui_.ApplyToolbarRule(false);
+    ui_.LoadProjectManager();
+    projects_->CurrentProjectPath = kUntitledProject;
+    ui_.SetMainCaption("Tessary - " + projects_->CurrentProjectPath);
+    RegisterProjectFileType(paths_);
+    if (!paths_.ProgramFolder.empty()) {
         std::error_code ec;  // a folder that cannot be entered leaves the directory as it was
-        std::filesystem::current_path(paths.ProgramFolder, ec);
+        std::filesystem::current_path(paths_.ProgramFolder, ec);
     }
-    Documents.Reset();
+    documents_.Reset();
     CreateWindow(1, kUntitled)->Show();
-    Recent->RefreshRecentFileMenus();
-    Find->SearchDown = true;
-    Programs->InitProgramPath(ProgramSetting::Browser);
-    Programs->InitProgramPath(ProgramSetting::GraphicEditor);
-    Programs->InitProgramPath(ProgramSetting::MapEditor);
-    Programs->InitProgramPath(ProgramSetting::UserProgram);
+    recent_->RefreshRecentFileMenus();
+    find_->SearchDown = true;
+    programs_->InitProgramPath(ProgramSetting::Browser);
+    programs_->InitProgramPath(ProgramSetting::GraphicEditor);
+    programs_->InitProgramPath(ProgramSetting::MapEditor);
+    programs_->InitProgramPath(ProgramSetting::UserProgram);
 }
 
 // --- document windows
 
 Document* Editor::ActiveDocument() {
-    DocumentWindow* w = ui.ActiveDocumentWindow();
-    return w ? Documents.Of(*w) : nullptr;
-}
-
-TextTarget* Editor::ActiveTarget() {
-    DocumentWindow* w = ui.ActiveDocumentWindow();
-    return w ? &w->Text() : nullptr;
+    DocumentWindow* w = ui_.ActiveDocumentWindow();
+    return w ? documents_.Of(*w) : nullptr;
 }
 
 DocumentWindow* Editor::CreateWindow(int slot, const std::string& path) {
-    Document& d = Documents.Slot(slot);
+    Document& d = documents_.Slot(slot);
     d.Open(path);
-    DocumentWindow* w = ui.CreateDocumentWindow(d);
+    DocumentWindow* w = ui_.CreateDocumentWindow(d);
     d.SetWindow(w);
-    ui.ApplyToolbarRule(true);
-    Recent->RefreshRecentFileMenus();
+    ui_.ApplyToolbarRule(true);
+    recent_->RefreshRecentFileMenus();
     return w;
 }
 
@@ -131,12 +130,12 @@ DocumentWindow* Editor::NewDocument() {
 }
 
 bool Editor::CloseDialogue(DocumentWindow& window) {
-    Document* d = Documents.Of(window);
+    Document* d = documents_.Of(window);
     if (!d || !d->Changed()) return true;
     const std::string caption = d->Path();
-    MsgAnswer a = prompts.Message(
+    MsgAnswer a = prompts_.Message(
         "The text in [" + caption + "] has changed.\n\rDo you want to save the changes?",
-        ui.MainCaption(), MsgIcon::Exclamation, MsgButtons::YesNoCancel);
+        ui_.MainCaption(), MsgIcon::Exclamation, MsgButtons::YesNoCancel);
     if (a == MsgAnswer::Cancel) return false;
     if (a == MsgAnswer::No) return true;
     const std::string name = IsUntitledCaption(caption) ? AskSaveFileName("untitled.txt") : caption;
@@ -146,98 +145,86 @@ bool Editor::CloseDialogue(DocumentWindow& window) {
 }
 
 void Editor::RetireWindow(DocumentWindow& window) {
-    Document* d = Documents.Of(window);
+    Document* d = documents_.Of(window);
     if (!d) return;
-    Recover->Forget(*d);
-    Disk->Forget(*d);
+    recover_->Forget(*d);
+    disk_->Forget(*d);
     d->Retire();
     if (AnyDocumentOpen()) return;
-    ui.ApplyToolbarRule(false);
-    Recent->RefreshRecentFileMenus();
+    ui_.ApplyToolbarRule(false);
+    recent_->RefreshRecentFileMenus();
 }
 
 bool Editor::ExitSequence() {
-    const std::vector<DocumentWindow*> windows = Documents.OpenWindows();
+    const std::vector<DocumentWindow*> windows = documents_.OpenWindows();
     for (DocumentWindow* w : windows)
         if (!CloseDialogue(*w)) return false;
     for (DocumentWindow* w : windows) w->Discard();
-    Projects->SaveProjectAs();
-    if (!AnyDocumentOpen()) ui.Quit();
+    projects_->SaveProjectAs();
+    if (!AnyDocumentOpen()) ui_.Quit();
     return true;
 }
 
 // --- files
 
-bool Editor::RunFileDialog(FileDialogKind kind) {
-    if (!prompts.ShowFileDialog(kind, CMDialog1)) return false;
-    std::string& name = CMDialog1.FileName;
-    if (!CMDialog1.DefaultExt.empty() && !name.empty()) {
-        const auto slash = name.find_last_of('/');
-        const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-        std::error_code ec;
-        // An Open dialog keeps a typed name that exists as it is (extensionless files are common).
-        const bool keep = kind == FileDialogKind::Open && std::filesystem::exists(name, ec);
-        if (!base.empty() && base.find('.') == std::string::npos && !keep)
-            name += "." + CMDialog1.DefaultExt;
-    }
-    return true;
-}
-
 void Editor::ChooseAndOpenFile() {
-    CMDialog1.FileName.clear();
-    CMDialog1.Title = "Open File";
-    CMDialog1.Filter = kDocumentFilter;
-    if (!RunFileDialog(FileDialogKind::Open)) return;
-    const std::string path = CMDialog1.FileName;
-    if (Projects->ProjectListContains(path)) {
-        prompts.Message("File Already Loaded");
+    FileDialogState& dialog = fileDialog_.State();
+    dialog.FileName.clear();
+    dialog.Title = "Open File";
+    dialog.Filter = kDocumentFilter;
+    if (!fileDialog_.Run(FileDialogKind::Open)) return;
+    const std::string path = dialog.FileName;
+    if (projects_->ProjectListContains(path)) {
+        prompts_.Message("File Already Loaded");
         return;
     }
     // Only a file that actually opened joins the recent files and the project list.
     if (!OpenDocumentFile(path)) return;
-    Recent->AddRecentFile(path);
-    Projects->AddToProjectList(path);
+    recent_->AddRecentFile(path);
+    projects_->AddToProjectList(path);
 }
 
 DocumentWindow* Editor::OpenDocumentFile(const std::string& path) {
+    OfferInterruptedSaves(prompts_, path);  // the file is made whole before it is read
     ReadResult r = ReadDocumentFile(path);
     if (!r.ok) {
-        prompts.Message(OpenFailureMessage(path, r));
+        prompts_.Message(OpenFailureMessage(path, r));
         return nullptr;
     }
-    ui.SetWaitCursor(true);
+    ui_.SetWaitCursor(true);
     const int n = FindFreeSlot();
     DocumentWindow* w = CreateWindow(n, path);
-    Document& d = Documents.Slot(n);
+    Document& d = documents_.Slot(n);
     d.SetEncoding(r.encoding);
     w->Text().SetText(r.bytes);
     r.bytes = std::string();
     d.SetChanged(false);
-    Disk->Record(d);
+    disk_->Record(d);
     w->Show();
-    ui.SetWaitCursor(false);
+    ui_.SetWaitCursor(false);
     return w;
 }
 
 std::string Editor::AskSaveFileName(const std::string& proposed) {
-    CMDialog1.FileName = proposed;
-    CMDialog1.Filter = kDocumentFilter;
-    CMDialog1.Title = "Save";
-    if (!RunFileDialog(FileDialogKind::Save)) return {};
-    return CMDialog1.FileName;
+    FileDialogState& dialog = fileDialog_.State();
+    dialog.FileName = proposed;
+    dialog.Filter = kDocumentFilter;
+    dialog.Title = "Save";
+    if (!fileDialog_.Run(FileDialogKind::Save)) return {};
+    return dialog.FileName;
 }
 
 bool Editor::SaveDocument(DocumentWindow& window, const std::string& path) {
-    Document* d = Documents.Of(window);
+    Document* d = documents_.Of(window);
     if (!d) return false;
-    if (!Disk->MaySave(*d, path)) return false;
+    if (!disk_->MaySave(*d, path)) return false;
     return WriteDocument(*d, path);
 }
 
 bool Editor::WriteDocument(Document& document, const std::string& path) {
     DocumentWindow& window = *document.Window();
     const DocumentEncoding encoding = document.Encoding();
-    ui.SetWaitCursor(true);
+    ui_.SetWaitCursor(true);
     const std::string_view text = window.Text().Text();
     SafeFileWriter file;
     std::string error = file.Open(path);
@@ -245,10 +232,10 @@ bool Editor::WriteDocument(Document& document, const std::string& path) {
     if (error.empty()) error = WriteDocumentText(file, text, encoding, bad);
     if (bad) {
         file.Abort();
-        ui.SetWaitCursor(false);
+        ui_.SetWaitCursor(false);
         // Nothing was written; the document may go to the same file as UTF-8 instead.
-        if (prompts.Message(Cp1252SaveRefusal(bad, path), kAppTitle, MsgIcon::Exclamation,
-                            MsgButtons::YesNo) != MsgAnswer::Yes ||
+        if (prompts_.Message(Cp1252SaveRefusal(bad, path), kAppTitle, MsgIcon::Exclamation,
+                             MsgButtons::YesNo) != MsgAnswer::Yes ||
             document.Free() || document.Window() != &window)
             return false;
         document.SetEncoding(kUtf8);
@@ -258,20 +245,20 @@ bool Editor::WriteDocument(Document& document, const std::string& path) {
     }
     if (error.empty()) error = file.Write("\r\n");
     if (error.empty()) error = file.Commit();
-    ui.SetWaitCursor(false);
+    ui_.SetWaitCursor(false);
     if (!error.empty()) {
-        prompts.Message(SaveFailureMessage(path, error), kAppTitle, MsgIcon::Exclamation);
+        prompts_.Message(SaveFailureMessage(path, error), kAppTitle, MsgIcon::Exclamation);
         return false;
     }
     document.SetPath(path);
     document.SetChanged(false);
-    Disk->Record(document);
-    Recover->Forget(document);
+    disk_->Record(document);
+    recover_->Forget(document);
     // Told once per document; the file is saved either way.
     if (!document.CharsetNoted()) {
         if (std::optional<std::string> note = CharsetNote(text, encoding, path)) {
             document.SetCharsetNoted();
-            prompts.Message(*note, kAppTitle, MsgIcon::Information);
+            prompts_.Message(*note, kAppTitle, MsgIcon::Information);
         }
     }
     return true;
@@ -292,7 +279,7 @@ void Editor::SaveActiveDocumentAs() {
     const std::string name = AskSaveFileName(d->HasFile() ? d->Path() : "Hyper.htm");
     if (name.empty()) return;
     // Only a save that succeeded joins the recent files.
-    if (SaveDocument(*w, name)) Recent->AddRecentFile(name);
+    if (SaveDocument(*w, name)) recent_->AddRecentFile(name);
 }
 
 }  // namespace tessary

@@ -1,22 +1,26 @@
 #pragma once
 // The editor's application logic: start-up, the document table and its windows, files, exit.
 // Forms call into it; it drives the windows through Ui and DocumentWindow and asks the user
-// through Prompts. Subsystems hang off it as members that their own files define.
+// through Prompts. Each subsystem it owns is handed only the seams and parts it uses; forms and
+// the shell's commands reach the subsystems through it.
 #include <memory>
 #include <string>
 
+#include "core/documents/active_document.h"
 #include "core/documents/document_table.h"
 #include "core/documents/document_window.h"
+#include "core/documents/file_dialog.h"
+#include "core/projects/project_list.h"
 #include "core/seams/program_launcher.h"
 #include "core/seams/prompts.h"
 #include "core/seams/settings_store.h"
 #include "core/seams/text_target.h"
+#include "core/shell/editor_paths.h"
 #include "core/shell/ui.h"
 
 namespace tessary {
 
 class RecentFiles;
-class ProjectList;
 class ProgramPaths;
 class Recovery;
 class DiskChanges;
@@ -27,61 +31,45 @@ inline constexpr char kDocumentFilter[] =
     "Files(*.map)|*.map|"
     "Text(*.txt)|*.txt";
 
-struct EditorPaths {
-    std::string ProgramFolder;   // the folder of the running program: path files, help, print file
-    std::string ProgramPath;     // the running program's absolute path
-    std::string StartDirectory;  // the current directory when the program started
-    // Where the help file and the help pages are; empty: the program's folder.
-    std::string DataFolder;
-    // A copy installed on the system rather than run from its build folder: its path and print
-    // files live in the user's configuration folder and its registration is the package's.
-    bool Installed = false;
-    const std::string& ShippedFilesFolder() const {
-        return DataFolder.empty() ? ProgramFolder : DataFolder;
-    }
-};
-
-class Editor {
+class Editor : public ActiveDocumentSource, private ProjectHost {
 public:
     Editor(Ui& ui, Prompts& prompts, SettingsStore& settings, ProgramLauncher& launcher,
            EditorPaths paths);
-    ~Editor();
+    ~Editor() override;
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
 
-    Ui& ui;
-    Prompts& prompts;
-    SettingsStore& settings;
-    ProgramLauncher& launcher;
-    EditorPaths paths;
-
-    std::string CommandLine;  // the whole text after the program name, kept for the run
-    std::string CurrentProjectPath = "Untitled Project";
-    FileDialogState CMDialog1;
-    DocumentTable Documents;
-
-    std::unique_ptr<RecentFiles> Recent;
-    std::unique_ptr<ProjectList> Projects;
-    std::unique_ptr<ProgramPaths> Programs;
-    std::unique_ptr<FindState> Find;
-    std::unique_ptr<DiskChanges> Disk;
-    std::unique_ptr<Recovery> Recover;
+    // --- the seams and subsystems
+    Ui& ui() { return ui_; }
+    Prompts& prompts() { return prompts_; }
+    ProgramLauncher& launcher() { return launcher_; }
+    const EditorPaths& paths() const { return paths_; }
+    // The whole text after the program name, kept for the run.
+    const std::string& CommandLine() const { return commandLine_; }
+    DocumentTable& Documents() { return documents_; }
+    // The main window's shared file dialog (CMDialog1).
+    SharedFileDialog& FileDialog() { return fileDialog_; }
+    RecentFiles& Recent() { return *recent_; }
+    ProjectList& Projects() { return *projects_; }
+    ProgramPaths& Programs() { return *programs_; }
+    FindState& Find() { return *find_; }
+    DiskChanges& Disk() { return *disk_; }
+    Recovery& Recover() { return *recover_; }
 
     // --- start-up
     // The start-up routine with the command line (argv after the program name, joined by blanks).
     void StartUp(const std::string& commandLine);
     // Shows the main window; its first showing runs the main-window initialisation.
-    void ShowMainWindow();
+    void ShowMainWindow() override;
     bool MainWindowShown() const { return mainShown_; }
 
     // --- the active document, looked up afresh at every use
-    DocumentWindow* ActiveWindow() { return ui.ActiveDocumentWindow(); }
-    Document* ActiveDocument();
-    TextTarget* ActiveTarget();
+    DocumentWindow* ActiveWindow() { return ui_.ActiveDocumentWindow(); }
+    Document* ActiveDocument() override;
 
     // --- document windows
-    int FindFreeSlot() { return Documents.FindFreeSlot(); }
-    bool AnyDocumentOpen() const { return Documents.AnyDocumentOpen(); }
+    int FindFreeSlot() { return documents_.FindFreeSlot(); }
+    bool AnyDocumentOpen() const { return documents_.AnyDocumentOpen(); }
     DocumentWindow* NewDocument();
     // The close dialogue: true when the window may close.
     bool CloseDialogue(DocumentWindow& window);
@@ -91,10 +79,8 @@ public:
     bool ExitSequence();
 
     // --- files
-    // The shared dialog with the default extension added to a name typed without one.
-    bool RunFileDialog(FileDialogKind kind);
     void ChooseAndOpenFile();
-    DocumentWindow* OpenDocumentFile(const std::string& path);
+    DocumentWindow* OpenDocumentFile(const std::string& path) override;
     std::string AskSaveFileName(const std::string& proposed);
     bool SaveDocument(DocumentWindow& window, const std::string& path);
     void SaveActiveDocument();
@@ -108,6 +94,21 @@ private:
     bool WriteDocument(Document& document, const std::string& path);
     DocumentWindow* CreateWindow(int slot, const std::string& path);
     void MainWindowInit();
+
+    Ui& ui_;
+    Prompts& prompts_;
+    SettingsStore& settings_;
+    ProgramLauncher& launcher_;
+    EditorPaths paths_;
+    std::string commandLine_;
+    DocumentTable documents_;
+    SharedFileDialog fileDialog_;
+    std::unique_ptr<RecentFiles> recent_;
+    std::unique_ptr<ProjectList> projects_;
+    std::unique_ptr<ProgramPaths> programs_;
+    std::unique_ptr<FindState> find_;
+    std::unique_ptr<DiskChanges> disk_;
+    std::unique_ptr<Recovery> recover_;
     bool mainShown_ = false;
 };
 

@@ -7,7 +7,8 @@ namespace tessary {
 
 void RunExternalProgram(Editor& editor, const std::string& programPath,
                         const std::optional<std::string>& argument) {
-    if (!editor.launcher.Start(programPath, argument)) editor.prompts.Message(kProgramNotDefined);
+    if (!editor.launcher().Start(programPath, argument))
+        editor.prompts().Message(kProgramNotDefined);
 }
 
 namespace {
@@ -29,49 +30,49 @@ std::string FileUrl(const std::string& path) {
 }
 }  // namespace
 
-std::string HelpSiteAddress(const Editor& editor) {
-    return FileUrl(editor.paths.ShippedFilesFolder() + "/help");
+std::string HelpSiteAddress(const EditorPaths& paths) {
+    return FileUrl(paths.ShippedFilesFolder() + "/help");
 }
 
 void ShowHelpPage(Editor& editor, const std::string& address) {
-    RunExternalProgram(editor, editor.Programs->BrowserPath, address);
+    RunExternalProgram(editor, editor.Programs().BrowserPath, address);
 }
 
-std::string HelpPageAddress(const Editor& editor, const std::string& page) {
-    return HelpSiteAddress(editor) + "/Tessary/" + page;
+std::string HelpPageAddress(const EditorPaths& paths, const std::string& page) {
+    return HelpSiteAddress(paths) + "/Tessary/" + page;
 }
 
-std::string HelpFilePath(const Editor& editor) {
-    return editor.paths.ShippedFilesFolder() + "/" + kHelpFile;
+std::string HelpFilePath(const EditorPaths& paths) {
+    return paths.ShippedFilesFolder() + "/" + kHelpFile;
 }
 
 void PreviewDocument(Editor& editor) {
     Document* d = editor.ActiveDocument();
     if (!d) return;
-    RunExternalProgram(editor, editor.Programs->BrowserPath, d->Path());
+    RunExternalProgram(editor, editor.Programs().BrowserPath, d->Path());
 }
 
 void EditGraphic(Editor& editor) {
     TextTarget* t = editor.ActiveTarget();
     if (!t) return;
-    RunExternalProgram(editor, editor.Programs->GraphicEditorPath, t->SelText());
+    RunExternalProgram(editor, editor.Programs().GraphicEditorPath, t->SelText());
 }
 
 void StartMapProgram(Editor& editor) {
-    RunExternalProgram(editor, editor.Programs->MapEditorPath, std::nullopt);
+    RunExternalProgram(editor, editor.Programs().MapEditorPath, std::nullopt);
 }
 
 void StartUserProgram(Editor& editor) {
-    RunExternalProgram(editor, editor.Programs->UserProgramPath, std::nullopt);
+    RunExternalProgram(editor, editor.Programs().UserProgramPath, std::nullopt);
 }
 
 void ShowFtpMessage(Editor& editor) {
-    editor.prompts.Message(kFtpMessage);
+    editor.prompts().Message(kFtpMessage);
 }
 
 void ShowWebHelp(Editor& editor) {
-    editor.prompts.Message(kWebHelpMessage);
-    ShowHelpPage(editor, HelpPageAddress(editor, "index.html"));
+    editor.prompts().Message(kWebHelpMessage);
+    ShowHelpPage(editor, HelpPageAddress(editor.paths(), "index.html"));
 }
 
 }  // namespace tessary

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "core/shell/editor_paths.h"
+
 namespace tessary {
 
 class Editor;
@@ -22,13 +24,13 @@ inline constexpr char kHelpFile[] = "Tessary.hlp";
 void RunExternalProgram(Editor& editor, const std::string& programPath,
                         const std::optional<std::string>& argument);
 // The base address of the help pages, without a trailing "/": the pages shipped with the program.
-std::string HelpSiteAddress(const Editor& editor);
+std::string HelpSiteAddress(const EditorPaths& paths);
 // Opens a help page address in the browser.
 void ShowHelpPage(Editor& editor, const std::string& address);
 // HelpSiteAddress + "/Tessary/" + page.
-std::string HelpPageAddress(const Editor& editor, const std::string& page);
+std::string HelpPageAddress(const EditorPaths& paths, const std::string& page);
 // The help file shipped with the program.
-std::string HelpFilePath(const Editor& editor);
+std::string HelpFilePath(const EditorPaths& paths);
 
 // --- the commands
 // Run › Preview: the browser on the active window's caption (the file as last saved).

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/documents/file_dialog.h"
 #include "core/documents/file_io.h"
-#include "core/shell/editor.h"
 
 namespace tessary {
 namespace {
@@ -56,11 +56,10 @@ std::string FirstField(std::string_view bytes) {
     return std::string(bytes.substr(i, end == std::string_view::npos ? end : end - i));
 }
 
-std::string ProgramFilesFolder(const Editor& editor) {
-    const std::string& folder = editor.paths.ProgramFolder;
+std::string ProgramFilesFolder(const EditorPaths& paths) {
+    const std::string& folder = paths.ProgramFolder;
     // An installed program's folder is the system's, even for root, who could write it.
-    if (!editor.paths.Installed && !folder.empty() && ::access(folder.c_str(), W_OK) == 0)
-        return folder;
+    if (!paths.Installed && !folder.empty() && ::access(folder.c_str(), W_OK) == 0) return folder;
     std::string config = ConfigFolder();
     if (config.empty()) return folder;
     std::error_code ec;  // a folder that cannot be made shows up as files that cannot be written
@@ -83,25 +82,25 @@ std::string& ProgramPaths::Path(ProgramSetting setting) {
 }
 
 std::string ProgramPaths::PathFile(ProgramSetting setting) const {
-    return ProgramFilesFolder(editor_) + "/" + InfoFor(setting).PathFile;
+    return ProgramFilesFolder(paths_) + "/" + InfoFor(setting).PathFile;
 }
 
 std::string ProgramPaths::PathFileToRead(ProgramSetting setting) const {
     std::string file = PathFile(setting);
     std::error_code ec;
-    if (std::filesystem::exists(file, ec) || editor_.paths.ProgramFolder.empty()) return file;
-    std::string beside = editor_.paths.ProgramFolder + "/" + InfoFor(setting).PathFile;
+    if (std::filesystem::exists(file, ec) || paths_.ProgramFolder.empty()) return file;
+    std::string beside = paths_.ProgramFolder + "/" + InfoFor(setting).PathFile;
     return std::filesystem::exists(beside, ec) ? beside : file;
 }
 
 bool ProgramPaths::AskForProgram(const char* title) {
-    FileDialogState& d = editor_.CMDialog1;
+    FileDialogState& d = fileDialog_.State();
     d.Title = title;
     d.Filter = kProgramFilter;
     d.FilterIndex = 1;
     d.ExecutablesOnly = true;
     // Programs here have no extension, so the dialog's default extension is not added.
-    const bool chosen = editor_.prompts.ShowFileDialog(FileDialogKind::Open, d);
+    const bool chosen = prompts_.ShowFileDialog(FileDialogKind::Open, d);
     d.ExecutablesOnly = false;
     return chosen;
 }
@@ -126,7 +125,7 @@ void ProgramPaths::InitProgramPath(ProgramSetting setting) {
     }
     // The file name is left as the previous dialog left it.
     if (!AskForProgram(InfoFor(setting).StartUpTitle)) return;
-    value = editor_.CMDialog1.FileName;
+    value = fileDialog_.State().FileName;
     // Not written, the question simply comes back at the next start.
     WritePathFile(setting, value);
 }
@@ -139,11 +138,11 @@ void ProgramPaths::SelectProgramPath(ProgramSetting setting) {
     std::string bytes;
     // A file that cannot be read leaves the program in use as it is.
     if (ReadPathFile(file, bytes) == PathFileState::Read) value = FirstField(bytes);
-    editor_.CMDialog1.FileName = value;
+    fileDialog_.State().FileName = value;
     if (!AskForProgram(InfoFor(setting).SelectorTitle)) return;
-    value = editor_.CMDialog1.FileName;
+    value = fileDialog_.State().FileName;
     if (!WritePathFile(setting, value))
-        editor_.prompts.Message(
+        prompts_.Message(
             "The program is used for now, but it could not be kept for the "
             "next start: " +
                 file + " cannot be written.",

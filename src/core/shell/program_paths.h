@@ -3,9 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/shell/editor_paths.h"
+
 namespace tessary {
 
-class Editor;
+class Prompts;
+class SharedFileDialog;
 
 enum class ProgramSetting { Browser, GraphicEditor, MapEditor, UserProgram };
 
@@ -17,7 +20,7 @@ struct ProgramSettingInfo {
 
 const ProgramSettingInfo& InfoFor(ProgramSetting setting);
 
-// The filter of the program dialogs: the design's "*.exe" would hide every program here, so the
+// The filter of the program dialogs: a Windows "*.exe" filter would hide every program here, so the
 // dialogs offer the files that can be run (FileDialogState::ExecutablesOnly).
 inline constexpr char kProgramFilter[] = "Programs|*";
 
@@ -32,11 +35,12 @@ std::string FirstField(std::string_view bytes);
 // The folder for files beside the program (path files, print file): the program's folder, or
 // $XDG_CONFIG_HOME/32tesv2 (~/.config/32tesv2) when that folder cannot be written or the program
 // is installed. No trailing "/".
-std::string ProgramFilesFolder(const Editor& editor);
+std::string ProgramFilesFolder(const EditorPaths& paths);
 
 class ProgramPaths {
 public:
-    explicit ProgramPaths(Editor& editor) : editor_(editor) {}
+    ProgramPaths(Prompts& prompts, SharedFileDialog& fileDialog, const EditorPaths& paths)
+        : prompts_(prompts), fileDialog_(fileDialog), paths_(paths) {}
     // Start-up: reads the path file, or asks for the program when there is none.
     void InitProgramPath(ProgramSetting setting);
     // File › Preferences: offers the current program and keeps the one chosen.
@@ -58,7 +62,9 @@ private:
     bool AskForProgram(const char* title);
     bool WritePathFile(ProgramSetting setting, const std::string& path);
 
-    Editor& editor_;
+    Prompts& prompts_;
+    SharedFileDialog& fileDialog_;
+    const EditorPaths& paths_;
 };
 
 }  // namespace tessary

@@ -1,6 +1,9 @@
 #include "core/shell/recent_files.h"
 
-#include "core/shell/editor.h"
+#include "core/documents/document_table.h"
+#include "core/documents/document_window.h"
+#include "core/seams/settings_store.h"
+#include "core/shell/ui.h"
 
 namespace tessary {
 namespace {
@@ -11,7 +14,7 @@ std::string Key(int k) {
 
 bool RecentFiles::IsInRecentFiles(const std::string& path) const {
     for (int k = 1; k <= 4; ++k) {
-        auto v = editor_.settings.Get(kRecentSection, Key(k));
+        auto v = settings_.Get(kRecentSection, Key(k));
         if (v && *v == path) return true;
     }
     return false;
@@ -19,10 +22,10 @@ bool RecentFiles::IsInRecentFiles(const std::string& path) const {
 
 void RecentFiles::StoreRecentFile(const std::string& path) {
     for (int k = 3; k >= 1; --k) {
-        auto v = editor_.settings.Get(kRecentSection, Key(k));
-        if (v && !v->empty()) editor_.settings.Set(kRecentSection, Key(k + 1), *v);
+        auto v = settings_.Get(kRecentSection, Key(k));
+        if (v && !v->empty()) settings_.Set(kRecentSection, Key(k + 1), *v);
     }
-    editor_.settings.Set(kRecentSection, Key(1), path);
+    settings_.Set(kRecentSection, Key(1), path);
 }
 
 void RecentFiles::AddRecentFile(const std::string& path) {
@@ -32,16 +35,16 @@ void RecentFiles::AddRecentFile(const std::string& path) {
 
 std::vector<std::string> RecentFiles::Stored() const {
     std::vector<std::string> out;
-    for (auto& [key, value] : editor_.settings.All(kRecentSection)) out.push_back(value);
+    for (auto& [key, value] : settings_.All(kRecentSection)) out.push_back(value);
     return out;
 }
 
 void RecentFiles::RefreshRecentFileMenus() {
-    auto first = editor_.settings.Get(kRecentSection, Key(1));
+    auto first = settings_.Get(kRecentSection, Key(1));
     if (!first || first->empty()) return;
     std::vector<std::string> list = Stored();
-    editor_.ui.ShowMainRecentFiles(list);
-    for (DocumentWindow* w : editor_.Documents.OpenWindows()) w->ShowRecentFiles(list);
+    ui_.ShowMainRecentFiles(list);
+    for (DocumentWindow* w : documents_.OpenWindows()) w->ShowRecentFiles(list);
 }
 
 }  // namespace tessary

@@ -5,13 +5,16 @@
 
 namespace tessary {
 
-class Editor;
+class DocumentTable;
+class SettingsStore;
+class Ui;
 
 inline constexpr char kRecentSection[] = "Recent";
 
 class RecentFiles {
 public:
-    explicit RecentFiles(Editor& editor) : editor_(editor) {}
+    RecentFiles(SettingsStore& settings, Ui& ui, DocumentTable& documents)
+        : settings_(settings), ui_(ui), documents_(documents) {}
     void AddRecentFile(const std::string& path);
     bool IsInRecentFiles(const std::string& path) const;
     void StoreRecentFile(const std::string& path);
@@ -20,7 +23,9 @@ public:
     std::vector<std::string> Stored() const;
 
 private:
-    Editor& editor_;
+    SettingsStore& settings_;
+    Ui& ui_;
+    DocumentTable& documents_;
 };
 
 }  // namespace tessary

@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "core/documents/file_io.h"
-#include "core/shell/editor.h"
 
 extern char** environ;
 
@@ -87,7 +86,15 @@ std::string ProjectMimePackage() {
                "  <mime-type type=\"") +
            kProjectMimeType + "\">\n    <comment>" + kProjectTypeName +
            "</comment>\n"
+           "    <sub-class-of type=\"" +
+           kBuildCopyMimeType +
+           "\"/>\n"
            "    <glob pattern=\"*.tsp\"/>\n"
+           "  </mime-type>\n"
+           "  <mime-type type=\"" +
+           kBuildCopyMimeType + "\">\n    <comment>" + kProjectTypeName +
+           "</comment>\n"
+           "    <sub-class-of type=\"text/plain\"/>\n"
            "  </mime-type>\n"
            "</mime-info>\n";
 }
@@ -96,90 +103,81 @@ std::string ProjectDesktopEntry(std::string_view programPath) {
     return std::string(
                "[Desktop Entry]\n"
                "Type=Application\n"
-               "Name=Tessary\n"
-               "Comment=HTML source editor\n"
+               "Name=Tessary (build copy)\n"
+               "Comment=HTML source editor, run from its build folder\n"
                "Exec=") +
            DesktopExecProgram(programPath) +
            " /p %f\n"
+           "TryExec=" +
+           EscapeDesktopString(programPath) +
+           "\n"
            "MimeType=" +
-           kProjectMimeType +
+           kBuildCopyMimeType +
            ";\n"
-           "Terminal=false\n"
-           "Categories=Development;WebDevelopment;\n";
+           "NoDisplay=true\n"
+           "Terminal=false\n";
 }
 
-std::string WithProjectAssociation(std::string_view mimeapps) {
+bool IsOldBuildDesktopEntry(std::string_view entry) {
+    constexpr std::string_view before =
+        "[Desktop Entry]\nType=Application\nName=Tessary\nComment=HTML source editor\nExec=";
+    constexpr std::string_view after =
+        " /p %f\nMimeType=application/x-tessaryproject;\nTerminal=false\n"
+        "Categories=Development;WebDevelopment;\n";
+    if (entry.size() < before.size() + after.size()) return false;
+    if (entry.substr(0, before.size()) != before) return false;
+    if (entry.substr(entry.size() - after.size()) != after) return false;
+    const std::string_view exec =
+        entry.substr(before.size(), entry.size() - before.size() - after.size());
+    return !exec.empty() && exec.find('\n') == std::string_view::npos;
+}
+
+std::string WithoutOldAssociation(std::string_view mimeapps) {
     const std::string key = std::string(kProjectMimeType) + "=";
-    const std::string entry = key + kDesktopEntryName + ";";
-    std::vector<std::string_view> lines;
-    for (std::size_t at = 0; at < mimeapps.size();) {
-        std::size_t end = mimeapps.find('\n', at);
-        if (end == std::string_view::npos) end = mimeapps.size();
-        lines.push_back(mimeapps.substr(at, end - at));
-        at = end + 1;
-    }
     auto trimmed = [](std::string_view l) {
         while (!l.empty() && (l.back() == ' ' || l.back() == '\r' || l.back() == '\t'))
             l.remove_suffix(1);
         while (!l.empty() && (l.front() == ' ' || l.front() == '\t')) l.remove_prefix(1);
         return l;
     };
-    enum class Section { Other, Added, Defaults };
-    Section section = Section::Other;
-    bool added = false, defaulted = false;
+    bool inAssociations = false;
     std::string out;
-    // Our line goes at the end of its section when the section had none for the type.
-    auto closeSection = [&] {
-        if (section == Section::Added && !added) out += entry + "\n";
-        if (section == Section::Defaults && !defaulted) out += entry + "\n";
-        if (section == Section::Added) added = true;
-        if (section == Section::Defaults) defaulted = true;
-    };
-    for (std::string_view line : lines) {
-        const std::string_view t = trimmed(line);
+    for (std::size_t at = 0; at < mimeapps.size();) {
+        std::size_t end = mimeapps.find('\n', at);
+        end = end == std::string_view::npos ? mimeapps.size() : end + 1;
+        const std::string_view line = mimeapps.substr(at, end - at);
+        at = end;
+        const std::string_view t = trimmed(line.substr(0, line.find('\n')));
         if (!t.empty() && t.front() == '[') {
-            closeSection();
-            section = t == "[Added Associations]"     ? Section::Added
-                      : t == "[Default Applications]" ? Section::Defaults
-                                                      : Section::Other;
-        } else if (section != Section::Other && t.substr(0, key.size()) == key) {
-            std::string_view value = trimmed(t.substr(key.size()));
-            if (section == Section::Added && !added) {
-                // The desktop entry joins the type's list unless it is on it already.
-                bool listed = false;
-                for (std::size_t at = 0; at <= value.size();) {
-                    std::size_t end = value.find(';', at);
-                    if (end == std::string_view::npos) end = value.size();
-                    listed |= trimmed(value.substr(at, end - at)) == kDesktopEntryName;
-                    at = end + 1;
+            inAssociations = t == "[Added Associations]" || t == "[Default Applications]";
+        } else if (inAssociations && t.substr(0, key.size()) == key) {
+            std::vector<std::string_view> kept;
+            bool removed = false;
+            const std::string_view value = t.substr(key.size());
+            for (std::size_t from = 0; from < value.size();) {
+                std::size_t to = value.find(';', from);
+                if (to == std::string_view::npos) to = value.size();
+                const std::string_view item = trimmed(value.substr(from, to - from));
+                if (item == kOldDesktopEntryName)
+                    removed = true;
+                else if (!item.empty())
+                    kept.push_back(item);
+                from = to + 1;
+            }
+            if (removed) {
+                if (kept.empty()) continue;
+                out += key;
+                for (std::string_view item : kept) {
+                    out += item;
+                    out += ';';
                 }
-                added = true;
-                if (!listed) {
-                    out += key;
-                    out += value;
-                    if (!value.empty() && value.back() != ';') out += ';';
-                    out += std::string(kDesktopEntryName) + ";\n";
-                    continue;
-                }
-            } else if (section == Section::Defaults && !defaulted) {
-                // The user's own default stays; only an empty one is filled in.
-                defaulted = true;
-                if (value.empty()) {
-                    out += entry + "\n";
-                    continue;
-                }
+                const std::size_t content = line.find_last_not_of("\r\n");
+                out += line.substr(content == std::string_view::npos ? 0 : content + 1);
+                continue;
             }
         }
         out += line;
-        out += '\n';
     }
-    closeSection();
-    auto appendSection = [&](const char* header) {
-        if (!out.empty()) out += '\n';
-        out += std::string(header) + "\n" + entry + "\n";
-    };
-    if (!added) appendSection("[Added Associations]");
-    if (!defaulted) appendSection("[Default Applications]");
     return out;
 }
 
@@ -223,24 +221,28 @@ void RegisterProjectFileType(std::string_view programPath, const RegistrationFol
             !std::filesystem::exists(mime + "/mime.cache", ec))
             run({"update-mime-database", mime});
         const std::string apps = folders.DataHome + "/applications";
-        if (WriteIfChanged(apps + "/" + kDesktopEntryName, ProjectDesktopEntry(programPath)) ||
-            !std::filesystem::exists(apps + "/mimeinfo.cache", ec))
+        bool changed =
+            WriteIfChanged(apps + "/" + kDesktopEntryName, ProjectDesktopEntry(programPath));
+        const std::string old = apps + "/" + kOldDesktopEntryName;
+        ReadResult oldEntry = ReadWholeFile(old);
+        if (oldEntry.ok && IsOldBuildDesktopEntry(oldEntry.bytes))
+            changed |= std::filesystem::remove(old, ec);
+        if (changed || !std::filesystem::exists(apps + "/mimeinfo.cache", ec))
             run({"update-desktop-database", apps});
     }
     if (!folders.ConfigHome.empty()) {
+        // Only a list that names the old entry is rewritten; none is created.
         const std::string list = folders.ConfigHome + "/mimeapps.list";
         ReadResult old = ReadWholeFile(list);
-        // A list that exists but cannot be read is left alone rather than replaced.
-        if (old.ok || !std::filesystem::exists(list))
-            WriteIfChanged(list, WithProjectAssociation(old.ok ? old.bytes : std::string()));
+        if (old.ok) WriteIfChanged(list, WithoutOldAssociation(old.bytes));
     }
 }
 
-void RegisterProjectFileType(Editor& editor) {
+void RegisterProjectFileType(const EditorPaths& paths) {
     // An installed copy is registered by the files its package installed.
-    if (editor.paths.Installed) return;
-    std::string program = editor.paths.ProgramPath;
-    if (program.empty()) program = editor.paths.ProgramFolder + "/tessary32";
+    if (paths.Installed) return;
+    std::string program = paths.ProgramPath;
+    if (program.empty()) program = paths.ProgramFolder + "/tessary32";
     RegisterProjectFileType(program, RegistrationFoldersFromEnvironment(),
                             [](const std::vector<std::string>& argv) { return RunTool(argv); });
 }

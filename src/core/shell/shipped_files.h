@@ -3,7 +3,7 @@
 // or installed on the system.
 #include <string>
 
-#include "core/shell/editor.h"
+#include "core/shell/editor_paths.h"
 
 namespace tessary {
 

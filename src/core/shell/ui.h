@@ -17,8 +17,8 @@ public:
     // The project manager window: loaded (created) without showing, or shown.
     virtual void LoadProjectManager() = 0;
     virtual void ShowProjectManager() = 0;
-    // A new, hidden, empty document window with design defaults for the document, whose path it
-    // shows as its caption.
+    // A new, hidden, empty document window for the document, with a new window's font and size,
+    // whose path it shows as its caption.
     virtual DocumentWindow* CreateDocumentWindow(Document& document) = 0;
     // The active document window, or nullptr when none is open.
     virtual DocumentWindow* ActiveDocumentWindow() = 0;

@@ -157,8 +157,9 @@ private:
 
 // A server that was never registered for this user: the copy beside the editor registers
 // itself, and the bus is asked to read its service files again.
-bool RegisterServerBesideUs(const QDBusConnection& bus) {
-    const QString server = QCoreApplication::applicationDirPath() + "/quorlin32";
+bool RegisterServerBesideUs(const QDBusConnection& bus, const std::string& editorFolder) {
+    if (editorFolder.empty()) return false;
+    const QString server = QString::fromStdString(editorFolder) + "/quorlin32";
     if (!QFileInfo(server).isExecutable()) return false;
     QProcess p;
     p.start(server, {"--regserver"});
@@ -189,7 +190,7 @@ bool FitsAStringArgument(std::string_view text) {
 }
 
 std::unique_ptr<UtilityClient> CreateBusClient(const QDBusConnection& bus, std::string& error,
-                                               TextRoute route) {
+                                               TextRoute route, const std::string& editorFolder) {
     // Creating the object starts its server; a proxy's isValid() means nothing before that.
     QDBusMessage start =
         QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
@@ -201,7 +202,7 @@ std::unique_ptr<UtilityClient> CreateBusClient(const QDBusConnection& bus, std::
     if (reply.type() == QDBusMessage::ErrorMessage) {
         const QDBusError e(reply);
         if ((e.type() == QDBusError::ServiceUnknown || CannotBeStarted(e)) &&
-            RegisterServerBesideUs(bus))
+            RegisterServerBesideUs(bus, editorFolder))
             reply = QDBusConnection(bus).call(start, QDBus::Block, 30000);
     }
     if (reply.type() == QDBusMessage::ErrorMessage) {
@@ -215,10 +216,11 @@ std::unique_ptr<UtilityClient> CreateInProcessClient() {
     return std::make_unique<InProcessClient>();
 }
 
-std::unique_ptr<UtilityClient> CreateUtilityClient(std::string& error) {
+std::unique_ptr<UtilityClient> CreateUtilityClient(std::string& error,
+                                                   const std::string& editorFolder) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return CreateInProcessClient();
-    return CreateBusClient(bus, error);
+    return CreateBusClient(bus, error, TextRoute::Chosen, editorFolder);
 }
 
 }  // namespace quorlin

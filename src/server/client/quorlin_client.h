@@ -34,11 +34,14 @@ enum class TextRoute { Chosen, String, MemoryFile };
 int CallTimeoutMs(std::size_t bytes);
 
 // Over the session bus when it is there, else in-process. nullptr, with the reason, when the bus
-// is there but cannot start the server.
-std::unique_ptr<UtilityClient> CreateUtilityClient(std::string& error);
-// Over the given connection.
+// is there but cannot start the server. A bus that does not know the server, or cannot start the
+// program it names, gets the quorlin32 in editorFolder (the editor's own folder) registered once.
+std::unique_ptr<UtilityClient> CreateUtilityClient(std::string& error,
+                                                   const std::string& editorFolder);
+// Over the given connection; without an editorFolder nothing is registered.
 std::unique_ptr<UtilityClient> CreateBusClient(const QDBusConnection& bus, std::string& error,
-                                               TextRoute route = TextRoute::Chosen);
+                                               TextRoute route = TextRoute::Chosen,
+                                               const std::string& editorFolder = {});
 // The class in this process, with its progress window.
 std::unique_ptr<UtilityClient> CreateInProcessClient();
 

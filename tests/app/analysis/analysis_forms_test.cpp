@@ -66,7 +66,7 @@ struct PropertiesWindow {
     viewproform* form = nullptr;
 };
 
-TEST(DocumentPropertiesWindow, OpensAsDesignedWithTwoButtonRowsAboveTheOutline) {
+TEST(DocumentPropertiesWindow, OpensInItsPlaceWithTwoButtonRowsAboveTheOutline) {
     PropertiesWindow p;
     ASSERT_NE(p.form, nullptr);
     EXPECT_TRUE(p.form->isVisible());

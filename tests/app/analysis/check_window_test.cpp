@@ -54,6 +54,32 @@ TEST(CheckWindow, ADeclaredCharsetOtherThanTheDocumentsEncodingIsListed) {
               "The document declares the charset \"windows-1252\" but is saved as UTF-8.");
 }
 
+// 100,000 nested divs once overflowed the check thread's stack and took the editor down; the
+// window now lists the place past which the text is not checked, and leads to it.
+TEST(CheckWindow, DeeplyNestedTextIsListedAsNestedTooDeeply) {
+    AppHarness h;
+    frmNotePad* checked = h.active();
+    std::string text = "<!DOCTYPE html>\r\n<html><head><title>t</title></head><body>\r\n";
+    for (int i = 0; i < 100000; ++i) text += "<div>\r\n";
+    text += "x";
+    for (int i = 0; i < 100000; ++i) text += "</div>";
+    checked->target().SetText(text);
+    checked->action("checkhtmlmnu")->trigger();
+    frmCheck* form = frmCheck::Loaded();
+    ASSERT_NE(form, nullptr);
+    WaitForCheck(*form);
+    ASSERT_EQ(form->results()->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = form->results()->topLevelItem(0);
+    EXPECT_EQ(row->text(0), "4097");
+    EXPECT_EQ(row->text(2), "Error");
+    EXPECT_EQ(row->text(3), "nested too deeply to check past line 4097");
+    form->Choose(row);
+    EXPECT_EQ(checked->text1()->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                              checked->target().SelStart()),
+              4096);
+    EXPECT_EQ(checked->target().SelText(), "<div>");
+}
+
 TEST(CheckWindow, ChoosingARowSelectsThePlaceInTheCheckedDocumentsWindow) {
     AppHarness h;
     frmNotePad* checked = h.active();

@@ -115,7 +115,7 @@ TEST_F(EditCommandsTest, FindDialogFindsInTheActiveWindowAndSaysWhenItCannot) {
     first->action("mnuSFindNext")->trigger();
     EXPECT_EQ(SelectionOf(first), (Sel{0, 3}));
     f->matchCase()->click();
-    EXPECT_TRUE(h.editor().Find->MatchCase);
+    EXPECT_TRUE(h.editor().Find().MatchCase);
     f->findButton()->click();
     EXPECT_EQ(h.prompts.LastMessage(), "Cannot find \"ABC\"");
 }
@@ -158,13 +158,13 @@ TEST_F(EditCommandsTest, FindTakesTheSelectedWordAndDirectionAndCancelKeepsTheTe
     EXPECT_EQ(f->findWhat()->text(), "two");
     EXPECT_TRUE(f->findButton()->isEnabled());
     f->optUp()->click();
-    EXPECT_FALSE(h.editor().Find->SearchDown);
+    EXPECT_FALSE(h.editor().Find().SearchDown);
     f->matchCase()->click();
     QTest::keyClick(f, Qt::Key_Escape);  // Esc is Cancel
     AppHarness::Settle();
     EXPECT_EQ(frmFind::Loaded(), nullptr);
-    EXPECT_EQ(h.editor().Find->FindString, "two");
-    EXPECT_TRUE(h.editor().Find->MatchCase);
+    EXPECT_EQ(h.editor().Find().FindString, "two");
+    EXPECT_TRUE(h.editor().Find().MatchCase);
 
     // A new dialog shows the kept state; Find Next searches upwards from the caret.
     w->target().SetSelection(17, 0);
@@ -184,7 +184,7 @@ TEST_F(EditCommandsTest, FindTakesTheSelectedWordAndDirectionAndCancelKeepsTheTe
     f->close();
     AppHarness::Settle();
     EXPECT_EQ(frmFind::Loaded(), nullptr);
-    EXPECT_EQ(h.editor().Find->FindString, "two");
+    EXPECT_EQ(h.editor().Find().FindString, "two");
 }
 
 TEST_F(EditCommandsTest, FindNextWithoutSearchTextOpensTheDialog) {

@@ -24,7 +24,7 @@ TEST(FilesInTheControl, EveryByteAndEveryLineEndSurvivesARoundTrip) {
     auto* w = static_cast<frmNotePad*>(h.editor().OpenDocumentFile(path));
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle().toStdString(), path);
-    EXPECT_FALSE(h.editor().Documents.Slot(2).Changed());
+    EXPECT_FALSE(h.editor().Documents().Slot(2).Changed());
     h.editor().SaveActiveDocument();
     EXPECT_TRUE(h.prompts.messages.empty());
     EXPECT_EQ(ReadWholeFile(path).bytes, bytes + "\r\n");
@@ -64,12 +64,12 @@ TEST(FilesInTheControl, EachEncodingRoundTripsByteForByte) {
         DocumentWindow* w = h.editor().OpenDocumentFile(path);
         ASSERT_TRUE(w) << c.what;
         const int slot = w->Slot();
-        EXPECT_EQ(h.editor().Documents.Slot(slot).Encoding(), c.encoding) << c.what;
+        EXPECT_EQ(h.editor().Documents().Slot(slot).Encoding(), c.encoding) << c.what;
         EXPECT_NE(w->Text().Text().find(c.shown), std::string_view::npos) << c.what;
         EXPECT_NE(w->Text().Text().substr(0, 3), kUtf8Bom) << c.what;
         h.editor().SaveActiveDocument();
         EXPECT_TRUE(ReadWholeFile(path).bytes == c.bytes + "\r\n") << c.what;
-        EXPECT_FALSE(h.editor().Documents.Slot(slot).Changed()) << c.what;
+        EXPECT_FALSE(h.editor().Documents().Slot(slot).Changed()) << c.what;
         w->Discard();
         AppHarness::Settle();  // the window is gone before the next opens or the test ends
     }

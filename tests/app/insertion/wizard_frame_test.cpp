@@ -248,11 +248,12 @@ TEST_F(WizardFrame, OkInsertsIntoTheDocumentActiveAtThatMomentOrNowhere) {
 TEST_F(WizardFrame, HelpButtonOpensItsPageAndF1TheHelpFile) {
     nextRow = {"Scriptfrm1", "Script Lang", AfterOk::Hide, AfterCancel::Unload, true};
     TestWiz& wiz = app::ShowWizard<TestWiz>();
-    h.editor().Programs->BrowserPath = "/usr/bin/browser";
+    h.editor().Programs().BrowserPath = "/usr/bin/browser";
     QTest::mouseClick(wiz.findChild<QPushButton*>("Help"), Qt::LeftButton);
     ASSERT_FALSE(h.launcher.launches.empty());
     EXPECT_EQ(h.launcher.launches.back().program, "/usr/bin/browser");
-    EXPECT_EQ(h.launcher.launches.back().argument, HelpPageAddress(h.editor(), "Script.html"));
+    EXPECT_EQ(h.launcher.launches.back().argument,
+              HelpPageAddress(h.editor().paths(), "Script.html"));
     EXPECT_EQ(app::StateOf("Scriptfrm1"), WizardState::Shown);
 
     const int before = helpFileRuns;

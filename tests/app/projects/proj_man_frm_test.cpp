@@ -166,7 +166,7 @@ TEST(ProjManFrm, KeepOnTopTogglesTheBandAndKeepsPlaceAndSize) {
 TEST(ProjManFrm, CloseOnlyHidesAndTheListStays) {
     AppHarness h;
     ProjManFrm* pm = ProjManFrm::Loaded();
-    h.editor().Projects->AddToProjectList("/web/a.htm");
+    h.editor().Projects().AddToProjectList("/web/a.htm");
     EXPECT_FALSE(pm->close());
     EXPECT_FALSE(pm->isVisible());
     EXPECT_EQ(ProjManFrm::Loaded(), pm);
@@ -174,7 +174,7 @@ TEST(ProjManFrm, CloseOnlyHidesAndTheListStays) {
     pm->action("mnuPClose")->trigger();
     EXPECT_FALSE(pm->isVisible());
     EXPECT_EQ(Rows(pm->list1()), QStringList({"/web/a.htm"}));
-    EXPECT_EQ(h.editor().CurrentProjectPath, "Untitled Project");
+    EXPECT_EQ(h.editor().Projects().CurrentProjectPath, "Untitled Project");
 }
 
 TEST(ProjManFrm, StartedWithADocumentListsProject1AndTheDocument) {

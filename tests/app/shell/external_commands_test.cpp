@@ -36,7 +36,7 @@ using test::AppHarness;
 class ExternalCommands : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& p = *h.editor().Programs;
+        auto& p = h.editor().Programs();
         p.BrowserPath = "/opt/net/browse";
         p.GraphicEditorPath = "/opt/paint/edit";
         p.MapEditorPath = "/opt/maps/mapper";
@@ -93,8 +93,8 @@ TEST_F(ExternalCommands, PreferencesAskWithTheirTitlesAndKeepTheChoice) {
         h.prompts.files = {chosen};
         h.active()->action(e.item)->trigger();
         EXPECT_EQ(h.prompts.dialogs.back().state.Title, e.title);
-        EXPECT_EQ(h.editor().Programs->Path(e.setting), chosen);
-        EXPECT_EQ(ReadWholeFile(h.editor().Programs->PathFile(e.setting)).bytes, chosen + "\r\n");
+        EXPECT_EQ(h.editor().Programs().Path(e.setting), chosen);
+        EXPECT_EQ(ReadWholeFile(h.editor().Programs().PathFile(e.setting)).bytes, chosen + "\r\n");
     }
 }
 
@@ -113,8 +113,8 @@ TEST_F(ExternalCommands, FtpAndTheToolbarHelpSayTheirPiece) {
 }
 
 TEST_F(ExternalCommands, F1AnywhereAndSearchForOpenTheHelpFile) {
-    // The help file shipped beside the test program, copied beside this editor.
-    const std::string shipped = S(QCoreApplication::applicationDirPath()) + "/Tessary.hlp";
+    // The help file shipped beside the built program, copied beside this editor.
+    const std::string shipped = std::string(TESSARY_PROGRAM_FOLDER) + "/Tessary.hlp";
     ASSERT_TRUE(std::filesystem::exists(shipped));
     std::filesystem::copy_file(shipped, h.Path("bin/Tessary.hlp"));
 
@@ -198,7 +198,7 @@ TEST(RecentFileItems, BothMenusListTheStoreAndAnEntryOpensAnotherWindow) {
 
     h.active()->action("mnuRecentFile2")->trigger();
     EXPECT_EQ(h.prompts.LastMessage(), "Can't open file: " + h.Path("gone.htm"));
-    EXPECT_EQ(h.editor().Recent->Stored(), (std::vector<std::string>{page, h.Path("gone.htm")}));
+    EXPECT_EQ(h.editor().Recent().Stored(), (std::vector<std::string>{page, h.Path("gone.htm")}));
     EXPECT_EQ(h.windows().size(), 3u);
 }
 
@@ -219,7 +219,7 @@ namespace {
 // The help shipped beside the program: every page the Help buttons name is there, and every link
 // of the help file leads somewhere.
 TEST(ShippedHelp, PagesExistAndLinksResolve) {
-    const QString dir = QCoreApplication::applicationDirPath();
+    const QString dir = TESSARY_PROGRAM_FOLDER;
     for (const char* page :
          {"index.html", "Figures.html", "BackAttrib.html", "Ranges.html", "Script.html"})
         EXPECT_TRUE(QFileInfo(dir + "/help/Tessary/" + page).isFile()) << page;

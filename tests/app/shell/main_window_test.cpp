@@ -64,8 +64,8 @@ TEST(MainWindow, TypingMarksChangedAndExitWithTwoChangedWindowsStopsAtCancel) {
     QTest::keyClicks(h.active()->text1(), "a");
     h.main().action("mnuFNew")->trigger();
     QTest::keyClicks(h.active()->text1(), "b");
-    EXPECT_TRUE(h.editor().Documents.Slot(1).Changed());
-    EXPECT_TRUE(h.editor().Documents.Slot(2).Changed());
+    EXPECT_TRUE(h.editor().Documents().Slot(1).Changed());
+    EXPECT_TRUE(h.editor().Documents().Slot(2).Changed());
     h.prompts.answers = {MsgAnswer::No, MsgAnswer::Cancel};
     EXPECT_FALSE(h.main().close());
     EXPECT_EQ(h.prompts.messages.size(), 2u);

@@ -122,8 +122,8 @@ TEST(BodyAttribWizardForm, ImageFixedBackgroundPreviewHelpAndTheCloseBox) {
     h.active()->document().SetPath("/w/site/index.htm");
     DocumentWith(h, "");
     app::RunCommand("attribmnu", h.active());
-    h.editor().Programs->GraphicEditorPath = "/usr/bin/painter";
-    h.editor().Programs->BrowserPath = "/usr/bin/browser";
+    h.editor().Programs().GraphicEditorPath = "/usr/bin/painter";
+    h.editor().Programs().BrowserPath = "/usr/bin/browser";
 
     h.prompts.files = {std::string("/w/site/img/b.gif")};
     Press("browse");
@@ -134,7 +134,8 @@ TEST(BodyAttribWizardForm, ImageFixedBackgroundPreviewHelpAndTheCloseBox) {
     EXPECT_EQ(h.launcher.launches.back().program, "/usr/bin/painter");
     EXPECT_EQ(h.launcher.launches.back().argument, "img/b.gif");
     Press("Help");
-    EXPECT_EQ(h.launcher.launches.back().argument, HelpPageAddress(h.editor(), "BackAttrib.html"));
+    EXPECT_EQ(h.launcher.launches.back().argument,
+              HelpPageAddress(h.editor().paths(), "BackAttrib.html"));
     EXPECT_EQ(app::StateOf(kBody), app::WizardState::Shown);
 
     Control<QCheckBox>(kBody, "useRelative")->setChecked(true);

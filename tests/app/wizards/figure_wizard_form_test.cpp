@@ -40,8 +40,8 @@ TEST(FigureWizardsForm, MenuEntriesShowTheDialogs) {
 TEST(FigureWizardsForm, FigureGoesInFrontOfTheSelectionAndItsButtonsStartTheirPrograms) {
     AppHarness h;
     SavedDocument(h, "[sel]", "[sel]");
-    h.editor().Programs->GraphicEditorPath = "/usr/bin/paint";
-    h.editor().Programs->BrowserPath = "/usr/bin/browser";
+    h.editor().Programs().GraphicEditorPath = "/usr/bin/paint";
+    h.editor().Programs().BrowserPath = "/usr/bin/browser";
     app::RunCommand("figmnu", h.active());
     auto* w = Wizard<app::FigWiz>(kFig);
     ASSERT_NE(w, nullptr);
@@ -61,7 +61,7 @@ TEST(FigureWizardsForm, FigureGoesInFrontOfTheSelectionAndItsButtonsStartTheirPr
     EXPECT_EQ(h.launcher.launches[0].program, "/usr/bin/paint");
     EXPECT_EQ(h.launcher.launches[0].argument, image);
     EXPECT_EQ(h.launcher.launches[1].program, "/usr/bin/browser");
-    EXPECT_EQ(h.launcher.launches[1].argument, HelpPageAddress(h.editor(), "Figures.html"));
+    EXPECT_EQ(h.launcher.launches[1].argument, HelpPageAddress(h.editor().paths(), "Figures.html"));
     EXPECT_EQ(app::StateOf(kFig), app::WizardState::Shown);
 
     Click(kFig, "OK");

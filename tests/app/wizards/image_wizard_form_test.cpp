@@ -68,8 +68,8 @@ TEST(ImageWizardsForm, ImageFollowsTheSelectionEnterPressesOkAndOkKeepsTheEntrie
 TEST(ImageWizardsForm, PreviewEditGetsTheTypedPathAndCreateMapNoArgument) {
     AppHarness h;
     SavedDocument(h, "", "");
-    h.editor().Programs->GraphicEditorPath = "/usr/bin/paint";
-    h.editor().Programs->MapEditorPath = "/usr/bin/mapper";
+    h.editor().Programs().GraphicEditorPath = "/usr/bin/paint";
+    h.editor().Programs().MapEditorPath = "/usr/bin/mapper";
     app::RunCommand("Imagemnu", h.active());
     auto* w = Wizard<app::ImageWiz>(kImage);
     const std::string typed = h.Path("site/a b.gif");

@@ -54,10 +54,11 @@ TEST(RangeWizForm, TagInFrontHelpPageAndCancelRestoresTheDefaults) {
     EXPECT_FALSE(Control<QPushButton>(kRange, "OK")->isDefault());
     EXPECT_EQ(Edit(kRange, "From")->accessibleName(), "From");
 
-    h.editor().Programs->BrowserPath = "/usr/bin/browser";
+    h.editor().Programs().BrowserPath = "/usr/bin/browser";
     Click(kRange, "Help");
     ASSERT_EQ(h.launcher.launches.size(), 1u);
-    EXPECT_EQ(h.launcher.launches.back().argument, HelpPageAddress(h.editor(), "Ranges.html"));
+    EXPECT_EQ(h.launcher.launches.back().argument,
+              HelpPageAddress(h.editor().paths(), "Ranges.html"));
     EXPECT_EQ(app::StateOf(kRange), app::WizardState::Shown);
 
     Type(kRange, "Id", "r1");

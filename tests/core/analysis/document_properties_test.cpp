@@ -163,7 +163,7 @@ TEST(DocumentProperties, ChoosingAnItemSearchesOnFromItsOffsetInTheActiveDocumen
     TwoDocuments d;
     d.a->text.SetText("<a href=one>1</a> <a href=two>2</a> <a href=two>3</a>");
     PropertyOutline outline;
-    analysis::PressPropertyButton(*d.h.editor, PropertyButton::Links, outline);
+    analysis::PressPropertyButton(*d.h.editor, d.h.prompts, PropertyButton::Links, outline);
     ASSERT_EQ(outline.items.size(), 4u);
     EXPECT_EQ(outline.positions[2], 18);
 
@@ -197,7 +197,7 @@ TEST(DocumentProperties, ChoosingTheHeadingSearchesItsWordsFromOffsetOne) {
     TwoDocuments d;
     d.a->text.SetText("HyperLinks and hyperlinks");
     PropertyOutline outline;
-    analysis::PressPropertyButton(*d.h.editor, PropertyButton::Links, outline);
+    analysis::PressPropertyButton(*d.h.editor, d.h.prompts, PropertyButton::Links, outline);
     analysis::ChooseOutlineItem(*d.h.editor, outline, 0);
     EXPECT_EQ(d.a->text.SelStart(), 15);
     EXPECT_EQ(d.a->text.SelLength(), 10);
@@ -210,8 +210,8 @@ TEST(DocumentProperties, PlaceholderButtonsOnlyShowTheirMessages) {
     PropertyOutline outline;
     outline.items = {{"HyperLinks", 0}};
     outline.positions = {1};
-    analysis::PressPropertyButton(*d.h.editor, PropertyButton::Table, outline);
-    analysis::PressPropertyButton(*d.h.editor, PropertyButton::Headers, outline);
+    analysis::PressPropertyButton(*d.h.editor, d.h.prompts, PropertyButton::Table, outline);
+    analysis::PressPropertyButton(*d.h.editor, d.h.prompts, PropertyButton::Headers, outline);
     ASSERT_EQ(d.h.prompts.messages.size(), 2u);
     EXPECT_EQ(d.h.prompts.messages[0].text, "This feature to be added in version 2.01");
     EXPECT_EQ(d.h.prompts.messages[1].text, " This feature to be added in version 2.01");
@@ -230,7 +230,7 @@ TEST(DocumentProperties, WithoutADocumentButtonsAndChoosingDoNothing) {
     outline.items = {{"HyperLinks", 0}, {"<a href=x>", 1}};
     outline.positions = {1, 0};
     for (PropertyButton b : {PropertyButton::Links, PropertyButton::Body, PropertyButton::Head})
-        analysis::PressPropertyButton(*h.editor, b, outline);
+        analysis::PressPropertyButton(*h.editor, h.prompts, b, outline);
     analysis::ChooseOutlineItem(*h.editor, outline, 1);
     EXPECT_EQ(outline.items.size(), 2u);
     EXPECT_TRUE(h.prompts.messages.empty());

@@ -140,6 +140,59 @@ TEST(CheckLinks, RowsPointAtTheValueAndEachTargetIsLookedUpOnce) {
               "folder or absolute, 1 external (not checked), 1 found.");
 }
 
+// Each srcset candidate, media source, track, poster and link is looked up: the rows name the
+// missing ones, in text order.
+TEST(CheckLinks, ModernPagesHaveEveryImageSourceTrackAndLinkLookedUp) {
+    struct Case {
+        const char* tag;
+        std::vector<std::string> missing;  // the values of the rows, all "missing"
+    };
+    const std::vector<Case> cases = {
+        {"<img src=\"a.png\" srcset=\"a.png 1x, b.png 2x\">", {"b.png"}},
+        {"<img srcset=\"gone.png 480w,a.png 800w\" sizes=\"50vw\">", {"gone.png"}},
+        {"<img srcset=\" a.png, b.png , c.png 2x,,\">", {"b.png", "c.png"}},
+        {"<img srcset=\"a.png,b.png\">", {"a.png,b.png"}},  // no blank: one URL
+        {"<img srcset=\"a,b.png 1x, x.png (a, b) 2x, c.png\">", {"a,b.png", "x.png", "c.png"}},
+        {"<img srcset='a.png'>", {}},
+        {"<picture><source srcset=\"w.webp 1x, w2.webp 2x\" type=\"image/webp\">"
+         "<img src=\"a.png\"></picture>",
+         {"w.webp", "w2.webp"}},
+        {"<video poster=\"p.jpg\"><source src=\"v.mp4\"><track src=\"c.vtt\"></video>",
+         {"p.jpg", "v.mp4", "c.vtt"}},
+        {"<audio><source src=\"a.png\"></audio>", {}},
+        {"<link rel=\"stylesheet\" href=\"s.css\"><link rel=\"icon\" href=\"a.png\">", {"s.css"}},
+        {"<link rel=\"preload\" as=\"image\" imagesrcset=\"a.png 1x, h.png 2x\">", {"h.png"}},
+        {"<div srcset=\"gone.png\"></div><img data-srcset=\"gone.png\">", {}},
+    };
+    for (const Case& c : cases) {
+        FakeFiles files;
+        files.files = {{"/site/a.png", ""}};
+        const std::string text = c.tag;
+        const CheckReport r = CheckLinks(text, "/site/index.html", nullptr, files.fs());
+        std::vector<std::string> missing;
+        for (const CheckRow& row : r.Rows) {
+            EXPECT_EQ(row.Kind, "missing") << c.tag;
+            missing.push_back(text.substr(std::size_t(row.Offset), std::size_t(row.Length)));
+        }
+        EXPECT_EQ(missing, c.missing) << c.tag;
+    }
+}
+
+TEST(CheckLinks, AMissingSrcsetCandidateIsListedAtItsLineAndColumn) {
+    FakeFiles files;
+    files.files = {{"/site/small.png", ""}, {"/site/big.png", ""}};
+    const std::string text =
+        "<p>\r\n<img alt=\"\u00e9\" src=\"small.png\"\r\n     srcset=\"small.png 1x,\r\n"
+        "\tbig.png 2x, huge.png 3x\">";
+    const CheckReport r = CheckLinks(text, "/site/index.html", nullptr, files.fs());
+    ASSERT_EQ(r.Rows.size(), 1u);
+    EXPECT_EQ(r.Rows[0].Line, 4);
+    EXPECT_EQ(r.Rows[0].Column, 14);
+    EXPECT_EQ(text.substr(std::size_t(r.Rows[0].Offset), std::size_t(r.Rows[0].Length)),
+              "huge.png");
+    EXPECT_EQ(r.Rows[0].Message, "Missing file: /site/huge.png (srcset=\"huge.png\")");
+}
+
 TEST(CheckLinks, AnUnsavedDocumentResolvesNothingAndSaysSo) {
     FakeFiles files;
     const std::string text =

@@ -7,6 +7,7 @@
 
 #include "core/documents/file_io.h"
 #include "core/shell/editor.h"
+#include "core/shell/editor_commands.h"
 #include "fakes/fake_editor.h"
 
 namespace tessary {
@@ -40,11 +41,11 @@ TEST(ChangeDocumentEncoding, AnUnchangedDocumentIsReadAgainFromItsBytes) {
         std::ofstream(path, std::ios::binary) << c.file;
         DocumentWindow* w = h.editor->OpenDocumentFile(path);
         ASSERT_TRUE(w) << c.what;
-        ASSERT_TRUE(ChangeDocumentEncoding(*h.editor, h.editor->Documents.Slot(w->Slot()), c.to))
+        ASSERT_TRUE(ChangeDocumentEncoding(h.editor->Documents().Slot(w->Slot()), c.to, h.prompts))
             << c.what;
         EXPECT_EQ(std::string(w->Text().Text()), c.shown) << c.what;
-        EXPECT_EQ(h.editor->Documents.Slot(w->Slot()).Changed(), c.changed) << c.what;
-        EXPECT_EQ(h.editor->Documents.Slot(w->Slot()).Encoding(), c.now) << c.what;
+        EXPECT_EQ(h.editor->Documents().Slot(w->Slot()).Changed(), c.changed) << c.what;
+        EXPECT_EQ(h.editor->Documents().Slot(w->Slot()).Encoding(), c.now) << c.what;
         ASSERT_TRUE(h.editor->SaveDocument(*w, path)) << c.what;
         EXPECT_EQ(ReadWholeFile(path).bytes, c.saved) << c.what;
         EXPECT_TRUE(h.prompts.messages.empty()) << c.what << ": " << h.prompts.LastMessage();
@@ -60,7 +61,7 @@ TEST(ChangeDocumentEncoding, AChangedDocumentKeepsItsCharactersOrIsRefused) {
     // To UTF-8: the same characters, other bytes.
     ASSERT_TRUE(ChangeActiveDocumentEncoding(*h.editor, kUtf8));
     EXPECT_EQ(h.Active()->text.text, "caf\u00E9 \u20AC");
-    EXPECT_TRUE(h.editor->Documents.Slot(1).Changed());
+    EXPECT_TRUE(h.editor->Documents().Slot(1).Changed());
     ASSERT_TRUE(h.editor->SaveDocument(*h.Active(), path));
     EXPECT_EQ(ReadWholeFile(path).bytes, "caf\xC3\xA9 \xE2\x82\xAC\r\n");
 
@@ -71,7 +72,7 @@ TEST(ChangeDocumentEncoding, AChangedDocumentKeepsItsCharactersOrIsRefused) {
               "The character U+65E5 \"\u65E5\" on line 1 cannot be stored in Windows-1252, so the "
               "document stays UTF-8.");
     EXPECT_EQ(h.prompts.messages.back().icon, MsgIcon::Exclamation);
-    EXPECT_EQ(h.editor->Documents.Slot(1).Encoding(), kUtf8);
+    EXPECT_EQ(h.editor->Documents().Slot(1).Encoding(), kUtf8);
     h.Active()->text.SetText("caf\u00E9\r\nnew \u20AC");
     ASSERT_TRUE(ChangeActiveDocumentEncoding(*h.editor, kWindows1252));
     ASSERT_TRUE(h.editor->SaveDocument(*h.Active(), path));
@@ -81,9 +82,9 @@ TEST(ChangeDocumentEncoding, AChangedDocumentKeepsItsCharactersOrIsRefused) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "<meta charset=utf-8>\r\n\xE9";
     DocumentWindow* w = h.editor->OpenDocumentFile(path);
     ASSERT_TRUE(w);
-    Document& d = h.editor->Documents.Slot(w->Slot());
+    Document& d = h.editor->Documents().Slot(w->Slot());
     d.SetChanged(true);
-    EXPECT_FALSE(ChangeDocumentEncoding(*h.editor, d, kWindows1252));
+    EXPECT_FALSE(ChangeDocumentEncoding(d, kWindows1252, h.prompts));
     EXPECT_EQ(h.prompts.LastMessage(),
               "The text on line 2 holds bytes that are not UTF-8 characters, so the document "
               "stays UTF-8.");

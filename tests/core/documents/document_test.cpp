@@ -8,6 +8,7 @@
 #include "core/documents/disk_changes.h"
 #include "core/documents/document_encoding.h"
 #include "core/shell/editor.h"
+#include "core/shell/editor_commands.h"
 #include "fakes/fake_editor.h"
 
 namespace tessary {
@@ -45,7 +46,7 @@ TEST(Document, ListenersHearPathEncodingAndChangedFlagOnce) {
     ASSERT_TRUE(ChangeActiveDocumentEncoding(*h.editor, kUtf8));
     h.editor->SaveActiveDocument();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "from outside";
-    h.editor->Disk->Check(d);  // an unchanged document is read again at once
+    h.editor->Disk().Check(d);  // an unchanged document is read again at once
     EXPECT_EQ(w->text.text, "from outside");
     const std::vector<std::string> want = {"changed", "path " + path, "unchanged", "encoding utf-8",
                                            "encoding windows-1252"};

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "common/encoding.h"
+#include "common/save_journal.h"
 
 namespace tessary {
 namespace {
@@ -140,10 +141,57 @@ mode_t Umask() {
 
 const bool kRoot = ::geteuid() == 0;
 
+// What a tool the test needs prints; a tool that is missing or fails fails the test (the acl and
+// attr packages provide setfacl, getfacl, setfattr and getfattr).
+std::string Tool(const std::vector<std::string>& argv) {
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, std::size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << argv[0] << " " << argv[1] << " failed or is missing (status " << status << ")";
+    return text;
+}
+
+// The file's access list and every extended attribute this process can see, as the tools show
+// them.
+std::string AttributesOf(const std::string& path) {
+    return Tool({"getfacl", "--absolute-names", path}) +
+           Tool({"getfattr", "--absolute-names", "-d", "-m", "-", path});
+}
+
+// Gives a file an access list entry and a user attribute, as a user would with the tools.
+void GiveAttributes(const std::string& path) {
+    Tool({"setfacl", "-m", "u:nobody:rw", path});
+    Tool({"setfattr", "-n", "user.origin", "-v", "the author's note", path});
+}
+
+bool JournalEmpty(const fs::path& state) {
+    const fs::path saves = state / "32tesv2" / "saves";
+    return !fs::exists(saves) || fs::is_empty(saves);
+}
+
 // Each situation is set up in a fresh folder; `path` is the name saved to, `target` the file that
 // gets the bytes. A row that cannot be set up for the user running the tests is skipped (another
-// owner or group needs root).
-TEST(SaveKeepsWhatTheFileIs, EverySituationKeepsModeOwnerGroupAndLinks) {
+// owner or group needs root). An existing file is given an access list entry and an extended
+// attribute first, which must survive the save like the rest of what the file is.
+TEST(SaveKeepsWhatTheFileIs, EverySituationKeepsModeOwnerGroupLinksAndAttributes) {
     auto plain = [](mode_t mode, uid_t uid = uid_t(-1), gid_t gid = gid_t(-1)) {
         return [=](Folder& f) {
             Spit(f.Path("a.htm"), "old");
@@ -191,15 +239,26 @@ TEST(SaveKeepsWhatTheFileIs, EverySituationKeepsModeOwnerGroupAndLinks) {
         {"read-only file", plain(0444), "a.htm", "a.htm", kRoot},
         {"group kept", plain(0664, uid_t(-1), 65534), "a.htm", "a.htm", true},
         {"another owner", plain(0666, 65534, 65534), "a.htm", "a.htm", true},
+        // A new file would inherit the folder's default list, which the old file does not have.
+        {"folder with a default access list",
+         [](Folder& f) {
+             Spit(f.Path("a.htm"), "old");
+             Tool({"setfacl", "-d", "-m", "u:nobody:rwx", f.root.string()});
+             return true;
+         },
+         "a.htm", "a.htm", true},
     };
-    Folder cache;
-    ::setenv("XDG_CACHE_HOME", cache.root.c_str(), 1);
+    Folder state;
+    ::setenv("XDG_STATE_HOME", state.root.c_str(), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Folder f;
         if (!c.setup(f)) continue;
         const std::string path = f.Path(c.path), target = f.Path(c.target);
         const bool existed = fs::exists(target), link = fs::is_symlink(path);
+        if (existed && std::string(c.name) != "folder with a default access list")
+            GiveAttributes(target);
+        const std::string attributes = existed ? AttributesOf(target) : "";
         const struct stat before = StatOf(target);
         const fs::path folder = fs::path(target).parent_path();
         std::set<std::string> names = Names(folder);
@@ -219,13 +278,14 @@ TEST(SaveKeepsWhatTheFileIs, EverySituationKeepsModeOwnerGroupAndLinks) {
             EXPECT_EQ(after.st_uid, before.st_uid);
             EXPECT_EQ(after.st_gid, before.st_gid);
             EXPECT_EQ(after.st_nlink, before.st_nlink);
+            EXPECT_EQ(AttributesOf(target), attributes);
         }
         // No temporary file and no copy of the old content is left behind.
         names.insert(fs::path(target).filename().string());
         EXPECT_EQ(Names(folder), names);
-        EXPECT_TRUE(fs::is_empty(cache.root));
+        EXPECT_TRUE(JournalEmpty(state.root));
     }
-    ::unsetenv("XDG_CACHE_HOME");
+    ::unsetenv("XDG_STATE_HOME");
 }
 
 // The disk fills after the first bytes of the new content.
@@ -248,8 +308,11 @@ TEST(SaveKeepsWhatTheFileIs, AFailedOrAbandonedWriteInPlacePutsTheOldBytesBack) 
     Spit(path, old);
     ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
 
+    Folder state;
+    ::setenv("XDG_STATE_HOME", state.root.c_str(), 1);
     SetWriteFunctionForTesting(&FailAfterFourBytes);
-    EXPECT_EQ(WriteFileSafely(path, "the new text"), std::strerror(ENOSPC));
+    EXPECT_EQ(WriteFileSafely(path, "the new text"),
+              std::string(std::strerror(ENOSPC)) + " (in " + state.Path("32tesv2/saves") + ")");
     SetWriteFunctionForTesting(nullptr);
     EXPECT_EQ(Slurp(path), old);
 
@@ -262,6 +325,8 @@ TEST(SaveKeepsWhatTheFileIs, AFailedOrAbandonedWriteInPlacePutsTheOldBytesBack) 
     EXPECT_EQ(Slurp(path), old);
     EXPECT_EQ(StatOf(path).st_nlink, 2u);
     EXPECT_EQ(Names(f.root), (std::set<std::string>{"a.htm", "b.htm"}));
+    EXPECT_TRUE(JournalEmpty(state.root));
+    ::unsetenv("XDG_STATE_HOME");
 }
 
 // The program dies in the middle of writing the new content.
@@ -271,14 +336,16 @@ ssize_t DieAfterAPiece(int fd, const void* data, std::size_t size) {
     return n;
 }
 
-TEST(SaveKeepsWhatTheFileIs, ASaveKilledHalfWayLeavesNoTemporaryFile) {
+// Before Commit nothing reaches the file on either path: a kill leaves it old, and no temporary
+// file beside it. The journal's copies of an in-place save are tidied away by the next look.
+TEST(SaveKeepsWhatTheFileIs, ASaveKilledWhileWritingLeavesTheFileAsItWas) {
     struct Case {
         const char* name;
         bool hardLink;
     } cases[] = {{"replaced by a rename", false}, {"written in place", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Folder f;
+        Folder f, state;
         const std::string path = f.Path("a.htm");
         Spit(path, "old");
         if (c.hardLink) {
@@ -287,6 +354,7 @@ TEST(SaveKeepsWhatTheFileIs, ASaveKilledHalfWayLeavesNoTemporaryFile) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::setenv("XDG_STATE_HOME", state.root.c_str(), 1);
             SetWriteFunctionForTesting(&DieAfterAPiece);
             WriteFileSafely(path, std::string(1 << 20, 'n'));
             ::_exit(0);
@@ -294,29 +362,48 @@ TEST(SaveKeepsWhatTheFileIs, ASaveKilledHalfWayLeavesNoTemporaryFile) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
-        std::set<std::string> names = Names(f.root);
-        if (!c.hardLink) {
-            EXPECT_EQ(names, (std::set<std::string>{"a.htm"}));
-            EXPECT_EQ(Slurp(path), "old");
-            continue;
+        EXPECT_EQ(Slurp(path), "old");
+        EXPECT_EQ(Names(f.root), c.hardLink ? (std::set<std::string>{"a.htm", "b.htm"})
+                                            : (std::set<std::string>{"a.htm"}));
+        const fs::path saves = state.root / "32tesv2" / "saves";
+        if (c.hardLink) {
+            // The old content's copy and the new text's, not yet recorded: nothing to offer.
+            EXPECT_EQ(Names(saves).size(), 2u);
+            EXPECT_TRUE(FindInterruptedSaves(saves.string()).empty());
         }
-        // The file is half-written, and the copy of its old content is kept beside it.
-        ASSERT_EQ(names.size(), 3u);
-        names.erase("a.htm");
-        names.erase("b.htm");
-        const std::string backup = *names.begin();
-        EXPECT_TRUE(backup.starts_with(".a.htm.tsy-backup-")) << backup;
-        EXPECT_EQ(Slurp(f.Path(backup)), "old");
+        EXPECT_TRUE(JournalEmpty(state.root));
     }
+}
+
+// A kill between naming the new file and the rename leaves the name; the next save of the file
+// removes it when its process is gone, and leaves every other name alone.
+TEST(SaveKeepsWhatTheFileIs, TheNextSaveRemovesTemporaryNamesOfDeadSaves) {
+    Folder f;
+    const std::string path = f.Path("a.htm");
+    Spit(path, "old");
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = ".a.htm.tsy-" + std::to_string(child) + "-7";
+    const std::string alive = ".a.htm.tsy-" + std::to_string(::getppid()) + "-1";
+    const std::string others[] = {alive, ".a.htm.tsy-notes",
+                                  ".b.htm.tsy-" + std::to_string(child) + "-1"};
+    Spit(f.Path(dead), "new");
+    for (const std::string& n : others) Spit(f.Path(n), "x");
+    ASSERT_EQ(WriteFileSafely(path, "newer"), "");
+    std::set<std::string> left(std::begin(others), std::end(others));
+    left.insert("a.htm");
+    EXPECT_EQ(Names(f.root), left);
+    EXPECT_EQ(Slurp(path), "newer");
 }
 
 // As an ordinary user (the tests may run as root): a fork takes the identity of "nobody".
 TEST(SaveKeepsWhatTheFileIs, AnOrdinaryUserCannotSaveWhatTheyCannotWrite) {
     if (!kRoot) GTEST_SKIP() << "needs root to take another identity";
     const uid_t nobody = 65534;
-    Folder f, cache;
+    Folder f, state;
     ::chmod(f.root.c_str(), 0777);
-    ::chown(cache.root.c_str(), nobody, nobody);
+    ::chown(state.root.c_str(), nobody, nobody);
     fs::create_directories(f.Path("ro"));
     struct Case {
         const char* name;
@@ -331,6 +418,8 @@ TEST(SaveKeepsWhatTheFileIs, AnOrdinaryUserCannotSaveWhatTheyCannotWrite) {
         {"another's file open to all", f.Path("shared.htm"), 0666, 0, ""},
         {"a writable file in a read-only folder", f.Path("ro/page.htm"), 0666, 0, ""},
         {"a new file", f.Path("new.htm"), 0666 & ~Umask(), nobody, ""},
+        // An attribute that only root may set cannot be given to a new file: written in place.
+        {"one's own file with an attribute root gave it", f.Path("marked.htm"), 0644, nobody, ""},
     };
     for (const Case& c : cases) {
         if (c.path == f.Path("new.htm")) continue;
@@ -338,6 +427,7 @@ TEST(SaveKeepsWhatTheFileIs, AnOrdinaryUserCannotSaveWhatTheyCannotWrite) {
         ::chmod(c.path.c_str(), c.mode);
         ::chown(c.path.c_str(), c.owner, c.owner);
     }
+    Tool({"setfattr", "-n", "security.tessary", "-v", "kept", f.Path("marked.htm")});
     ::chmod(f.Path("ro").c_str(), 0755);
     int pipe[2];
     ASSERT_EQ(::pipe(pipe), 0);
@@ -345,7 +435,7 @@ TEST(SaveKeepsWhatTheFileIs, AnOrdinaryUserCannotSaveWhatTheyCannotWrite) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(pipe[0]);
-        ::setenv("XDG_CACHE_HOME", cache.root.c_str(), 1);
+        ::setenv("XDG_STATE_HOME", state.root.c_str(), 1);
         if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(1);
         for (const Case& c : cases) {
             const std::string err = WriteFileSafely(c.path, "new") + "\n";
@@ -374,9 +464,11 @@ TEST(SaveKeepsWhatTheFileIs, AnOrdinaryUserCannotSaveWhatTheyCannotWrite) {
         EXPECT_EQ(st.st_mode & 07777, c.mode);
         EXPECT_EQ(st.st_uid, c.owner);
     }
-    // The copy of the old content went to the cache folder, and is gone again.
-    EXPECT_TRUE(fs::is_directory(cache.root / "32tesv2"));
-    EXPECT_TRUE(fs::is_empty(cache.root / "32tesv2"));
+    EXPECT_NE(AttributesOf(f.Path("marked.htm")).find("security.tessary=\"kept\""),
+              std::string::npos);
+    // The copies went to the user's own journal, and are gone again.
+    EXPECT_TRUE(fs::is_directory(state.root / "32tesv2" / "saves"));
+    EXPECT_TRUE(JournalEmpty(state.root));
     EXPECT_EQ(Names(f.root / "ro"), (std::set<std::string>{"page.htm"}));
 }
 

@@ -34,11 +34,11 @@ TEST(SaveDocument, AppendsCrLfAndKeepsLineEndsAndEveryByte) {
     ASSERT_TRUE(h.editor->SaveDocument(*h.Active(), path));
     EXPECT_EQ(Slurp(path), "abc\r\n");
     EXPECT_EQ(h.Active()->caption, path);
-    EXPECT_FALSE(h.editor->Documents.Slot(1).Changed());
+    EXPECT_FALSE(h.editor->Documents().Slot(1).Changed());
 
     ASSERT_TRUE(h.editor->OpenDocumentFile(path));
     EXPECT_EQ(h.Active()->text.text, "abc\r\n");
-    EXPECT_FALSE(h.editor->Documents.Slot(2).Changed());
+    EXPECT_FALSE(h.editor->Documents().Slot(2).Changed());
     h.editor->SaveActiveDocument();  // has a file: no dialog
     EXPECT_TRUE(h.prompts.dialogs.empty());
     EXPECT_EQ(Slurp(path), "abc\r\n\r\n");
@@ -69,20 +69,20 @@ TEST(SaveDocument, ACharacterOutsideTheCodePageNamesItsLineAndOffersUtf8) {
                   path + ".\n\nSave the document as UTF-8 instead?");
     EXPECT_EQ(h.prompts.messages.back().icon, MsgIcon::Exclamation);
     EXPECT_EQ(h.prompts.messages.back().buttons, MsgButtons::YesNo);
-    EXPECT_TRUE(h.editor->Documents.Slot(1).Changed());
-    EXPECT_EQ(h.editor->Documents.Slot(1).Encoding(), kWindows1252);
+    EXPECT_TRUE(h.editor->Documents().Slot(1).Changed());
+    EXPECT_EQ(h.editor->Documents().Slot(1).Encoding(), kWindows1252);
 
     // Yes: the same file, as UTF-8, and from then on without a question.
     h.prompts.answers = {MsgAnswer::Yes};
     EXPECT_TRUE(h.editor->SaveDocument(*h.Active(), path));
     EXPECT_EQ(Slurp(path), "line one\r\narrow \xE2\x86\x92 here\r\n");
-    EXPECT_FALSE(h.editor->Documents.Slot(1).Changed());
-    EXPECT_EQ(h.editor->Documents.Slot(1).Encoding(), kUtf8);
+    EXPECT_FALSE(h.editor->Documents().Slot(1).Changed());
+    EXPECT_EQ(h.editor->Documents().Slot(1).Encoding(), kUtf8);
     const std::size_t shown = h.prompts.messages.size();
     EXPECT_TRUE(h.editor->SaveDocument(*h.Active(), path));
     EXPECT_EQ(h.prompts.messages.size(), shown);
     ASSERT_TRUE(h.editor->OpenDocumentFile(path));
-    EXPECT_EQ(h.editor->Documents.Slot(2).Encoding(), kUtf8);
+    EXPECT_EQ(h.editor->Documents().Slot(2).Encoding(), kUtf8);
 }
 
 // The note comes after the file is written, once per document.
@@ -120,12 +120,12 @@ TEST(OpenDocumentFile, AUtf8FileWithANonAsciiNameOpensFromTheProjectList) {
     h.editor->StartUp("");
     const std::string path = h.Path("caf\xC3\xA9 \xE6\x97\xA5.htm");
     Spit(path, "<p>\xE6\x97\xA5");
-    h.editor->Projects->OpenFileInEditor(path);
+    h.editor->Projects().OpenFileInEditor(path);
     EXPECT_EQ(h.Active()->caption, path);
     EXPECT_EQ(h.Active()->text.text, "<p>\u65E5");
-    EXPECT_EQ(h.editor->Documents.Slot(h.Active()->Slot()).Encoding(), kUtf8);
-    EXPECT_TRUE(h.editor->Recent->IsInRecentFiles(path));
-    ASSERT_TRUE(h.editor->Projects->WriteProjectFile(h.Path("site.tsp")));
+    EXPECT_EQ(h.editor->Documents().Slot(h.Active()->Slot()).Encoding(), kUtf8);
+    EXPECT_TRUE(h.editor->Recent().IsInRecentFiles(path));
+    ASSERT_TRUE(h.editor->Projects().WriteProjectFile(h.Path("site.tsp")));
     EXPECT_EQ(Slurp(h.Path("site.tsp")), path + "\r\n");
     h.editor->SaveActiveDocument();
     EXPECT_EQ(Slurp(path), "<p>\xE6\x97\xA5\r\n");
@@ -159,7 +159,7 @@ TEST(SaveDocument, AFullDiskLeavesTheOldFileAndTheWindowAsTheyWere) {
     EXPECT_EQ(h.prompts.LastMessage(),
               "Cannot save " + h.Path("other.htm") + ": " + std::strerror(ENOSPC));
     EXPECT_EQ(h.Active()->caption, path);
-    EXPECT_TRUE(h.editor->Documents.Slot(1).Changed());
+    EXPECT_TRUE(h.editor->Documents().Slot(1).Changed());
     // No temporary file is left beside it.
     int files = 0;
     for (auto& e : std::filesystem::directory_iterator(h.root)) files += e.is_regular_file();
@@ -235,8 +235,8 @@ TEST(ChooseAndOpenFile, SetsTheDialogAndRefusesLoadedFilesInAnyCase) {
               "Files(*.map)|*.map|Text(*.txt)|*.txt");
     EXPECT_EQ(h.Active()->caption, path);
     EXPECT_EQ(h.Active()->text.text, "<html>");
-    EXPECT_TRUE(h.editor->Recent->IsInRecentFiles(path));
-    EXPECT_TRUE(h.editor->Projects->ProjectListContains(path));
+    EXPECT_TRUE(h.editor->Recent().IsInRecentFiles(path));
+    EXPECT_TRUE(h.editor->Projects().ProjectListContains(path));
 
     h.Active()->RequestClose();
     std::string upper = path;
@@ -254,8 +254,8 @@ TEST(ChooseAndOpenFile, AFileThatDidNotOpenJoinsNoList) {
     h.prompts.files = {path};
     h.editor->ChooseAndOpenFile();
     EXPECT_EQ(h.prompts.LastMessage(), "Can't open file: " + path);
-    EXPECT_FALSE(h.editor->Recent->IsInRecentFiles(path));
-    EXPECT_FALSE(h.editor->Projects->ProjectListContains(path));
+    EXPECT_FALSE(h.editor->Recent().IsInRecentFiles(path));
+    EXPECT_FALSE(h.editor->Projects().ProjectListContains(path));
     h.prompts.files = {std::nullopt};
     h.editor->ChooseAndOpenFile();  // cancelled: nothing
     EXPECT_EQ(h.prompts.messages.size(), 1u);
@@ -279,7 +279,7 @@ TEST(SaveCommands, ProposeNamesAndAddTheTxtExtension) {
     h.editor->SaveActiveDocumentAs();
     EXPECT_EQ(h.Active()->caption, typed + ".TXT");
     EXPECT_EQ(Slurp(typed + ".TXT"), "\r\n");
-    EXPECT_TRUE(h.editor->Recent->IsInRecentFiles(typed + ".TXT"));
+    EXPECT_TRUE(h.editor->Recent().IsInRecentFiles(typed + ".TXT"));
     h.prompts.files = {std::nullopt};
     h.editor->SaveActiveDocumentAs();
     EXPECT_EQ(h.prompts.dialogs.back().state.FileName, typed + ".TXT");
@@ -291,7 +291,7 @@ TEST(SaveCommands, AFailedSaveAsJoinsNoRecentFiles) {
     const std::string bad = h.Path("missing/x.htm");
     h.prompts.files = {bad};
     h.editor->SaveActiveDocumentAs();
-    EXPECT_FALSE(h.editor->Recent->IsInRecentFiles(bad));
+    EXPECT_FALSE(h.editor->Recent().IsInRecentFiles(bad));
     EXPECT_EQ(h.Active()->caption, "Untitled");
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/shell/editor_commands.h"
 #include "fakes/fake_editor.h"
 
 namespace tessary {
@@ -44,7 +45,7 @@ protected:
         return t;
     }
     void Search(const std::string& what, bool matchCase = false, bool down = true) {
-        FindState& f = *h.editor->Find;
+        FindState& f = h.editor->Find();
         BeginFindCommand(*h.editor);
         f.FindString = what;
         f.MatchCase = matchCase;
@@ -119,8 +120,8 @@ TEST_F(FindTest, NotFoundNamesTheTextAsTypedInDoubleQuotes) {
     EXPECT_EQ(h.prompts.messages[0].title, "Tessary");
     EXPECT_EQ(h.prompts.messages[0].buttons, MsgButtons::Ok);
     EXPECT_EQ((Selection{t.selStart, t.selLength}), (Selection{2, 3}));
-    EXPECT_EQ(h.editor->Find->LastFoundStart, 2);
-    EXPECT_FALSE(h.editor->Find->FreshSearch);
+    EXPECT_EQ(h.editor->Find().LastFoundStart, 2);
+    EXPECT_FALSE(h.editor->Find().FreshSearch);
 }
 
 TEST_F(FindTest, AfterTheCaretMovesTheSearchStartsAtTheCaretAgain) {
@@ -137,16 +138,16 @@ TEST_F(FindTest, AfterTheCaretMovesTheSearchStartsAtTheCaretAgain) {
 
 TEST_F(FindTest, FindCommandTakesTheSelectionOrTheLastSearchText) {
     FakeTextTarget& t = Doc("one two three", 0);
-    h.editor->Find->FindString = "three";
+    h.editor->Find().FindString = "three";
     EXPECT_EQ(BeginFindCommand(*h.editor), "three");
-    EXPECT_TRUE(h.editor->Find->FreshSearch);
+    EXPECT_TRUE(h.editor->Find().FreshSearch);
     t.SetSelection(4, 3);
     EXPECT_EQ(BeginFindCommand(*h.editor), "two");
 }
 
 TEST_F(FindTest, FindNextWithoutSearchTextAsksForTheDialogAndSearchesNothing) {
     FakeTextTarget& t = Doc("abc", 0);
-    EXPECT_TRUE(h.editor->Find->SearchDown);  // set at start-up
+    EXPECT_TRUE(h.editor->Find().SearchDown);  // set at start-up
     EXPECT_FALSE(FindNextCommand(*h.editor));
     EXPECT_EQ((Selection{t.selStart, t.selLength}), (Selection{0, 0}));
     EXPECT_TRUE(h.prompts.messages.empty());
@@ -155,7 +156,7 @@ TEST_F(FindTest, FindNextWithoutSearchTextAsksForTheDialogAndSearchesNothing) {
 TEST_F(FindTest, WithoutADocumentNothingHappens) {
     for (auto* w : h.ui.Open()) w->Discard();
     ASSERT_EQ(h.editor->ActiveTarget(), nullptr);
-    h.editor->Find->FindString = "abc";
+    h.editor->Find().FindString = "abc";
     EXPECT_TRUE(FindNextCommand(*h.editor));
     EXPECT_EQ(BeginFindCommand(*h.editor), "abc");
     EXPECT_TRUE(h.prompts.messages.empty());

@@ -135,7 +135,7 @@ TEST(SnapshotStore, PrivateFilesThatANormalEndRemovesAndOnlyDeadRunsOffer) {
     live.Flush();
     EXPECT_EQ(Slurp(live.SnapshotPath(3)), "head\ntext");
     EXPECT_EQ(Mode(live.SnapshotPath(3)), 0600u);
-    EXPECT_EQ(live.LastError(), "");
+    EXPECT_EQ(live.Failure(), "");
 
     LeaveDeadRun(folder, {{"Untitled:1", "lost"}});
     // Another store in the same folder sees the dead run's snapshot, never the live one's.
@@ -160,14 +160,14 @@ TEST(SnapshotStore, PrivateFilesThatANormalEndRemovesAndOnlyDeadRunsOffer) {
 TEST(Recovery, AChangedDocumentHasASnapshotUntilSavedOrClosed) {
     EditorHarness h;
     h.editor->StartUp("");
-    SnapshotStore& store = h.editor->Recover->Store();
+    SnapshotStore& store = h.editor->Recover().Store();
     test::FakeDocumentWindow* untitled = h.Active();
-    h.editor->Recover->Snapshot(untitled->document);  // nothing typed yet: nothing to keep
+    h.editor->Recover().Snapshot(untitled->document);  // nothing typed yet: nothing to keep
     store.Flush();
     EXPECT_FALSE(fs::exists(store.SnapshotPath(1)));
 
     untitled->Type("first words\r\n");
-    h.editor->Recover->Snapshot(untitled->document);
+    h.editor->Recover().Snapshot(untitled->document);
     store.Flush();
     std::optional<Snapshot> s = ParseSnapshot(Slurp(store.SnapshotPath(1)));
     ASSERT_TRUE(s);
@@ -179,7 +179,7 @@ TEST(Recovery, AChangedDocumentHasASnapshotUntilSavedOrClosed) {
     test::FakeDocumentWindow* page =
         static_cast<test::FakeDocumentWindow*>(h.editor->OpenDocumentFile(path));
     page->Type("x");
-    h.editor->Recover->Snapshot(page->document);
+    h.editor->Recover().Snapshot(page->document);
     store.Flush();
     s = ParseSnapshot(Slurp(store.SnapshotPath(page->Slot())));
     ASSERT_TRUE(s);
@@ -194,6 +194,73 @@ TEST(Recovery, AChangedDocumentHasASnapshotUntilSavedOrClosed) {
     untitled->RequestClose();
     store.Flush();
     EXPECT_FALSE(fs::exists(store.SnapshotPath(1)));
+}
+
+// The recovery folder cannot be used from the start (its parent is a file), then it can, then it
+// goes away in the middle of the run, then it is back: each turn is said once.
+TEST(Recovery, SaysOnceWhenSnapshotsCannotBeKeptAndOnceWhenTheyCanAgain) {
+    EditorHarness h;
+    const std::string folder = RecoveryFolder();
+    const std::string state = fs::path(folder).parent_path().string();
+    fs::create_directories(fs::path(state).parent_path());
+    Spit(state, "in the way");
+    Recovery& recovery = h.editor->Recover();
+    int woken = 0;
+    recovery.OnHealthChanged([&] { ++woken; });
+    h.editor->StartUp("");
+    EXPECT_TRUE(h.prompts.messages.empty());  // nothing to keep yet: nothing to say
+    test::FakeDocumentWindow* w = h.Active();
+    w->Type("words");
+    const std::string cannot = "Tessary cannot keep recovery snapshots in " + folder +
+                               ": Not a directory.\n\nUntil it can, unsaved changes cannot be "
+                               "restored after a crash. Save your documents to keep them.";
+    const std::string again = "Tessary keeps recovery snapshots in " + folder +
+                              " again: unsaved changes can be restored after a crash.";
+    auto snapshot = [&] {
+        recovery.Snapshot(w->document);
+        recovery.Store().Flush();
+        recovery.TellHealth();
+    };
+    snapshot();
+    snapshot();
+    EXPECT_EQ(woken, 0);  // the snapshot that found it says it
+    ASSERT_EQ(h.prompts.messages.size(), 1u);
+    EXPECT_EQ(h.prompts.messages[0].text, cannot);
+    EXPECT_EQ(h.prompts.messages[0].icon, MsgIcon::Exclamation);
+
+    fs::remove(state);
+    snapshot();
+    snapshot();
+    ASSERT_EQ(h.prompts.messages.size(), 2u);
+    EXPECT_EQ(h.prompts.messages[1].text, again);
+    EXPECT_EQ(h.prompts.messages[1].icon, MsgIcon::Information);
+    EXPECT_EQ(ParseSnapshot(Slurp(recovery.Store().SnapshotPath(1)))->text, "words");
+
+    // Gone while the program runs: the writing thread finds it and wakes the program.
+    const int before = woken;
+    fs::rename(folder, folder + ".away");
+    Spit(folder, "in the way");
+    snapshot();
+    EXPECT_EQ(woken, before + 1);
+    snapshot();
+    fs::remove(folder);
+    fs::rename(folder + ".away", folder);
+    w->Type(" more");
+    snapshot();
+    EXPECT_EQ(woken, before + 2);
+    ASSERT_EQ(h.prompts.messages.size(), 4u);
+    EXPECT_EQ(h.prompts.messages[2].text, cannot);
+    EXPECT_EQ(h.prompts.messages[3].text, again);
+    EXPECT_EQ(ParseSnapshot(Slurp(recovery.Store().SnapshotPath(1)))->text, "words more");
+    recovery.OnHealthChanged(nullptr);
+}
+
+TEST(Recovery, ADocumentOfAFewMegabytesIsKeptEveryFiveSecondsWhileTypingGoesOn) {
+    const SnapshotTiming timing;
+    EXPECT_EQ(timing.PauseMs, 2000);
+    EXPECT_EQ(timing.LongestWaitMs(0), 5000);
+    EXPECT_EQ(timing.LongestWaitMs((std::size_t(8) << 20) - 1), 5000);
+    EXPECT_EQ(timing.LongestWaitMs(std::size_t(8) << 20), 30000);
 }
 
 TEST(Recovery, RestoreDiscardOrKeepTheSnapshotsOfARunThatDidNotEnd) {
@@ -216,7 +283,7 @@ TEST(Recovery, RestoreDiscardOrKeepTheSnapshotsOfARunThatDidNotEnd) {
         for (auto* w : h.ui.Open())
             if (w->Slot() != 1) {
                 shown.push_back({w->caption, w->text.text});
-                EXPECT_TRUE(h.editor->Documents.Slot(w->Slot()).Changed());
+                EXPECT_TRUE(h.editor->Documents().Slot(w->Slot()).Changed());
             }
         SnapshotStore later(RecoveryFolder());
         ASSERT_TRUE(later.BeginRun());
@@ -225,8 +292,8 @@ TEST(Recovery, RestoreDiscardOrKeepTheSnapshotsOfARunThatDidNotEnd) {
                 {"Untitled:2", "new\r\ntext \xE2\x82\xAC"}, {page, "edited"}};
             EXPECT_EQ(shown, want);
             // The restored texts are kept again, by the run that restored them.
-            h.editor->Recover->Store().Flush();
-            EXPECT_TRUE(fs::exists(h.editor->Recover->Store().SnapshotPath(2)));
+            h.editor->Recover().Store().Flush();
+            EXPECT_TRUE(fs::exists(h.editor->Recover().Store().SnapshotPath(2)));
             EXPECT_TRUE(later.OrphanSnapshots().empty());
         } else {
             EXPECT_TRUE(shown.empty());
@@ -245,10 +312,10 @@ TEST(Recovery, ARestoredDocumentKeepsItsEncoding) {
         Spit(path, "\xEF\xBB\xBF<p>");
         auto* w = static_cast<test::FakeDocumentWindow*>(h.editor->OpenDocumentFile(path));
         w->Type("\u65E5");
-        h.editor->Recover->Snapshot(w->document);
-        h.editor->Recover->Store().Flush();
+        h.editor->Recover().Snapshot(w->document);
+        h.editor->Recover().Store().Flush();
         std::optional<Snapshot> s =
-            ParseSnapshot(Slurp(h.editor->Recover->Store().SnapshotPath(w->Slot())));
+            ParseSnapshot(Slurp(h.editor->Recover().Store().SnapshotPath(w->Slot())));
         ASSERT_TRUE(s);
         EXPECT_EQ(s->info.encoding, "utf-8-bom");
         EXPECT_EQ(s->text, "\u65E5<p>");
@@ -284,7 +351,7 @@ TEST(Recovery, ARestoredDocumentKeepsItsEncoding) {
         for (auto* o : h.ui.Open())
             if (o->caption == h.Path(d.label + ".htm")) w = o;
         ASSERT_TRUE(w) << d.label;
-        EXPECT_EQ(h.editor->Documents.Slot(w->Slot()).Encoding(), d.encoding) << d.label;
+        EXPECT_EQ(h.editor->Documents().Slot(w->Slot()).Encoding(), d.encoding) << d.label;
         ASSERT_TRUE(h.editor->SaveDocument(*w, w->caption)) << d.label;
         EXPECT_EQ(Slurp(w->caption), d.saved) << d.label;
     }
@@ -315,7 +382,7 @@ TEST(DiskChanges, ReloadOrKeepAFileChangedOrDeletedOutside) {
         auto* w = static_cast<test::FakeDocumentWindow*>(h.editor->OpenDocumentFile(path));
         const int slot = w->Slot();
         if (c.typed) w->Type("mine:");
-        h.editor->Disk->Check(w->document);  // nothing happened yet
+        h.editor->Disk().Check(w->document);  // nothing happened yet
         EXPECT_TRUE(h.prompts.messages.empty()) << c.name;
 
         if (c.remove)
@@ -323,15 +390,15 @@ TEST(DiskChanges, ReloadOrKeepAFileChangedOrDeletedOutside) {
         else
             Spit(path, "changed outside");
         if (c.ask) h.prompts.answers = {*c.ask};
-        h.editor->Disk->Check(w->document);
+        h.editor->Disk().Check(w->document);
         EXPECT_EQ(h.prompts.messages.size(), c.ask ? 1u : 0u) << c.name;
         if (c.ask) {
             EXPECT_NE(h.prompts.LastMessage().find("[" + path + "]"), std::string::npos);
         }
         EXPECT_EQ(w->text.text, c.text) << c.name;
-        EXPECT_EQ(h.editor->Documents.Slot(slot).Changed(), c.changed) << c.name;
+        EXPECT_EQ(h.editor->Documents().Slot(slot).Changed(), c.changed) << c.name;
         // The same change is not asked about twice.
-        h.editor->Disk->Check(w->document);
+        h.editor->Disk().Check(w->document);
         EXPECT_EQ(h.prompts.messages.size(), c.ask ? 1u : 0u) << c.name;
         if (c.remove) {
             EXPECT_FALSE(fs::exists(path)) << c.name;
@@ -345,12 +412,12 @@ TEST(DiskChanges, AReloadReadsTheFileInTheEncodingItHasNow) {
     const std::string path = h.Path("doc.htm");
     Spit(path, "caf\xE9");
     auto* w = static_cast<test::FakeDocumentWindow*>(h.editor->OpenDocumentFile(path));
-    EXPECT_EQ(h.editor->Documents.Slot(w->Slot()).Encoding(), kWindows1252);
+    EXPECT_EQ(h.editor->Documents().Slot(w->Slot()).Encoding(), kWindows1252);
     Spit(path, "caf\xC3\xA9 \xE2\x82\xAC");
-    h.editor->Disk->Check(w->document);
+    h.editor->Disk().Check(w->document);
     EXPECT_EQ(w->text.text, "caf\u00E9 \u20AC");
-    EXPECT_EQ(h.editor->Documents.Slot(w->Slot()).Encoding(), kUtf8);
-    EXPECT_FALSE(h.editor->Documents.Slot(w->Slot()).Changed());
+    EXPECT_EQ(h.editor->Documents().Slot(w->Slot()).Encoding(), kUtf8);
+    EXPECT_FALSE(h.editor->Documents().Slot(w->Slot()).Changed());
 }
 
 TEST(DiskChanges, ASaveOverAFileChangedOutsideAsksFirst) {
@@ -368,7 +435,7 @@ TEST(DiskChanges, ASaveOverAFileChangedOutsideAsksFirst) {
         EXPECT_EQ(h.prompts.messages[0].buttons, MsgButtons::YesNo);
         EXPECT_EQ(Slurp(path),
                   answer == MsgAnswer::Yes ? "mine:original\r\n" : "written by another program");
-        EXPECT_EQ(h.editor->Documents.Slot(w->Slot()).Changed(), answer == MsgAnswer::No);
+        EXPECT_EQ(h.editor->Documents().Slot(w->Slot()).Changed(), answer == MsgAnswer::No);
         // Saved or not, a save to a file deleted outside writes it again without asking.
         fs::remove(path);
         h.editor->SaveActiveDocument();

@@ -10,6 +10,7 @@
 #include "core/documents/file_io.h"
 #include "core/seams/line_printer.h"
 #include "core/shell/editor.h"
+#include "core/shell/editor_commands.h"
 #include "fakes/fake_editor.h"
 
 namespace tessary {
@@ -71,10 +72,10 @@ protected:
 
 TEST_F(TextToolsTest, UnixToDosReplacesTheTextAndKeepsTheObject) {
     h.Active()->Type("a\nb\n");
-    h.editor->Documents.Slot(1).SetChanged(false);
+    h.editor->Documents().Slot(1).SetChanged(false);
     ConvertLineEnds(*h.editor, utility, activation);
     EXPECT_EQ(h.Active()->text.text, "a\r\nb\r\n");
-    EXPECT_TRUE(h.editor->Documents.Slot(1).Changed());
+    EXPECT_TRUE(h.editor->Documents().Slot(1).Changed());
     EXPECT_TRUE(h.prompts.messages.empty());
 
     const int changes = h.Active()->text.changes;
@@ -87,7 +88,7 @@ TEST_F(TextToolsTest, UnixToDosReplacesTheTextAndKeepsTheObject) {
 
 TEST_F(TextToolsTest, UnixToDosFailuresLeaveTheTextAndSayWhy) {
     h.Active()->Type("a\nb");
-    h.editor->Documents.Slot(1).SetChanged(false);
+    h.editor->Documents().Slot(1).SetChanged(false);
 
     activation.createError = "the name QUORLIB.Quorlin32 was not provided by any .service files";
     ConvertLineEnds(*h.editor, utility, activation);
@@ -104,7 +105,7 @@ TEST_F(TextToolsTest, UnixToDosFailuresLeaveTheTextAndSayWhy) {
     EXPECT_EQ(h.Active()->text.text, "a\nb");
     EXPECT_EQ(h.prompts.LastMessage(),
               "Unix To Dos failed: the server stopped before it replied\n\nThe text is unchanged.");
-    EXPECT_FALSE(h.editor->Documents.Slot(1).Changed());
+    EXPECT_FALSE(h.editor->Documents().Slot(1).Changed());
 
     // The next run tries again with a fresh object.
     activation.callError.clear();
@@ -183,12 +184,12 @@ TEST_F(TextToolsTest, ImportOpenTakesFilesUpTo32000Bytes) {
 TEST_F(TextToolsTest, PasteAllPutsTheTextInFrontOfTheSelection) {
     h.Active()->Type("abc");
     h.Active()->text.SetSelection(0, 3);
-    h.editor->Documents.Slot(1).SetChanged(false);
+    h.editor->Documents().Slot(1).SetChanged(false);
     ImportPasteAll(*h.editor, "XY");
     EXPECT_EQ(h.Active()->text.text, "XYabc");
     EXPECT_EQ(h.Active()->text.selStart, 5);
     EXPECT_EQ(h.Active()->text.selLength, 0);
-    EXPECT_TRUE(h.editor->Documents.Slot(1).Changed());
+    EXPECT_TRUE(h.editor->Documents().Slot(1).Changed());
 
     h.Active()->text.SetSelection(2, 0);
     ImportPasteAll(*h.editor, "-");
@@ -232,7 +233,7 @@ TEST_F(TextToolsTest, PrintWritesThePrintFileAndPrintsItsLines) {
     EXPECT_EQ(h.prompts.LastMessage(), "8");
 
     // A UTF-8 document's print file is UTF-8, its characters printed as they are.
-    h.editor->Documents.Slot(1).SetEncoding(kUtf8WithBom);
+    h.editor->Documents().Slot(1).SetEncoding(kUtf8WithBom);
     h.Active()->text.SetText("\u65E5\u672C\r\n\u20AC");
     ASSERT_TRUE(PrintDocument(*h.editor, printer));
     EXPECT_EQ(ReadWholeFile(h.Path("bin/temp.tmp")).bytes,

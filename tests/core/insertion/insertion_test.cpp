@@ -7,6 +7,7 @@
 
 #include "core/insertion/tag_table.h"
 #include "core/insertion/wizard.h"
+#include "core/shell/editor_commands.h"
 #include "fakes/fake_editor.h"
 
 namespace tessary {
@@ -189,8 +190,8 @@ TEST(BrowseForFile, RefusesAnUnsavedDocumentWithoutOpeningTheDialog) {
 TEST(BrowseForFile, OpensTheSharedDialogAsBrowseAndKeepsItsLastFileName) {
     Doc d;
     Editor& ed = *d.h.editor;
-    ed.CMDialog1.FileName = "/w/last.htm";
-    ed.CMDialog1.FilterIndex = 3;
+    ed.FileDialog().State().FileName = "/w/last.htm";
+    ed.FileDialog().State().FilterIndex = 3;
     d.h.prompts.files = {std::string("/w/site/img/a.gif"), std::nullopt};
     EXPECT_EQ(BrowseForFile(ed), "/w/site/img/a.gif");
     ASSERT_EQ(d.h.prompts.dialogs.size(), 1u);

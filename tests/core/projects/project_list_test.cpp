@@ -36,7 +36,7 @@ std::vector<std::string> Captions(EditorHarness& h) {
 }
 
 ProjectList& Projects(EditorHarness& h) {
-    return *h.editor->Projects;
+    return h.editor->Projects();
 }
 
 TEST(ProjectFile, ReadingEndsLinesAtCrCrLfOrLfAndSkipsShortLines) {
@@ -61,7 +61,7 @@ TEST(ProjectFile, ReadingEndsLinesAtCrCrLfOrLfAndSkipsShortLines) {
         Spit(path, c.bytes);
         Projects(h).OpenProjectFile(path);
         EXPECT_EQ(Projects(h).Entries(), c.entries) << c.name;
-        EXPECT_EQ(h.editor->CurrentProjectPath, path) << c.name;
+        EXPECT_EQ(h.editor->Projects().CurrentProjectPath, path) << c.name;
         EXPECT_EQ(Projects(h).RememberedFileName(), path) << c.name;
     }
 }
@@ -149,7 +149,7 @@ TEST(ProjectManager, OpenProjectReadsTheChosenFileAndCancelChangesNothing) {
     h.prompts.files = {std::nullopt};
     Projects(h).OpenProject();
     EXPECT_EQ(Projects(h).Entries(), Entries{"/web/old.htm"});
-    EXPECT_EQ(h.editor->CurrentProjectPath, "Untitled Project");
+    EXPECT_EQ(h.editor->Projects().CurrentProjectPath, "Untitled Project");
     ASSERT_EQ(h.prompts.dialogs.size(), 1u);
     EXPECT_EQ(h.prompts.dialogs[0].kind, FileDialogKind::Open);
     EXPECT_EQ(h.prompts.dialogs[0].state.Title, "Open Tessary Project");
@@ -158,7 +158,7 @@ TEST(ProjectManager, OpenProjectReadsTheChosenFileAndCancelChangesNothing) {
     h.prompts.files = {path};
     Projects(h).OpenProject();
     EXPECT_EQ(Projects(h).Entries(), Entries{"/web/a.htm"});
-    EXPECT_EQ(h.editor->CurrentProjectPath, path);
+    EXPECT_EQ(h.editor->Projects().CurrentProjectPath, path);
 
     const std::string fresh = h.Path("fresh");
     h.prompts.files = {fresh};
@@ -183,12 +183,12 @@ TEST(ProjectManager, SaveAsAddsTspToABareNameAndSaysNothingSavedOnCancelOrFailur
     EXPECT_EQ(d.kind, FileDialogKind::Save);
     EXPECT_EQ(d.state.Title, "Save Tessary Project AS");
     EXPECT_EQ(d.state.Filter, "Tessary Project (*.TSP)|*TSP");
-    EXPECT_EQ(h.editor->CurrentProjectPath, "Untitled Project");
+    EXPECT_EQ(h.editor->Projects().CurrentProjectPath, "Untitled Project");
 
     const std::string bare = h.Path("site");
     h.prompts.files = {bare};
     Projects(h).SaveProjectAs();
-    EXPECT_EQ(h.editor->CurrentProjectPath, bare + ".TSP");
+    EXPECT_EQ(h.editor->Projects().CurrentProjectPath, bare + ".TSP");
     EXPECT_EQ(Slurp(bare + ".TSP"), "/web/a.htm\r\n");
     EXPECT_EQ(h.prompts.messages.size(), 1u);
 
@@ -196,13 +196,14 @@ TEST(ProjectManager, SaveAsAddsTspToABareNameAndSaysNothingSavedOnCancelOrFailur
     h.prompts.files = {bad};
     Projects(h).SaveProjectAs();
     EXPECT_EQ(h.prompts.LastMessage(), " Nothing Saved");
-    EXPECT_EQ(h.editor->CurrentProjectPath, bad);
+    EXPECT_EQ(h.editor->Projects().CurrentProjectPath, bad);
 
     // The document dialog keeps its own title, filter and extension.
-    EXPECT_EQ(h.editor->CMDialog1.Title, "");
-    EXPECT_EQ(h.editor->CMDialog1.DefaultExt, "TXT");
-    EXPECT_EQ(h.editor->CMDialog1.Filter, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
-    EXPECT_EQ(h.editor->CMDialog1.FileName, "");
+    EXPECT_EQ(h.editor->FileDialog().State().Title, "");
+    EXPECT_EQ(h.editor->FileDialog().State().DefaultExt, "TXT");
+    EXPECT_EQ(h.editor->FileDialog().State().Filter,
+              "Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    EXPECT_EQ(h.editor->FileDialog().State().FileName, "");
 }
 
 TEST(ProjectManager, SaveProjectWritesUntitledProjectIntoTheCurrentDirectory) {
@@ -227,7 +228,7 @@ TEST(ProjectManager, SaveProjectFallsBackToSaveAsWhenItCannotWrite) {
     EXPECT_EQ(h.prompts.dialogs[0].state.Title, "Save Tessary Project AS");
     EXPECT_EQ(h.prompts.dialogs[0].state.FileName, unwritable);
     EXPECT_EQ(Slurp(chosen), "/web/a.htm\r\n");
-    EXPECT_EQ(h.editor->CurrentProjectPath, chosen);
+    EXPECT_EQ(h.editor->Projects().CurrentProjectPath, chosen);
     EXPECT_TRUE(h.prompts.messages.empty());
 
     Projects(h).SaveProject();  // now writable: no dialog
@@ -288,7 +289,7 @@ TEST(ProjectManager, OpenInEditorShowsTheEntryThenOpensItEvenASecondTime) {
     EXPECT_EQ(h.prompts.LastMessage(), big);
     EXPECT_EQ(Captions(h), (Entries{"Untitled", big, big}));
     EXPECT_EQ(h.Active()->text.text.size(), 70000u);
-    EXPECT_TRUE(h.editor->Recent->IsInRecentFiles(big));
+    EXPECT_TRUE(h.editor->Recent().IsInRecentFiles(big));
     EXPECT_EQ(Projects(h).Entries(), (Entries{big, missing}));
 }
 
@@ -310,7 +311,7 @@ TEST(ProjectManager, OpenFileInEditorShowsTheButtonsAgainAndListsWhatOpened) {
     Projects(h).OpenFileInEditor(locked);
     EXPECT_EQ(h.prompts.LastMessage(), "Can't open file: " + locked);
     EXPECT_EQ(Projects(h).Entries(), Entries{path});
-    EXPECT_FALSE(h.editor->Recent->IsInRecentFiles(locked));
+    EXPECT_FALSE(h.editor->Recent().IsInRecentFiles(locked));
 }
 
 // --- the command line
@@ -322,7 +323,7 @@ TEST(StartUpProject, SwitchLoadsTheProjectFromTheStartDirectory) {
         Spit(h.Path("bin/site.tsp"), "/web/wrong.htm\r\n");
         h.editor->StartUp(arg);
         EXPECT_EQ(Projects(h).Entries(), Entries{"/web/a.htm"}) << arg;
-        EXPECT_EQ(h.editor->CurrentProjectPath, h.Path("start/site.tsp")) << arg;
+        EXPECT_EQ(h.editor->Projects().CurrentProjectPath, h.Path("start/site.tsp")) << arg;
         EXPECT_EQ(h.ui.caption, "Tessary - Untitled Project") << arg;
         EXPECT_EQ(Captions(h), Entries{"Untitled"}) << arg;
         EXPECT_EQ(h.ui.events, (Entries{"main", "pm-load", "window:1", "pm-show"})) << arg;
@@ -346,9 +347,9 @@ TEST(StartUpProject, PlainArgumentReadsProject1FromTheStartDirectoryThenOpensThe
     EXPECT_EQ(Captions(h), (Entries{"Untitled", page}));
     EXPECT_EQ(h.Active()->text.text, "from start");
     EXPECT_EQ(Projects(h).Entries(), (Entries{"/web/listed.htm", page}));
-    EXPECT_EQ(h.editor->CurrentProjectPath, "Untitled Project");
+    EXPECT_EQ(h.editor->Projects().CurrentProjectPath, "Untitled Project");
     EXPECT_EQ(Projects(h).RememberedFileName(), h.Path("start/Project1.tsp"));
-    EXPECT_TRUE(h.editor->Recent->IsInRecentFiles(page));
+    EXPECT_TRUE(h.editor->Recent().IsInRecentFiles(page));
     EXPECT_EQ(h.ui.events, (Entries{"pm-show", "main", "pm-load", "window:1", "window:2"}));
     EXPECT_TRUE(h.prompts.messages.empty());
 }

@@ -44,12 +44,12 @@ TEST(StartUp, NewNumbersWindowsByTheirSlotsAndReusesFreedOnes) {
     h.editor->NewDocument();
     EXPECT_EQ(h.Active()->caption, "Untitled:2");
     EXPECT_EQ(h.Active()->text.text, "");
-    EXPECT_FALSE(h.editor->Documents.Slot(2).Changed());
+    EXPECT_FALSE(h.editor->Documents().Slot(2).Changed());
     h.ui.windows[0]->RequestClose();  // "Untitled", unchanged: no question
     h.editor->NewDocument();
     EXPECT_EQ(h.Active()->caption, "Untitled:1");
     EXPECT_EQ(h.prompts.messages.size(), 1u);
-    EXPECT_EQ(h.editor->Documents.Count(), 3);
+    EXPECT_EQ(h.editor->Documents().Count(), 3);
 }
 
 TEST(CloseDialogue, AsksWithTheCaptionInBracketsLineFeedFirst) {
@@ -80,7 +80,7 @@ TEST(CloseDialogue, YesOnUntitledProposesUntitledTxtAndACancelledSaveKeepsTheTex
     EXPECT_EQ(h.prompts.dialogs[0].state.FileName, "untitled.txt");
     EXPECT_EQ(h.prompts.dialogs[0].state.Title, "Save");
     EXPECT_FALSE(w->closed);
-    EXPECT_TRUE(h.editor->Documents.Slot(1).Changed());
+    EXPECT_TRUE(h.editor->Documents().Slot(1).Changed());
 }
 
 TEST(CloseDialogue, YesOnAFileSavesToItsCaptionWithoutADialog) {

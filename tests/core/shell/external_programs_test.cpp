@@ -16,7 +16,7 @@ class ExternalPrograms : public ::testing::Test {
 protected:
     void SetUp() override {
         h.editor->StartUp("");
-        auto& p = *h.editor->Programs;
+        auto& p = h.editor->Programs();
         p.BrowserPath = "/opt/net/browse";
         p.GraphicEditorPath = "/opt/paint/edit";
         p.MapEditorPath = "/opt/maps/mapper";
@@ -89,7 +89,7 @@ TEST_F(ExternalPrograms, MapProgramAndStartYoursPassNoArgument) {
 }
 
 TEST_F(ExternalPrograms, AProgramThatCannotStartShowsTheThreeLines) {
-    h.editor->Programs->MapEditorPath.clear();
+    h.editor->Programs().MapEditorPath.clear();
     h.launcher.missing = {"/opt/net/browse"};
     StartMapProgram(*h.editor);
     PreviewDocument(*h.editor);
@@ -112,8 +112,8 @@ TEST_F(ExternalPrograms, FtpOnlyExplains) {
 }
 
 TEST_F(ExternalPrograms, HelpPagesOpenInTheBrowserFromTheFolderBesideTheProgram) {
-    EXPECT_EQ(HelpSiteAddress(*h.editor), "file://" + h.Path("bin") + "/help");
-    EXPECT_EQ(HelpPageAddress(*h.editor, "Figures.html"),
+    EXPECT_EQ(HelpSiteAddress(h.editor->paths()), "file://" + h.Path("bin") + "/help");
+    EXPECT_EQ(HelpPageAddress(h.editor->paths(), "Figures.html"),
               "file://" + h.Path("bin") + "/help/Tessary/Figures.html");
     ShowWebHelp(*h.editor);
     EXPECT_EQ(h.prompts.LastMessage(),
@@ -122,9 +122,10 @@ TEST_F(ExternalPrograms, HelpPagesOpenInTheBrowserFromTheFolderBesideTheProgram)
     EXPECT_EQ(Last().program, "/opt/net/browse");
     EXPECT_EQ(Last().argument, "file://" + h.Path("bin") + "/help/Tessary/index.html");
 
-    h.editor->paths.ProgramFolder = "/opt/my apps/t#1?";
-    EXPECT_EQ(HelpSiteAddress(*h.editor), "file:///opt/my%20apps/t%231%3F/help");
-    EXPECT_EQ(HelpFilePath(*h.editor), "/opt/my apps/t#1?/Tessary.hlp");
+    EditorPaths elsewhere = h.editor->paths();
+    elsewhere.ProgramFolder = "/opt/my apps/t#1?";
+    EXPECT_EQ(HelpSiteAddress(elsewhere), "file:///opt/my%20apps/t%231%3F/help");
+    EXPECT_EQ(HelpFilePath(elsewhere), "/opt/my apps/t#1?/Tessary.hlp");
 }
 
 }  // namespace

@@ -73,8 +73,8 @@ TEST_F(ProgramPathsTest, FirstStartAsksInOrderAndACancelledQuestionReturnsNextTi
         EXPECT_TRUE(d.state.ExecutablesOnly);
         EXPECT_EQ(d.state.Filter, kProgramFilter);
     }
-    EXPECT_FALSE(h.editor->CMDialog1.ExecutablesOnly);
-    auto& p = *h.editor->Programs;
+    EXPECT_FALSE(h.editor->FileDialog().State().ExecutablesOnly);
+    auto& p = h.editor->Programs();
     EXPECT_EQ(p.BrowserPath, "/opt/net/browse");
     EXPECT_EQ(p.GraphicEditorPath, "");
     EXPECT_EQ(p.MapEditorPath, "/opt/maps/mapper");
@@ -91,11 +91,11 @@ TEST_F(ProgramPathsTest, FirstStartAsksInOrderAndACancelledQuestionReturnsNextTi
     again.editor->StartUp("");
     ASSERT_EQ(again.prompts.dialogs.size(), 1u);
     EXPECT_EQ(again.prompts.dialogs[0].state.Title, "Select Graphic Editor");
-    EXPECT_EQ(again.editor->Programs->GraphicEditorPath, "/opt/gimp");
+    EXPECT_EQ(again.editor->Programs().GraphicEditorPath, "/opt/gimp");
 }
 
 TEST_F(ProgramPathsTest, TheStartUpQuestionKeepsTheFileNameThePreviousDialogLeft) {
-    h.editor->CMDialog1.FileName = "/left/over.htm";
+    h.editor->FileDialog().State().FileName = "/left/over.htm";
     h.editor->StartUp("");
     ASSERT_EQ(h.prompts.dialogs.size(), 4u);
     EXPECT_EQ(h.prompts.dialogs[0].state.FileName, "/left/over.htm");
@@ -110,7 +110,7 @@ TEST_F(ProgramPathsTest, UnusualPathFilesGiveASettingOrNothingWithoutAQuestion) 
     h.editor->StartUp("");
     EXPECT_TRUE(h.prompts.dialogs.empty());
     EXPECT_TRUE(h.prompts.messages.empty());
-    auto& p = *h.editor->Programs;
+    auto& p = h.editor->Programs();
     EXPECT_EQ(p.BrowserPath, std::string(kPathFileReadLimit, 'b'));
     EXPECT_EQ(p.GraphicEditorPath, "");
     EXPECT_EQ(p.MapEditorPath, "");
@@ -123,30 +123,30 @@ TEST_F(ProgramPathsTest, PreferencesOfferTheCurrentProgramAndCancelKeepsIt) {
     h.editor->StartUp("");
     h.prompts.dialogs.clear();
 
-    h.editor->Programs->SelectProgramPath(ProgramSetting::Browser);
+    h.editor->Programs().SelectProgramPath(ProgramSetting::Browser);
     ASSERT_EQ(h.prompts.dialogs.size(), 1u);
     EXPECT_EQ(h.prompts.dialogs[0].state.Title, "Select browser");
     EXPECT_EQ(h.prompts.dialogs[0].state.FileName, "/usr/bin/old browser");
     EXPECT_TRUE(h.prompts.dialogs[0].state.ExecutablesOnly);
-    EXPECT_EQ(h.editor->Programs->BrowserPath, "/usr/bin/old browser");
+    EXPECT_EQ(h.editor->Programs().BrowserPath, "/usr/bin/old browser");
     EXPECT_EQ(Bytes(ProgramSetting::Browser), "  /usr/bin/old browser\r\n");
 
     // No file yet: Cancel leaves an empty one, so the start-up question does not come back.
-    h.editor->Programs->SelectProgramPath(ProgramSetting::MapEditor);
+    h.editor->Programs().SelectProgramPath(ProgramSetting::MapEditor);
     EXPECT_EQ(h.prompts.dialogs.back().state.Title, "Select Image Map Editor");
     EXPECT_EQ(h.prompts.dialogs.back().state.FileName, "");
     EXPECT_EQ(Bytes(ProgramSetting::MapEditor), "");
 
     h.prompts.files = {"/opt/new,er/edit"};
-    h.editor->Programs->SelectProgramPath(ProgramSetting::GraphicEditor);
+    h.editor->Programs().SelectProgramPath(ProgramSetting::GraphicEditor);
     EXPECT_EQ(h.prompts.dialogs.back().state.Title, "Select Graphic Editor");
-    EXPECT_EQ(h.editor->Programs->GraphicEditorPath, "/opt/new,er/edit");
+    EXPECT_EQ(h.editor->Programs().GraphicEditorPath, "/opt/new,er/edit");
     EXPECT_EQ(Bytes(ProgramSetting::GraphicEditor), "/opt/new,er/edit\r\n");
 
     h.prompts.files = {"/home/u/bin/mine"};
-    h.editor->Programs->SelectProgramPath(ProgramSetting::UserProgram);
+    h.editor->Programs().SelectProgramPath(ProgramSetting::UserProgram);
     EXPECT_EQ(h.prompts.dialogs.back().state.Title, "Select User Defined favorite App");
-    EXPECT_EQ(h.editor->Programs->UserProgramPath, "/home/u/bin/mine");
+    EXPECT_EQ(h.editor->Programs().UserProgramPath, "/home/u/bin/mine");
     EXPECT_TRUE(h.prompts.messages.empty());
 }
 
@@ -157,7 +157,7 @@ TEST_F(ProgramPathsTest, AReadOnlyProgramFolderKeepsThePathFilesInTheConfigurati
     h.editor->StartUp("");
     ::chmod(h.Path("bin").c_str(), 0755);
     const std::string folder = h.Path("config/32tesv2");
-    EXPECT_EQ(ProgramFilesFolder(*h.editor), h.Path("bin"));  // writable again
+    EXPECT_EQ(ProgramFilesFolder(h.editor->paths()), h.Path("bin"));  // writable again
     EXPECT_EQ(ReadWholeFile(folder + "/datfile.dat").bytes, "/usr/bin/browser\r\n");
     EXPECT_EQ(h.prompts.dialogs.size(), 4u);
 }

@@ -45,26 +45,26 @@ TEST(RecentFiles, AListedNameKeepsItsPlaceButAnotherLetterCaseIsANewEntry) {
     EditorHarness h;
     h.editor->StartUp("");
     const std::string one = h.Path("one.htm"), two = h.Path("two.htm");
-    h.editor->Recent->AddRecentFile(one);
-    h.editor->Recent->AddRecentFile(two);
-    EXPECT_TRUE(h.editor->Recent->IsInRecentFiles(two));
-    EXPECT_FALSE(h.editor->Recent->IsInRecentFiles(h.Path("TWO.htm")));
+    h.editor->Recent().AddRecentFile(one);
+    h.editor->Recent().AddRecentFile(two);
+    EXPECT_TRUE(h.editor->Recent().IsInRecentFiles(two));
+    EXPECT_FALSE(h.editor->Recent().IsInRecentFiles(h.Path("TWO.htm")));
 
     // Save As under the most recent name adds nothing.
     h.prompts.files = {two};
     h.editor->SaveActiveDocumentAs();
     EXPECT_EQ(ReadWholeFile(two).bytes, "\r\n");
-    EXPECT_EQ(h.editor->Recent->Stored(), (Strings{two, one}));
+    EXPECT_EQ(h.editor->Recent().Stored(), (Strings{two, one}));
 
     // An older entry saved again is not moved to the top either.
     h.prompts.files = {one};
     h.editor->SaveActiveDocumentAs();
-    EXPECT_EQ(h.editor->Recent->Stored(), (Strings{two, one}));
+    EXPECT_EQ(h.editor->Recent().Stored(), (Strings{two, one}));
 
     h.prompts.files = {h.Path("TWO.htm")};
     h.editor->SaveActiveDocumentAs();
-    EXPECT_EQ(h.editor->Recent->Stored(), (Strings{h.Path("TWO.htm"), two, one}));
-    EXPECT_EQ(h.ui.mainRecent, h.editor->Recent->Stored());
+    EXPECT_EQ(h.editor->Recent().Stored(), (Strings{h.Path("TWO.htm"), two, one}));
+    EXPECT_EQ(h.ui.mainRecent, h.editor->Recent().Stored());
 }
 
 TEST(RecentFiles, AnEmptyStoreShowsNothingAndANewWindowListsTheFilesAtOnce) {
@@ -75,8 +75,8 @@ TEST(RecentFiles, AnEmptyStoreShowsNothingAndANewWindowListsTheFilesAtOnce) {
     h.editor->NewDocument();
     EXPECT_TRUE(h.Active()->recent.empty());
 
-    h.editor->Recent->AddRecentFile("/w/x.htm");
-    h.editor->Recent->AddRecentFile("/w/y.htm");
+    h.editor->Recent().AddRecentFile("/w/x.htm");
+    h.editor->Recent().AddRecentFile("/w/y.htm");
     h.editor->NewDocument();
     EXPECT_EQ(h.Active()->recent, (Strings{"/w/y.htm", "/w/x.htm"}));
 }
@@ -92,7 +92,7 @@ TEST(RecentFiles, JunkInTheStoreIsShownAsItStandsAndBreaksNothing) {
     EXPECT_EQ(h.Active()->recent, h.ui.mainRecent);
 
     // The empty second entry is not moved down; the rest rotate as usual.
-    h.editor->Recent->AddRecentFile("/w/new.htm");
+    h.editor->Recent().AddRecentFile("/w/new.htm");
     EXPECT_EQ(Stored(h, 1), "/w/new.htm");
     EXPECT_EQ(Stored(h, 2), odd);
     EXPECT_EQ(Stored(h, 3), std::string(100000, 'z'));
@@ -101,7 +101,7 @@ TEST(RecentFiles, JunkInTheStoreIsShownAsItStandsAndBreaksNothing) {
     // An empty first entry means no list: the menus stay as they were.
     h.settings.Set(kRecentSection, "RecentFile1", "");
     h.ui.mainRecent.clear();
-    h.editor->Recent->RefreshRecentFileMenus();
+    h.editor->Recent().RefreshRecentFileMenus();
     EXPECT_TRUE(h.ui.mainRecent.empty());
 }
 

@@ -41,25 +41,33 @@ TEST(Registration, FilesForAProgramPathWithABlank) {
     };
     RegisterProjectFileType("/opt/Web Tools/tessary32", folders, recorder);
 
-    EXPECT_EQ(ReadWholeFile(h.Path("fresh/data/applications/tessary32.desktop")).bytes,
+    // Hidden from the menus, gone with its program, and handling only the build copy's parent
+    // type, so an installed package's entry for the project type comes first.
+    EXPECT_EQ(ReadWholeFile(h.Path("fresh/data/applications/tessary32-build.desktop")).bytes,
               "[Desktop Entry]\n"
               "Type=Application\n"
-              "Name=Tessary\n"
-              "Comment=HTML source editor\n"
+              "Name=Tessary (build copy)\n"
+              "Comment=HTML source editor, run from its build folder\n"
               "Exec=\"/opt/Web Tools/tessary32\" /p %f\n"
-              "MimeType=application/x-tessaryproject;\n"
-              "Terminal=false\n"
-              "Categories=Development;WebDevelopment;\n");
+              "TryExec=/opt/Web Tools/tessary32\n"
+              "MimeType=application/x-tessaryproject-build;\n"
+              "NoDisplay=true\n"
+              "Terminal=false\n");
     EXPECT_EQ(ReadWholeFile(h.Path("fresh/data/mime/packages/tessary-project.xml")).bytes,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
               "  <mime-type type=\"application/x-tessaryproject\">\n"
               "    <comment>TessaryProject</comment>\n"
+              "    <sub-class-of type=\"application/x-tessaryproject-build\"/>\n"
               "    <glob pattern=\"*.tsp\"/>\n"
               "  </mime-type>\n"
+              "  <mime-type type=\"application/x-tessaryproject-build\">\n"
+              "    <comment>TessaryProject</comment>\n"
+              "    <sub-class-of type=\"text/plain\"/>\n"
+              "  </mime-type>\n"
               "</mime-info>\n");
-    EXPECT_EQ(ReadWholeFile(h.Path("fresh/config/mimeapps.list")).bytes,
-              WithProjectAssociation(""));
+    // Never a default, nor an association of the user's.
+    EXPECT_FALSE(std::filesystem::exists(h.Path("fresh/config/mimeapps.list")));
     EXPECT_EQ(runs, (Runs{{"update-mime-database", h.Path("fresh/data/mime")},
                           {"update-desktop-database", h.Path("fresh/data/applications")}}));
 
@@ -74,44 +82,64 @@ TEST(Registration, FilesForAProgramPathWithABlank) {
     // A moved program registers its new place: only the desktop entry changes.
     RegisterProjectFileType("/usr/local/bin/tessary32", folders, recorder);
     EXPECT_EQ(runs, (Runs{{"update-desktop-database", h.Path("fresh/data/applications")}}));
-    EXPECT_NE(ReadWholeFile(h.Path("fresh/data/applications/tessary32.desktop"))
-                  .bytes.find("\nExec=/usr/local/bin/tessary32 /p %f\n"),
-              std::string::npos);
+    const std::string moved =
+        ReadWholeFile(h.Path("fresh/data/applications/tessary32-build.desktop")).bytes;
+    EXPECT_NE(
+        moved.find("\nExec=/usr/local/bin/tessary32 /p %f\nTryExec=/usr/local/bin/tessary32\n"),
+        std::string::npos);
 }
 
-TEST(Registration, TheUsersOwnChoiceIsNeverOverridden) {
-    const std::string ours = "application/x-tessaryproject=tessary32.desktop;\n";
+// What earlier builds wrote (a menu entry claiming the type, the user's association and default)
+// kept an installed package from ever being chosen: it goes, and nothing of the user's with it.
+TEST(Registration, WhatEarlierBuildsRegisteredGoesAndNothingElse) {
+    const std::string type = "application/x-tessaryproject=";
     struct Case {
         std::string before, after;
     } cases[] = {
-        // no sections at all
-        {"", "[Added Associations]\n" + ours + "\n[Default Applications]\n" + ours},
-        // other types' lines stay where they are
+        {"", ""},
         {"[Added Associations]\ntext/html=firefox.desktop;\n",
-         "[Added Associations]\ntext/html=firefox.desktop;\n" + ours +
-             "\n[Default Applications]\n" + ours},
-        // a default the user chose stays; we are only added
-        {"[Default Applications]\napplication/x-tessaryproject=other.desktop;\ntext/x=a;",
-         "[Default Applications]\napplication/x-tessaryproject=other.desktop;\ntext/x=a;\n"
-         "\n[Added Associations]\n" +
-             ours},
-        // our entry joins the type's list, once
-        {"[Added Associations]\napplication/x-tessaryproject=a.desktop\n[Default Applications]\n"
-         "application/x-tessaryproject=a.desktop;\n",
-         "[Added Associations]\napplication/x-tessaryproject=a.desktop;tessary32.desktop;\n"
-         "[Default Applications]\napplication/x-tessaryproject=a.desktop;\n"},
-        {"[Added Associations]\napplication/x-tessaryproject=a.desktop;tessary32.desktop;\n"
-         "[Default Applications]\napplication/x-tessaryproject=tessary32.desktop;\n",
-         "[Added Associations]\napplication/x-tessaryproject=a.desktop;tessary32.desktop;\n"
-         "[Default Applications]\napplication/x-tessaryproject=tessary32.desktop;\n"},
-        // an empty default is no choice
-        {"[Default Applications]\napplication/x-tessaryproject=\n[Added Associations]\nx/y=z;\n",
-         "[Default Applications]\n" + ours + "[Added Associations]\nx/y=z;\n" + ours},
+         "[Added Associations]\ntext/html=firefox.desktop;\n"},
+        // the old entry alone: its lines go
+        {"[Added Associations]\n" + type + "tessary32.desktop;\n\n[Default Applications]\n" + type +
+             "tessary32.desktop;\n",
+         "[Added Associations]\n\n[Default Applications]\n"},
+        // beside the user's own: only the old entry goes
+        {"[Added Associations]\r\n" + type + "a.desktop;tessary32.desktop;b.desktop\r\nx/y=z;\r\n",
+         "[Added Associations]\r\n" + type + "a.desktop;b.desktop;\r\nx/y=z;\r\n"},
+        {"[Default Applications]\n" + type + "other.desktop;\n",
+         "[Default Applications]\n" + type + "other.desktop;\n"},
+        // other sections and other types keep the name
+        {"[Removed Associations]\n" + type + "tessary32.desktop;\ntext/plain=tessary32.desktop;",
+         "[Removed Associations]\n" + type + "tessary32.desktop;\ntext/plain=tessary32.desktop;"},
+        {"[Added Associations]\n" + type + "tessary32.desktop", "[Added Associations]\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(WithProjectAssociation(c.before), c.after) << c.before;
-        EXPECT_EQ(WithProjectAssociation(c.after), c.after) << "again: " << c.after;
+        EXPECT_EQ(WithoutOldAssociation(c.before), c.after) << c.before;
+        EXPECT_EQ(WithoutOldAssociation(c.after), c.after) << "again: " << c.after;
     }
+
+    EditorHarness h{"registration-old"};
+    RegistrationFolders folders{h.Path("old/data"), h.Path("old/config")};
+    const std::string oldEntry =
+        "[Desktop Entry]\nType=Application\nName=Tessary\nComment=HTML source editor\n"
+        "Exec=\"/home/u/my build/bin/tessary32\" /p %f\nMimeType=application/x-tessaryproject;\n"
+        "Terminal=false\nCategories=Development;WebDevelopment;\n";
+    std::filesystem::create_directories(h.Path("old/data/applications"));
+    std::filesystem::create_directories(h.Path("old/config"));
+    ASSERT_EQ(WriteFileSafely(h.Path("old/data/applications/tessary32.desktop"), oldEntry), "");
+    const std::string list = "[Default Applications]\n" + type + "tessary32.desktop;\n";
+    ASSERT_EQ(WriteFileSafely(h.Path("old/config/mimeapps.list"), list), "");
+    RegisterProjectFileType("/b/tessary32", folders,
+                            [](const std::vector<std::string>&) { return true; });
+    EXPECT_FALSE(std::filesystem::exists(h.Path("old/data/applications/tessary32.desktop")));
+    EXPECT_EQ(ReadWholeFile(h.Path("old/config/mimeapps.list")).bytes, "[Default Applications]\n");
+
+    // An entry of that name the user wrote is not ours to remove.
+    const std::string users = oldEntry + "Icon=mine\n";
+    ASSERT_EQ(WriteFileSafely(h.Path("old/data/applications/tessary32.desktop"), users), "");
+    RegisterProjectFileType("/b/tessary32", folders,
+                            [](const std::vector<std::string>&) { return true; });
+    EXPECT_EQ(ReadWholeFile(h.Path("old/data/applications/tessary32.desktop")).bytes, users);
 }
 
 TEST(Registration, EveryStartRegistersTheRunningProgramAndFailuresAreIgnored) {
@@ -121,8 +149,9 @@ TEST(Registration, EveryStartRegistersTheRunningProgramAndFailuresAreIgnored) {
     h.editor->StartUp("");
     EXPECT_EQ(ReadWholeFile(h.Path("data/mime/packages/tessary-project.xml")).bytes,
               ProjectMimePackage());
-    EXPECT_EQ(ReadWholeFile(h.Path("config/mimeapps.list")).bytes, WithProjectAssociation(""));
-    const std::string entry = ReadWholeFile(h.Path("data/applications/tessary32.desktop")).bytes;
+    EXPECT_FALSE(std::filesystem::exists(h.Path("config/mimeapps.list")));
+    const std::string entry =
+        ReadWholeFile(h.Path("data/applications/tessary32-build.desktop")).bytes;
     EXPECT_NE(entry.find("\nExec=" + h.Path("bin/tessary32") + " /p %f\n"), std::string::npos);
 
     // A data folder that is a file: nothing can be written, and start-up goes on.

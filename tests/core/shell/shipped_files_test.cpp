@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/documents/file_dialog.h"
 #include "core/projects/project_list.h"
 #include "core/shell/external_programs.h"
 #include "core/shell/program_paths.h"
@@ -44,13 +45,11 @@ TEST(ShippedFiles, ABuildKeepsEverythingBesideItselfAnInstalledCopyUsesItsDataFo
 
     // The running editor, installed: help and help pages from the data folder; the path files in
     // the configuration folder although the program's folder can be written (as by root).
-    h.editor->paths = installed;
-    EXPECT_EQ(HelpFilePath(*h.editor), (root / "usr/share/tessary/Tessary.hlp").string());
-    EXPECT_EQ(HelpPageAddress(*h.editor, "Figures.html"),
+    EXPECT_EQ(HelpFilePath(installed), (root / "usr/share/tessary/Tessary.hlp").string());
+    EXPECT_EQ(HelpPageAddress(installed, "Figures.html"),
               "file://" + (root / "usr/share/tessary/help/Tessary/Figures.html").string());
-    EXPECT_EQ(ProgramFilesFolder(*h.editor), h.Path("config/32tesv2"));
-    h.editor->paths = build;
-    EXPECT_EQ(ProgramFilesFolder(*h.editor), (root / "build/bin").string());
+    EXPECT_EQ(ProgramFilesFolder(installed), h.Path("config/32tesv2"));
+    EXPECT_EQ(ProgramFilesFolder(build), (root / "build/bin").string());
 }
 
 TEST(ShippedFiles, PathFilesBesideTheProgramAreReadWhenTheConfigurationFolderHasNone) {
@@ -59,9 +58,10 @@ TEST(ShippedFiles, PathFilesBesideTheProgramAreReadWhenTheConfigurationFolderHas
     Touch(bin / "datfile.dat", "/usr/bin/firefox\r\n");
     Touch(bin / "datfile2.dat", "/usr/bin/gimp\r\n");
     Touch(h.Path("config/32tesv2/datfile2.dat"), "/usr/bin/inkscape\r\n");
-    h.editor->paths = In(bin);
-    ASSERT_TRUE(h.editor->paths.Installed);
-    ProgramPaths paths(*h.editor);
+    const EditorPaths where = In(bin);
+    ASSERT_TRUE(where.Installed);
+    SharedFileDialog dialog(h.prompts);
+    ProgramPaths paths(h.prompts, dialog, where);
     paths.InitProgramPath(ProgramSetting::Browser);
     paths.InitProgramPath(ProgramSetting::GraphicEditor);
     EXPECT_EQ(paths.BrowserPath, "/usr/bin/firefox");
@@ -79,7 +79,7 @@ TEST(ShippedFiles, TheDefaultProjectIsReadWhereItExistsAndNeverCreated) {
     Touch(with.Path("start/Project1.tsp"), "/srv/web/a.htm\r\n");
     Touch(with.Path("start/page.htm"), "<P>");
     with.editor->StartUp("page.htm");
-    const std::vector<std::string>& entries = with.editor->Projects->Entries();
+    const std::vector<std::string>& entries = with.editor->Projects().Entries();
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.front(), "/srv/web/a.htm");
 }

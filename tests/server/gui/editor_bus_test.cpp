@@ -35,6 +35,10 @@ protected:
     }
     bool Changed() { return Doc().document().Changed(); }
     void UnixToDos() { tessary::app::RunCommand("mnuUnxToDos", &Doc()); }
+    // The editor's folder holds the server, as a build folder or an installation does.
+    void ServerBesideTheEditor() {
+        std::filesystem::create_symlink(QUORLIN32_PROGRAM, h->Path("bin/quorlin32"));
+    }
 
     std::unique_ptr<tessary::test::AppHarness> h;
 };
@@ -113,6 +117,7 @@ TEST_F(EditorBus, AMissingServerLeavesTheTextAndTheNextRunTriesAgain) {
 
 TEST_F(EditorBus, AServerNeverRegisteredIsRegisteredFromBesideTheEditor) {
     ASSERT_EQ(Unregister(), 0);
+    ServerBesideTheEditor();
     // As in a user's session: the editor's data folder is the one the bus reads.
     const QByteArray harnessData = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(Bus()->dataHome));
@@ -151,6 +156,7 @@ TEST_F(EditorBus, AServiceFileNamingAProgramThatIsGoneIsRepaired) {
     ASSERT_TRUE(broken.errorName().startsWith("org.freedesktop.DBus.Error.Spawn."))
         << broken.errorName().toStdString();
 
+    ServerBesideTheEditor();
     const QByteArray harnessData = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(Bus()->dataHome));
     SetDoc("a\nb");
