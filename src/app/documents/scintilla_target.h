@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/line_ends.h"
 #include "core/documents/long_line_pieces.h"
 #include "core/seams/text_target.h"
 
@@ -38,6 +39,11 @@ public:
     // The plain text and its background in the control's palette, the colours lightened to
     // read on it where it is dark; the window follows palette changes with it.
     void ApplyPalette();
+
+    // Enter types the line end most of the text's lines end with (CR LF in a new or mixed text).
+    // The counts follow every change; this brings the control's line-end mode up to them, which
+    // must happen before a key that types a line end is handled.
+    void FollowLineEnds();
 
 private:
     int StyleFor(ColourRef colour);
@@ -69,6 +75,10 @@ private:
     void FollowCaret();
     // Puts the note under every line drawn in part, saying which part is drawn.
     void NoteLinesDrawnInPart();
+    // Counts the line ends of an insert the control has made since it told of it: the text is
+    // known only once it is in.
+    void CountInsertedText();
+    void LineEndsChanging(int type, Pos position, Pos length);
     QsciScintilla& sci_;
     std::map<ColourRef, int> styles_;
     std::map<int, ColourRef> colours_;
@@ -76,6 +86,9 @@ private:
     std::vector<std::pair<Pos, Pos>> pendingInserts_;  // inserts the control made on its own
     std::size_t drawnColumn_ = 0;                      // where lines of megabytes are drawn from
     QObject followContext_;  // ends the pending FollowCaret calls with the target
+    LineEndCounts lineEnds_;
+    Pos uncountedAt_ = 0, uncounted_ = 0;  // an insert whose line ends are not counted yet
+    LineEnd lineEndMode_ = LineEnd::CrLf;
     QMetaObject::Connection modified_, updated_;
     QPointer<QObject> paletteFollower_;
 };

@@ -3,15 +3,15 @@
 // have: a document that would not fit is refused before it is loaded, rather than the system's
 // memory killer ending the editor with every unsaved window.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tessary {
 
-// Bytes the process can still take; the system's reading by default.
-using MemoryProbe = std::function<std::uint64_t()>;
+// What the machine can still give the editor, in bytes; nothing when it cannot be told. Null: the
+// system's reading (common/available_memory.h).
+using MemoryProbe = std::optional<std::uint64_t> (*)();
 
 // The figures behind the estimate, per byte of the document's text (UTF-8), as measured on the
 // real program with a 50 MB document (peak and resting size of the process, and by allocation).
@@ -46,17 +46,5 @@ std::uint64_t DocumentMemoryNeedAtLeast(std::uint64_t size);
 // The reason a document that needs `need` bytes is refused when only `available` are left, or
 // nothing when it fits.
 std::optional<std::string> MemoryRefusal(std::uint64_t need, std::uint64_t available);
-
-// The system's reading: the least of the memory the system has available (MemAvailable), the
-// room left under the process's address-space and data limits, and the room left under the memory
-// limit of its control group and of each group above it.
-std::uint64_t AvailableMemory();
-
-// The pieces of that reading, from the text of the files they come from.
-std::optional<std::uint64_t> MemAvailableOf(std::string_view procMeminfo);
-// The process's control group ("0::/user.slice/x.scope" gives "/user.slice/x.scope").
-std::optional<std::string> CgroupOf(std::string_view procSelfCgroup);
-// A group's memory.max: nothing for "max".
-std::optional<std::uint64_t> CgroupLimitOf(std::string_view memoryMax);
 
 }  // namespace tessary

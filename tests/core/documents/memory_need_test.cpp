@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/available_memory.h"
 #include "core/documents/file_io.h"
 
 namespace tessary {
@@ -65,20 +66,6 @@ TEST(MemoryNeed, TheRefusalSaysWhatItWouldTakeAndWhatThereIs) {
     EXPECT_EQ(MemoryRefusal((10u << 20) + 1, (5u << 20) + 1).value().substr(20, 8), "11 MB of");
 }
 
-TEST(MemoryNeed, TheSystemFilesAreReadAsTheKernelWritesThem) {
-    EXPECT_EQ(MemAvailableOf("MemTotal:       24608920 kB\nMemFree:        21171624 kB\n"
-                             "MemAvailable:   22884044 kB\nBuffers:          158768 kB\n"),
-              22884044ull * 1024);
-    EXPECT_EQ(MemAvailableOf("MemTotal: 1 kB\nMemAvailableX: 5 kB\n"), std::nullopt);
-    EXPECT_EQ(MemAvailableOf(""), std::nullopt);
-    EXPECT_EQ(CgroupOf("0::/user.slice/user-1000.slice/session-2.scope\n"),
-              "/user.slice/user-1000.slice/session-2.scope");
-    EXPECT_EQ(CgroupOf("12:memory:/x\n0::/\n"), "/");
-    EXPECT_EQ(CgroupOf("12:memory:/x\n"), std::nullopt);  // version 1 only
-    EXPECT_EQ(CgroupLimitOf("max\n"), std::nullopt);
-    EXPECT_EQ(CgroupLimitOf("2147483648\n"), 2147483648ull);
-}
-
 // Runs body with the process's address space limited to what it has mapped now and `room` more.
 template <class Body>
 void WithAddressSpaceRoom(std::uint64_t room, Body body) {
@@ -98,10 +85,9 @@ void WithAddressSpaceRoom(std::uint64_t room, Body body) {
 }
 
 TEST(MemoryNeed, AnAddressSpaceLimitIsWhatTheProcessCanHave) {
-    const std::uint64_t unlimited = AvailableMemory();
-    EXPECT_GT(unlimited, std::uint64_t(64) << 20);
     std::uint64_t limited = 0;
-    WithAddressSpaceRoom(std::uint64_t(1) << 30, [&] { limited = AvailableMemory(); });
+    WithAddressSpaceRoom(std::uint64_t(1) << 30,
+                         [&] { limited = AvailableMemoryBytes().value_or(0); });
     EXPECT_LE(limited, std::uint64_t(1) << 30);
     EXPECT_GT(limited, std::uint64_t(900) << 20);
 }
@@ -133,7 +119,8 @@ TEST_F(MemoryRefusedFiles, ADocumentThatWouldNotFitIsRefusedWithTheReasonAndNoth
         ::close(fd);
     }
     const auto t0 = std::chrono::steady_clock::now();
-    ReadResult r = ReadDocumentFile(huge, [] { return 2048 * kMB; });
+    ReadResult r =
+        ReadDocumentFile(huge, []() -> std::optional<std::uint64_t> { return 2048 * kMB; });
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.bytes.empty());
@@ -146,17 +133,17 @@ TEST_F(MemoryRefusedFiles, ADocumentThatWouldNotFitIsRefusedWithTheReasonAndNoth
     // bytes in short lines do not.
     const std::string oneLine = Write("one.htm", std::string(10 * kMB, 'a'));
     const std::string shortLines = Write("short.htm", Lines(10 * kMB / 64, 62));
-    r = ReadDocumentFile(oneLine, [] { return 60 * kMB; });
+    r = ReadDocumentFile(oneLine, []() -> std::optional<std::uint64_t> { return 60 * kMB; });
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.bytes.empty());
     EXPECT_EQ(OpenFailureMessage(oneLine, r),
               "Can't open file: " + oneLine +
                   ": it would take about 99 MB of memory to open, more than the 60 MB this "
                   "computer can give now.");
-    r = ReadDocumentFile(shortLines, [] { return 60 * kMB; });
+    r = ReadDocumentFile(shortLines, []() -> std::optional<std::uint64_t> { return 60 * kMB; });
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.bytes.size(), 10 * kMB);
-    r = ReadDocumentFile(oneLine, [] { return 100 * kMB; });
+    r = ReadDocumentFile(oneLine, []() -> std::optional<std::uint64_t> { return 100 * kMB; });
     EXPECT_TRUE(r.ok);
 }
 
