@@ -12,7 +12,7 @@ pkgs+=(dpkg-dev lintian)  # make package: Debian's build flags; the package's ch
 pkgs+=(python3)  # the bootstrap's own test holds a lock as apt does
 pkgs+=(man-db)  # the installation's test reads the manuals as a user does
 pkgs+=(acl attr)  # the save tests give files access lists and attributes with setfacl and setfattr
-pkgs+=(qt6-webengine-dev libqt6webenginecore6-bin)  # the preview pane's browser engine and its helper
+pkgs+=(qt6-webengine-dev libqt6webenginecore6-bin qt6-declarative-dev)  # the preview's engine, its helper, Qt Quick
 pkgs+=(xvfb)  # the preview's tests run the engine in an X session of their own
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   echo "bootstrap: not a Debian-like system; these are the Debian names of what the build needs:" >&2

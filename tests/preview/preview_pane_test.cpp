@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include "app/app_harness.h"
 #include "app/preview/preview_page.h"
@@ -93,6 +94,9 @@ TEST_F(Preview, RendersRelativeImagesAndEditsAfterAPauseKeepingTheScrollPosition
     doc += "<p id=end>end</p></body></html>\r\n";
     PreviewPane& pane = Open(Write("site/index.html", doc));
     EXPECT_EQ(Eval(pane, "document.getElementById('i').naturalWidth").toInt(), 37);
+    // The main window is drawn as without the pane; as one OpenGL surface, every key's repaint
+    // of the editor would compose the whole window again.
+    EXPECT_EQ(h->main().windowHandle()->surfaceType(), QSurface::RasterSurface);
 
     PlaceCaret("Hello");
     Type(" world");

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
@@ -48,6 +49,11 @@ void Prepare() {
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         g_sandboxOff = true;
     }
+    // The view draws through Qt Quick, by default with OpenGL, which makes the whole main window
+    // one OpenGL surface composed again at every repaint of the editor: 5 ms a key with a
+    // software rasteriser, 12 ms while pages come in. Quick's raster renderer leaves the main
+    // window as it is without the pane.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QWebEngineUrlScheme scheme(preview::kScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     // Allowed to show the document's own files; not a "local" scheme, which would have the engine
