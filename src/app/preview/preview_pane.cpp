@@ -76,7 +76,7 @@ PreviewPane::PreviewPane(App& app)
     hide();
 
     pause_.setSingleShot(true);
-    pause_.setInterval(preview::kPauseMs);
+    clock_.start();
     connect(&pause_, &QTimer::timeout, this, [this] { act(pacer_.PauseOver(length())); });
     answer_.setSingleShot(true);
     connect(&answer_, &QTimer::timeout, this, &PreviewPane::noAnswer);
@@ -216,7 +216,7 @@ void PreviewPane::buildControls() {
     connect(limit_, &QSpinBox::valueChanged, this, [this](int mb) {
         pacer_.SetLiveLimitMb(mb);
         savePane();
-        if (window_) act(pacer_.Changed(length()));
+        if (window_) act(pacer_.Changed(length(), clock_.elapsed()));
     });
 }
 
@@ -307,11 +307,13 @@ void PreviewPane::follow(frmNotePad* w) {
             else
                 return;
             // The length before this edit: near enough for the limit.
-            act(pacer_.Changed(length()));
+            act(pacer_.Changed(length(), clock_.elapsed()));
         });
     windowConnections_ << connect(text, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int what) {
         if (what & QsciScintillaBase::SC_UPDATE_SELECTION) {
-            scrollWanted_ = true;
+            // Typing keeps the caret in the element already shown: only a move of the caret
+            // itself brings its element into view again, or asks the page for anything.
+            if (!(what & QsciScintillaBase::SC_UPDATE_CONTENT)) scrollWanted_ = true;
             caret_.start();
         }
     });
@@ -343,7 +345,7 @@ void PreviewPane::act(PaneAction a) {
         case PaneAction::None:
             return;
         case PaneAction::WaitForPause:
-            pause_.start();
+            pause_.start(pacer_.PauseMs());
             return;
         case PaneAction::Render:
             render();

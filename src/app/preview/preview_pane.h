@@ -5,6 +5,7 @@
 // where a link leads) are the core's, in core/preview; this is the dock, the engine's page and
 // the bars above it.
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -111,6 +112,7 @@ private:
     QSpinBox* limit_ = nullptr;
 
     QTimer pause_, answer_, caret_, sizeSave_, blockedShow_;
+    QElapsedTimer clock_;        // the typing's rhythm
     quint64 serial_ = 0;         // the render in flight or last shown
     bool pageReady_ = false;     // the page holds a render of this document that can be updated
     bool killedByUs_ = false;    // the renderer ended because it did not answer

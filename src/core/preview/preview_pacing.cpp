@@ -43,6 +43,7 @@ int RenderPacer::AnswerWithinMs(Pos length) {
 PaneAction RenderPacer::Start() {
     inFlight_ = true;
     dirty_ = false;
+    waiting_ = false;  // the render takes the text as it is now
     return PaneAction::Render;
 }
 
@@ -60,17 +61,32 @@ PaneAction RenderPacer::Shown(Pos length) {
     return Start();
 }
 
-PaneAction RenderPacer::Changed(Pos length) {
+PaneAction RenderPacer::Changed(Pos length, std::int64_t nowMs) {
+    const std::int64_t gap = lastChange_ < 0 ? kTypingGapMs : nowMs - lastChange_;
+    if (gap >= kSameEditMs) {
+        lastChange_ = nowMs;
+        if (gap < kTypingGapMs) gaps_[gapCount_++ % gaps_.size()] = int(gap);
+    }
     if (stopped_) return PaneAction::None;
     if (length > limit_) {
         message_ = TooLargeMessage(length, limit_);
         return PaneAction::SayTooLarge;
     }
     if (inFlight_) dirty_ = true;
+    waiting_ = true;
     return PaneAction::WaitForPause;
 }
 
+int RenderPacer::PauseMs() const {
+    const std::size_t n = std::min(gapCount_, gaps_.size());
+    if (n == 0) return kPauseMs;
+    std::array<int, 5> g = gaps_;
+    std::sort(g.begin(), g.begin() + std::ptrdiff_t(n));
+    return std::clamp(g[n / 2] * 5 / 4, kPauseMs, kMostPauseMs);
+}
+
 PaneAction RenderPacer::PauseOver(Pos length) {
+    waiting_ = false;
     if (stopped_ || length > limit_) return PaneAction::None;
     if (inFlight_) {
         dirty_ = true;
@@ -82,6 +98,8 @@ PaneAction RenderPacer::PauseOver(Pos length) {
 PaneAction RenderPacer::Finished(Pos length) {
     if (!inFlight_) return PaneAction::None;
     inFlight_ = false;
+    // While a pause runs, its end renders the edits.
+    if (waiting_) return PaneAction::None;
     if (dirty_ && !stopped_ && length <= limit_) return Start();
     dirty_ = false;
     return PaneAction::None;
@@ -103,6 +121,7 @@ PaneAction RenderPacer::Stopped(StopReason reason, int exitCode, Pos length) {
 void RenderPacer::Idle() {
     inFlight_ = false;
     dirty_ = false;
+    waiting_ = false;
 }
 
 }  // namespace tessary::preview

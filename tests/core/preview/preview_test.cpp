@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/preview/preview_choices.h"
 #include "core/preview/preview_edits.h"
 #include "core/preview/preview_engine.h"
@@ -144,15 +146,20 @@ TEST(PreviewEdits, PlacesMapBothWaysAcrossEdits) {
 TEST(PreviewPacing, RendersAfterAPauseOneAtATime) {
     RenderPacer p(1);
     EXPECT_EQ(p.Shown(10), PaneAction::Render);
-    EXPECT_EQ(p.Changed(11), PaneAction::WaitForPause);
+    EXPECT_EQ(p.Changed(11, 1000), PaneAction::WaitForPause);
     EXPECT_EQ(p.PauseOver(11), PaneAction::None);   // the first is still in flight
     EXPECT_EQ(p.Finished(11), PaneAction::Render);  // so the edit follows it
     EXPECT_EQ(p.Finished(11), PaneAction::None);
-    EXPECT_EQ(p.Changed(12), PaneAction::WaitForPause);
+    EXPECT_EQ(p.Changed(12, 3000), PaneAction::WaitForPause);
     EXPECT_EQ(p.PauseOver(12), PaneAction::Render);
-    EXPECT_EQ(p.Finished(12), PaneAction::None);
+    // A key while that render is in flight: its picture does not start the next render while
+    // the pause after the key runs; the pause's end does.
+    EXPECT_EQ(p.Changed(13, 3100), PaneAction::WaitForPause);
+    EXPECT_EQ(p.Finished(13), PaneAction::None);
+    EXPECT_EQ(p.PauseOver(13), PaneAction::Render);
+    EXPECT_EQ(p.Finished(13), PaneAction::None);
     // Above the limit the pane says so and renders only when asked.
-    EXPECT_EQ(p.Changed(kMegabyte + 1), PaneAction::SayTooLarge);
+    EXPECT_EQ(p.Changed(kMegabyte + 1, 5000), PaneAction::SayTooLarge);
     EXPECT_EQ(p.Message(),
               "This document (1.0 MB) is larger than 1 MB, too large to render while you type.");
     EXPECT_EQ(p.PauseOver(kMegabyte + 1), PaneAction::None);
@@ -160,12 +167,38 @@ TEST(PreviewPacing, RendersAfterAPauseOneAtATime) {
     // A renderer that stopped stays stopped until asked.
     EXPECT_EQ(p.Stopped(StopReason::NoAnswer, 0, 100), PaneAction::SayStopped);
     EXPECT_NE(p.Message().find("did not answer for 5 s"), std::string::npos);
-    EXPECT_EQ(p.Changed(20), PaneAction::None);
+    EXPECT_EQ(p.Changed(20, 7000), PaneAction::None);
     EXPECT_EQ(p.PauseOver(20), PaneAction::None);
     EXPECT_EQ(p.RenderAnyway(), PaneAction::Render);
     EXPECT_EQ(p.Stopped(StopReason::Crashed, 11, 100), PaneAction::SayStopped);
     EXPECT_EQ(p.Message(),
               "The preview's renderer crashed (exit code 11). The editor is not affected.");
+}
+
+// The pause lasts a quarter longer than the gaps between the latest keys, so that steady typing
+// renders once it stops, not between two keys.
+TEST(PreviewPacing, ThePauseFollowsTheTyping) {
+    const struct {
+        const char* typing;
+        std::vector<int> gaps;  // ms between changes
+        int pause;
+    } cases[] = {
+        {"one key after a rest", {}, kPauseMs},
+        {"a key every 120 ms", {120, 120, 120, 120, 120}, 150},
+        {"quick typing", {40, 50, 45, 60}, kPauseMs},
+        {"slow typing: never longer than the most", {300, 320, 280}, kMostPauseMs},
+        {"a rest between keys is not typing", {120, 120, 2000}, 150},
+        {"the parts of one edit count once", {120, 0, 120, 3, 120}, 150},
+        {"the median, not one slow key", {100, 100, 450, 100, 100}, 125},
+        {"only the latest keys", {300, 300, 300, 300, 300, 90, 90, 90}, 112},
+    };
+    for (const auto& c : cases) {
+        RenderPacer p;
+        std::int64_t t = 10000;
+        EXPECT_EQ(p.Changed(10, t), PaneAction::WaitForPause);
+        for (int g : c.gaps) EXPECT_EQ(p.Changed(10, t += g), PaneAction::WaitForPause);
+        EXPECT_EQ(p.PauseMs(), c.pause) << c.typing;
+    }
 }
 
 TEST(PreviewPolicy, NetworkOnlyWhenAllowed) {
