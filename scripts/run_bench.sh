@@ -13,12 +13,14 @@ failed=()
 ran=0
 for b in "$build"/bench/*; do
   [ -x "$b" ] && [ -f "$b" ] || continue
-  [ "$(basename "$b")" = preview_bench ] && continue  # below, where the engine can draw
   name=$(basename "$b")
+  run=("$b")
+  # The preview pane's engine draws only on a real display server: an Xvfb of its own.
+  [ "$name" = preview_bench ] && run=(bash "$(dirname "$0")/../tests/preview/run_in_xvfb.sh" "$b")
   echo "== $name"
   ran=$((ran + 1))
   json="$results/$name.json"
-  if ! dbus-run-session -- "$b" --benchmark_counters_tabular=true \
+  if ! dbus-run-session -- "${run[@]}" --benchmark_counters_tabular=true \
       --benchmark_out="$json" --benchmark_out_format=json; then
     failed+=("$name (the program failed)")
     continue
@@ -34,12 +36,6 @@ for b in "$build"/bench/*; do
   fi
 done
 [ "$ran" -gt 0 ] || failed+=("no benchmark programs in $build/bench (configure with -DTESSARY_BENCH=ON)")
-# The preview pane's engine draws only on a real display server.
-if [ -x "$build/bench/preview_bench" ]; then
-  echo "== preview_bench"
-  dbus-run-session -- bash "$(dirname "$0")/../tests/preview/run_in_xvfb.sh" \
-    "$build/bench/preview_bench" --benchmark_counters_tabular=true
-fi
 # Opening documents as a user feels it: the real program in a real X session, which needs Xvfb
 # and a window manager.
 if [ -n "${TESSARY_BENCH_PROGRAMS_ONLY:-}" ]; then
