@@ -4,13 +4,15 @@
 //   key to picture, 100 KB and 1 MB: from the last key of a burst of typing, median and worst
 //   over 20 bursts, and against the engine alone
 //   typing in 1 MB: median and worst per key, pane open against pane closed, and the CPU time
-//   per key of every thread of the editor's process and of the engine's processes
+//   per key of every thread of the editor's process, of its UI thread alone, and of the
+//   engine's processes
 //   opening the pane on 1 MB: time to the first picture, against the engine alone
 //   memory: the editor's own process with the pane open, the engine's processes apart
 #include <Qsci/qsciscintilla.h>
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -112,6 +114,13 @@ double OwnCpuMs() {
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
+// The editor's own thread alone: what keys wait for.
+double UiThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 std::vector<pid_t> Descendants(pid_t parent) {
     std::vector<pid_t> out;
     DIR* d = opendir("/proc");
@@ -183,11 +192,11 @@ struct Editor {
 // that waits for the editor to finish something else counts what it waited.
 struct Typed {
     std::vector<double> ms;
-    double ownCpuMs = 0, engineCpuMs = 0;
+    double ownCpuMs = 0, uiCpuMs = 0, engineCpuMs = 0;
 };
 Typed TypeOnSchedule(Editor& e, const std::string& keys, int gapMs = 120) {
     Typed out;
-    const double own = OwnCpuMs(), engine = EngineCpuMs();
+    const double own = OwnCpuMs(), ui = UiThreadCpuMs(), engine = EngineCpuMs();
     QElapsedTimer clock;
     clock.start();
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -199,6 +208,7 @@ Typed TypeOnSchedule(Editor& e, const std::string& keys, int gapMs = 120) {
     }
     QTest::qWait(gapMs);
     out.ownCpuMs = OwnCpuMs() - own;
+    out.uiCpuMs = UiThreadCpuMs() - ui;
     out.engineCpuMs = EngineCpuMs() - engine;
     return out;
 }
@@ -295,6 +305,8 @@ void TypingPaneOpenVsClosed(benchmark::State& state) {
     state.counters["worst_open_vs_closed"] = Worst(open.ms) / Worst(closed.ms);
     state.counters["closed_cpu_ms_per_key"] = closed.ownCpuMs / n;
     state.counters["open_cpu_ms_per_key"] = open.ownCpuMs / n;
+    state.counters["closed_ui_thread_cpu_ms_per_key"] = closed.uiCpuMs / n;
+    state.counters["open_ui_thread_cpu_ms_per_key"] = open.uiCpuMs / n;
     state.counters["open_engine_cpu_ms_per_key"] = open.engineCpuMs / n;
     state.counters["open_pictures"] = shown;
 }

@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPromise>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -53,6 +55,27 @@ QString Js(std::string_view text) {
     return QString::fromUtf8(preview::JsStringLiteral(text));
 }
 
+// What the page is given for a text: a load afresh, or a script that brings the page's text
+// up to date.
+QString UpdateScript(quint64 serial, const preview::AnnotatedSource& shown,
+                     const preview::AnnotatedSource& next) {
+    const preview::PreviewUpdate u = preview::PlanUpdate(shown, next);
+    switch (u.What) {
+        case preview::PreviewUpdate::Kind::Nothing:
+            return {};
+        case preview::PreviewUpdate::Kind::Element:
+            return QString("__tessary.replace(%1,%2,%3,%4)")
+                .arg(serial)
+                .arg(u.Element)
+                .arg(preview::InsideCount(next, u.Element))
+                .arg(Js(std::string_view(next.Html).substr(std::size_t(u.Begin),
+                                                           std::size_t(u.End - u.Begin))));
+        case preview::PreviewUpdate::Kind::Whole:
+            break;
+    }
+    return QString("__tessary.swap(%1,%2)").arg(serial).arg(Js(next.Html));
+}
+
 }  // namespace
 
 PreviewPane& PreviewPane::Instance(App& app) {
@@ -65,7 +88,10 @@ PreviewPane* PreviewPane::Existing() {
 }
 
 PreviewPane::PreviewPane(App& app)
-    : QDockWidget("Preview", &app.mainWindow()), app_(app), choices_(app.settings()) {
+    : QDockWidget("Preview", &app.mainWindow()),
+      app_(app),
+      choices_(app.settings()),
+      shown_(std::make_shared<preview::AnnotatedSource>()) {
     setObjectName("PreviewPane");
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
@@ -75,6 +101,7 @@ PreviewPane::PreviewPane(App& app)
     app.mainWindow().addDockWidget(Area(c.Side), this);
     hide();
 
+    connect(&preparing_, &QFutureWatcher<Prepared>::finished, this, &PreviewPane::prepared);
     pause_.setSingleShot(true);
     clock_.start();
     connect(&pause_, &QTimer::timeout, this, [this] { act(pacer_.PauseOver(length())); });
@@ -273,6 +300,7 @@ void PreviewPane::detach() {
     answer_.stop();
     pacer_.Idle();
     pageReady_ = false;
+    wanted_ = 0;
 }
 
 void PreviewPane::follow(frmNotePad* w) {
@@ -300,12 +328,15 @@ void PreviewPane::follow(frmNotePad* w) {
     windowConnections_ << connect(
         text, &QsciScintillaBase::SCN_MODIFIED, this,
         [this](int position, int type, const char*, int len, int, int, int, int, int, int) {
-            if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT)
+            if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) {
                 trail_.Inserted(position, len);
-            else if (type & QsciScintillaBase::SC_MOD_BEFOREDELETE)
+                sincePrepared_.Inserted(position, len);
+            } else if (type & QsciScintillaBase::SC_MOD_BEFOREDELETE) {
                 trail_.Deleted(position, len);
-            else
+                sincePrepared_.Deleted(position, len);
+            } else {
                 return;
+            }
             // The length before this edit: near enough for the limit.
             act(pacer_.Changed(length(), clock_.elapsed()));
         });
@@ -373,56 +404,62 @@ void PreviewPane::render() {
         return;
     }
     pause_.stop();
-    const std::string_view text = window_->Text().Text();
-    const std::string base = document_->HasFile() ? preview::FolderAddress(document_->Path()) : "";
-    preview::AnnotatedSource next = preview::AnnotateSource(text, base);
-    trail_.Rendered();
-    ++serial_;
-    blocked_.Clear();
-    blockedShow_.start();
-    answer_.start(preview::RenderPacer::AnswerWithinMs(Pos(text.size())));
+    // The text as it is now; the edits made from here on are mapped from it once it is shown.
+    std::string text(window_->Text().Text());
+    sincePrepared_.Rendered();
+    std::string base = document_->HasFile() ? preview::FolderAddress(document_->Path()) : "";
     const bool scripts = choices_.ScriptsAllowed(document_->Path());
     page_->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, scripts);
     // A page whose own scripts run is loaded afresh each time, so they run on the new text.
-    if (!pageReady_ || scripts) {
-        scrollAfterLoad_ = pageReady_ ? page_->scrollPosition() : QPointF();
-        shown_ = std::move(next);
-        load();
-        return;
-    }
-    const preview::PreviewUpdate u = preview::PlanUpdate(shown_, next);
-    shown_ = std::move(next);
-    const QString serial = QString::number(serial_);
-    switch (u.What) {
-        case preview::PreviewUpdate::Kind::Nothing:
-            answer_.stop();
-            QTimer::singleShot(0, this, &PreviewPane::shownNow);
-            return;
-        case preview::PreviewUpdate::Kind::Element: {
-            const std::string_view markup =
-                std::string_view(shown_.Html)
-                    .substr(std::size_t(u.Begin), std::size_t(u.End - u.Begin));
-            page_->runJavaScript(QString("__tessary.replace(%1,%2,%3,%4)")
-                                     .arg(serial)
-                                     .arg(u.Element)
-                                     .arg(preview::InsideCount(shown_, u.Element))
-                                     .arg(Js(markup)),
-                                 QWebEngineScript::ApplicationWorld);
-            return;
+    const bool fresh = !pageReady_ || scripts;
+    wanted_ = ++serial_;
+    auto promise = std::make_shared<QPromise<Prepared>>();
+    preparing_.setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, serial = serial_, shown = shown_, fresh,
+                                          text = std::move(text), base = std::move(base)] {
+        promise->start();
+        Prepared p;
+        p.Serial = serial;
+        auto next = std::make_shared<preview::AnnotatedSource>(preview::AnnotateSource(text, base));
+        p.Load = fresh;
+        if (fresh) {
+            p.Bytes.reserve(qsizetype(next->Html.size()) + 3);
+            // The mark says UTF-8, which is what the editor holds, whatever the document declares.
+            p.Bytes.append("\xEF\xBB\xBF");
+            p.Bytes.append(next->Html.data(), qsizetype(next->Html.size()));
+        } else {
+            p.Script = UpdateScript(serial, *shown, *next);
         }
-        case preview::PreviewUpdate::Kind::Whole:
-            page_->runJavaScript(QString("__tessary.swap(%1,%2)").arg(serial, Js(shown_.Html)),
-                                 QWebEngineScript::ApplicationWorld);
-            return;
+        p.Source = std::move(next);
+        promise->addResult(std::move(p));
+        promise->finish();
+    });
+}
+
+void PreviewPane::prepared() {
+    QFuture<Prepared> done = preparing_.future();
+    if (done.resultCount() == 0) return;
+    Prepared p = done.takeResult();
+    // Worked out for a document or a text the pane has left since, or for a page that stopped.
+    if (p.Serial != wanted_ || !window_ || !page_ || pacer_.IsStopped()) return;
+    wanted_ = 0;
+    trail_ = sincePrepared_;
+    shown_ = std::move(p.Source);
+    blocked_.Clear();
+    blockedShow_.start();
+    if (p.Load) {
+        scrollAfterLoad_ = pageReady_ ? page_->scrollPosition() : QPointF();
+        answer_.start(preview::RenderPacer::AnswerWithinMs(Pos(shown_->SourceLength)));
+        load(std::move(p.Bytes));
+    } else if (p.Script.isEmpty()) {
+        QTimer::singleShot(0, this, &PreviewPane::shownNow);
+    } else {
+        answer_.start(preview::RenderPacer::AnswerWithinMs(Pos(shown_->SourceLength)));
+        page_->runJavaScript(p.Script, QWebEngineScript::ApplicationWorld);
     }
 }
 
-void PreviewPane::load() {
-    QByteArray bytes;
-    bytes.reserve(qsizetype(shown_.Html.size()) + 3);
-    // The mark says UTF-8, which is what the editor holds, whatever the document declares.
-    bytes.append("\xEF\xBB\xBF");
-    bytes.append(shown_.Html.data(), qsizetype(shown_.Html.size()));
+void PreviewPane::load(QByteArray bytes) {
     PreviewProfile::Instance().Serve(std::move(bytes));
     const QUrl url(QString("%1:/%2").arg(preview::kScheme).arg(serial_));
     page_->ExpectLoad(url);
@@ -440,7 +477,7 @@ void PreviewPane::said(const QString& line) {
     } else if (what == "whole") {
         // The page's tree differs from what the element's markup makes: the whole text it is.
         if (arg.toULongLong() != serial_) return;
-        page_->runJavaScript(QString("__tessary.swap(%1,%2)").arg(arg, Js(shown_.Html)),
+        page_->runJavaScript(QString("__tessary.swap(%1,%2)").arg(arg, Js(shown_->Html)),
                              QWebEngineScript::ApplicationWorld);
     } else if (what == "click") {
         bool ok = false;
@@ -471,9 +508,9 @@ void PreviewPane::followCaret(bool scroll) {
     scrollWanted_ = false;
     if (!window_ || !page_ || !pageReady_ || trail_.Lost()) return;
     const Pos caret = window_->Text().SelStart();
-    const int k = preview::ElementAt(shown_, trail_.ToShown(caret));
+    const int k = preview::ElementAt(*shown_, trail_.ToShown(caret));
     QString chain;
-    for (int e : preview::ElementChain(shown_, k))
+    for (int e : preview::ElementChain(*shown_, k))
         chain += (chain.isEmpty() ? "" : ",") + QString::number(e);
     if (chain == sentCaret_ && !scroll) return;
     sentCaret_ = chain;
@@ -485,8 +522,8 @@ void PreviewPane::followCaret(bool scroll) {
 }
 
 void PreviewPane::clicked(int k) {
-    if (!window_ || k < 0 || std::size_t(k) >= shown_.Elements.size() || trail_.Lost()) return;
-    const Pos at = trail_.ToCurrent(shown_.Elements[std::size_t(k)].Start);
+    if (!window_ || k < 0 || std::size_t(k) >= shown_->Elements.size() || trail_.Lost()) return;
+    const Pos at = trail_.ToCurrent(shown_->Elements[std::size_t(k)].Start);
     window_->Text().SetSelection(at, 0);
     window_->text1()->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
     window_->text1()->setFocus();

@@ -6,8 +6,10 @@
 // the bars above it.
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QTimer>
+#include <memory>
 
 #include "core/documents/document.h"
 #include "core/preview/preview_choices.h"
@@ -51,7 +53,7 @@ public:
     QCheckBox* scriptsBox() const { return scripts_; }
     QSpinBox* liveLimitBox() const { return limit_; }
     // The text the page was last given, with its numbered elements.
-    const preview::AnnotatedSource& shown() const { return shown_; }
+    const preview::AnnotatedSource& shown() const { return *shown_; }
     // The element last outlined for the caret; -1 for none.
     int caretElement() const { return caretElement_; }
 
@@ -65,6 +67,16 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // A render worked out away from the editor's thread: numbering a megabyte and comparing it
+    // with the page's text takes longer than a key may wait.
+    struct Prepared {
+        quint64 Serial = 0;
+        std::shared_ptr<const preview::AnnotatedSource> Source;
+        bool Load = false;  // the page loads Bytes afresh
+        QByteArray Bytes;   // Load
+        QString Script;     // otherwise: what the page runs; empty when nothing changed
+    };
+
     explicit PreviewPane(App& app);
     void buildControls();
     void savePane();
@@ -72,7 +84,8 @@ private:
     void detach();
     void act(preview::PaneAction action);
     void render();
-    void load();
+    void prepared();
+    void load(QByteArray bytes);
     void said(const QString& line);
     void shownNow();
     void followCaret(bool scroll);
@@ -91,8 +104,10 @@ private:
     preview::PreviewChoices choices_;
     preview::RenderPacer pacer_;
     preview::EditTrail trail_;
+    preview::EditTrail sincePrepared_;  // the edits made while a render is worked out
     preview::BlockedRequests blocked_;
-    preview::AnnotatedSource shown_;
+    std::shared_ptr<const preview::AnnotatedSource> shown_;
+    QFutureWatcher<Prepared> preparing_;
     QPointer<frmNotePad> window_;
     Document* document_ = nullptr;
     QList<QMetaObject::Connection> windowConnections_;
@@ -114,6 +129,7 @@ private:
     QTimer pause_, answer_, caret_, sizeSave_, blockedShow_;
     QElapsedTimer clock_;        // the typing's rhythm
     quint64 serial_ = 0;         // the render in flight or last shown
+    quint64 wanted_ = 0;         // the render being worked out whose result is still wanted
     bool pageReady_ = false;     // the page holds a render of this document that can be updated
     bool killedByUs_ = false;    // the renderer ended because it did not answer
     bool scrollWanted_ = false;  // the caret moved in the editor: its element comes into view
