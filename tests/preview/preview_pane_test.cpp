@@ -180,6 +180,12 @@ TEST_F(Preview, RemoteImagesAreBlockedAndLinksLeaveThePane) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !pane.blockedNotice().isEmpty(); }, 5000));
     EXPECT_EQ(pane.blockedNotice(), "Blocked 1 request to the network: http://example.com/r.png");
     EXPECT_EQ(Eval(pane, "document.getElementById('r').naturalWidth").toInt(), 0);
+    // The page updated in place still lacks the image: the bar goes on saying so, once.
+    PlaceCaret(">out</a>");
+    Type(",");
+    WaitForPicture(pane);
+    QTest::qWait(200);
+    EXPECT_EQ(pane.blockedNotice(), "Blocked 1 request to the network: http://example.com/r.png");
 
     const QUrl shown = pane.page()->url();
     auto clickLink = [&](const char* id) {

@@ -445,9 +445,11 @@ void PreviewPane::prepared() {
     wanted_ = 0;
     trail_ = sincePrepared_;
     shown_ = std::move(p.Source);
-    blocked_.Clear();
     blockedShow_.start();
     if (p.Load) {
+        // Only a page loaded afresh asks for everything again; a page updated in place still
+        // lacks what was blocked before.
+        blocked_.Clear();
         scrollAfterLoad_ = pageReady_ ? page_->scrollPosition() : QPointF();
         answer_.start(preview::RenderPacer::AnswerWithinMs(Pos(shown_->SourceLength)));
         load(std::move(p.Bytes));

@@ -55,6 +55,11 @@ RequestVerdict DecideRequest(std::string_view url, bool networkAllowed) {
 }
 
 void BlockedRequests::Add(std::string_view url) {
+    if (seen_.size() < kMostRemembered) {
+        if (!seen_.emplace(url).second) return;
+    } else if (seen_.count(std::string(url))) {
+        return;
+    }
     ++count_;
     if (shown_.size() < kNamed && std::find(shown_.begin(), shown_.end(), url) == shown_.end())
         shown_.emplace_back(url);

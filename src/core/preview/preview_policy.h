@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace tessary::preview {
@@ -18,19 +19,23 @@ enum class RequestVerdict { Allow, BlockNetwork, BlockOther };
 // (http, https, ws, wss, ftp) only when allowed for the document; anything else never.
 RequestVerdict DecideRequest(std::string_view url, bool networkAllowed);
 
-// What the page tried to fetch and did not get, for the bar above it.
+// What the page tried to fetch and did not get, for the bar above it: each address once, however
+// often the page asks for it again as parts of it are rendered anew.
 class BlockedRequests {
 public:
-    void Clear() { count_ = 0, shown_.clear(); }
+    void Clear() { count_ = 0, shown_.clear(), seen_.clear(); }
     void Add(std::string_view url);
     std::int64_t Count() const { return count_; }
     // Empty when nothing was blocked.
     std::string Message() const;
     static constexpr std::size_t kNamed = 3;
+    // A page asking for more addresses than this has each further request counted.
+    static constexpr std::size_t kMostRemembered = 10000;
 
 private:
     std::int64_t count_ = 0;
     std::vector<std::string> shown_;  // the first few distinct addresses
+    std::unordered_set<std::string> seen_;
 };
 
 enum class LinkTarget {

@@ -222,9 +222,11 @@ TEST(PreviewPolicy, NetworkOnlyWhenAllowed) {
     EXPECT_EQ(b.Message(), "");
     b.Add("http://a/1");
     EXPECT_EQ(b.Message(), "Blocked 1 request to the network: http://a/1");
-    for (const char* u : {"http://a/1", "http://a/2", "http://a/3", "http://a/4"}) b.Add(u);
+    // An address asked for again, as a part of the page rendered anew asks, is one.
+    for (const char* u : {"http://a/1", "http://a/2", "http://a/3", "http://a/4", "http://a/2"})
+        b.Add(u);
     EXPECT_EQ(b.Message(),
-              "Blocked 5 requests to the network: http://a/1, http://a/2, http://a/3, ...");
+              "Blocked 4 requests to the network: http://a/1, http://a/2, http://a/3, ...");
 }
 
 TEST(PreviewPolicy, LinksStayOutOfThePane) {
