@@ -309,6 +309,10 @@ void PreviewPane::follow(frmNotePad* w) {
     caretElement_ = -1;
     sentCaret_.clear();
     if (!page_) return;
+    // What the last document's page was refused says nothing of the next one.
+    blocked_.Clear();
+    blockedShow_.stop();
+    blockedBar_->hide();
     window_ = w;
     if (!w) {
         setWindowTitle("Preview");
