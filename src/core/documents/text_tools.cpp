@@ -105,9 +105,11 @@ std::optional<std::string> ImportOpen(SharedFileDialog& dialog, Prompts& prompts
     if (!dialog.Run(FileDialogKind::Open)) return std::nullopt;
     const std::string path = dialog.State().FileName;
     // Only what the file held when it was opened is read, so a file that grows meanwhile is cut
-    // there; anything that is not a regular file ends the command silently.
+    // there. A FIFO or a device is refused as File Open refuses it, naming the reason: it is
+    // not merely unreadable, and would otherwise look like an import that did nothing.
     ReadResult r = ReadWholeFile(path, kImportLimit);
     if (r.failure == ReadFailure::TooLarge) prompts.Message("File too large import");
+    if (r.failure == ReadFailure::NotRegularFile) prompts.Message(OpenFailureMessage(path, r));
     if (!r.ok) return std::nullopt;
     // The file is read in its own encoding, found as a document's would be.
     const DocumentEncoding e = DetectEncoding(r.bytes);

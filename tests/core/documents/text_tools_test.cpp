@@ -196,10 +196,16 @@ TEST_F(TextToolsTest, ImportOpenTakesFilesUpTo32000Bytes) {
     EXPECT_FALSE(ImportOpen(*h.editor));
     h.prompts.files.push_back(h.Path("missing.txt"));
     EXPECT_FALSE(ImportOpen(*h.editor));
-    ASSERT_EQ(::mkfifo(h.Path("pipe.txt").c_str(), 0600), 0);  // no writer: never waited on
-    h.prompts.files.push_back(h.Path("pipe.txt"));
-    EXPECT_FALSE(ImportOpen(*h.editor));
     EXPECT_EQ(h.prompts.messages.size(), 1u);
+    // A FIFO (no writer: never waited on) or a device is named as File Open names it.
+    ASSERT_EQ(::mkfifo(h.Path("pipe.txt").c_str(), 0600), 0);
+    for (const std::string& path : {h.Path("pipe.txt"), std::string("/dev/zero")}) {
+        h.prompts.files.push_back(path);
+        EXPECT_FALSE(ImportOpen(*h.editor));
+        EXPECT_EQ(h.prompts.LastMessage(),
+                  "Can't open file: " + path + ": it is not a regular file.");
+    }
+    EXPECT_EQ(h.prompts.messages.size(), 3u);
 
     const std::string cp = h.Path("cp.txt");
     Spit(cp, "caf\xE9\r\n\x80");

@@ -110,8 +110,10 @@ TEST_F(EditorBus, UnixToDosKeepsAUtf8DocumentsCharactersAndMark) {
             for (char ch : big) want += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
         EXPECT_TRUE(DocText() == want) << c.what;
         h->editor().SaveActiveDocument();
+        // A save puts CR LF only after a text that does not end a line.
         EXPECT_TRUE(tessary::ReadWholeFile(path).bytes ==
-                    (e.bom ? std::string(tessary::kUtf8Bom) : "") + want + "\r\n")
+                    (e.bom ? std::string(tessary::kUtf8Bom) : "") + want +
+                        (want.back() == '\n' ? "" : "\r\n"))
             << c.what;
         w->Discard();
         tessary::test::AppHarness::Settle();  // gone before the next opens or the test ends
@@ -161,7 +163,7 @@ TEST_F(EditorBus, TextAfterANulByteSurvivesTheRoundTrip) {
     EXPECT_TRUE(h->prompts.messages.empty()) << h->prompts.LastMessage();
     std::ifstream in(file, std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(saved, std::string("line1\r\nbefore\0after\r\nline3\r\n\r\n", 30));
+    EXPECT_EQ(saved, std::string("line1\r\nbefore\0after\r\nline3\r\n", 28));
 }
 
 TEST_F(EditorBus, AServiceFileNamingAProgramThatIsGoneIsRepaired) {
