@@ -34,7 +34,7 @@ const std::vector<ItemKeys>& Shared() {
 
 std::vector<ItemKeys> Build(KeyScheme scheme) {
     std::vector<ItemKeys> keys = Shared();
-    if (scheme == KeyScheme::Tessary) {
+    if (scheme == KeyScheme::Classic) {
         keys.insert(keys.end(), {
                                     {"previewmnu", {"Ctrl+Z"}},
                                     {"fontcolormnu", {"Ctrl+F"}},
@@ -74,9 +74,9 @@ std::vector<ItemKeys> Build(KeyScheme scheme) {
 }  // namespace
 
 const std::vector<ItemKeys>& Keymap(KeyScheme scheme) {
-    static const std::vector<ItemKeys> tessary = Build(KeyScheme::Tessary);
+    static const std::vector<ItemKeys> tessary = Build(KeyScheme::Classic);
     static const std::vector<ItemKeys> desktop = Build(KeyScheme::Desktop);
-    return scheme == KeyScheme::Tessary ? tessary : desktop;
+    return scheme == KeyScheme::Classic ? tessary : desktop;
 }
 
 std::vector<std::string_view> KeysOf(KeyScheme scheme, std::string_view item) {

@@ -8,7 +8,7 @@
 
 namespace tessary {
 
-enum class KeyScheme { Tessary, Desktop };
+enum class KeyScheme { Classic, Desktop };
 
 struct ItemKeys {
     std::string_view Item;  // the menu entry's item name ("mnuECut")

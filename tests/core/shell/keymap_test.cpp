@@ -27,7 +27,7 @@ const std::map<std::string_view, std::vector<std::string_view>> kMenuKeys = {
 };
 
 TEST(Keymap, NoKeyRunsTwoEntriesInEitherScheme) {
-    for (KeyScheme s : {KeyScheme::Tessary, KeyScheme::Desktop}) {
+    for (KeyScheme s : {KeyScheme::Classic, KeyScheme::Desktop}) {
         std::map<std::string_view, std::string_view> owner;
         std::set<std::string_view> items;
         for (const ItemKeys& k : Keymap(s)) {
@@ -42,12 +42,12 @@ TEST(Keymap, NoKeyRunsTwoEntriesInEitherScheme) {
 }
 
 TEST(Keymap, TheProgramsSchemeKeepsEveryMenuKey) {
-    for (const auto& [item, keys] : kMenuKeys) EXPECT_EQ(KeysOf(KeyScheme::Tessary, item), keys);
-    EXPECT_EQ(KeysOf(KeyScheme::Tessary, "mnuEUndo"),
+    for (const auto& [item, keys] : kMenuKeys) EXPECT_EQ(KeysOf(KeyScheme::Classic, item), keys);
+    EXPECT_EQ(KeysOf(KeyScheme::Classic, "mnuEUndo"),
               (std::vector<std::string_view>{"Alt+Backspace"}));
-    EXPECT_EQ(KeysOf(KeyScheme::Tessary, "mnuERedo"),
+    EXPECT_EQ(KeysOf(KeyScheme::Classic, "mnuERedo"),
               (std::vector<std::string_view>{"Ctrl+Y", "Ctrl+Shift+Z"}));
-    EXPECT_EQ(KeysOf(KeyScheme::Tessary, "mnuFSave"), std::vector<std::string_view>{});
+    EXPECT_EQ(KeysOf(KeyScheme::Classic, "mnuFSave"), std::vector<std::string_view>{});
 }
 
 TEST(Keymap, TheDesktopsSchemeGivesItsKeysAndKeepsAKeyForEveryMenuCommand) {
