@@ -20,7 +20,8 @@ std::optional<Pos> Number(std::string_view s) {
     Pos n = 0;
     for (char c : s) {
         if (c < '0' || c > '9') return std::nullopt;
-        n = std::min(kLargest, n * 10 + (c - '0'));
+        const Pos digit = c - '0';
+        n = n > (kLargest - digit) / 10 ? kLargest : n * 10 + digit;
     }
     return n;
 }

@@ -144,7 +144,6 @@ private:
     pcre2_match_context* context_ = nullptr;
     pcre2_jit_stack* stack_ = nullptr;
     bool jit_ = false;
-    bool wrapped_ = false;  // whole words asked of the pattern itself
     int stopped_ = 0;
 };
 

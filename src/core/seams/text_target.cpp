@@ -55,7 +55,7 @@ void ForEachLineEnd(std::string_view text, F&& f) {
     while (cr < end || lf < end) {
         const char* at = cr < lf ? cr : lf;
         const char* after = at + 1;
-        if (at == cr && after == lf) ++after;
+        if (at == cr && after == lf && lf < end) ++after;
         if (!f(Pos(after - begin))) return;
         if (cr < after) cr = next(after, '\r');
         if (lf < after) lf = next(after, '\n');

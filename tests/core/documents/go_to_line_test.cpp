@@ -48,6 +48,16 @@ TEST(GoToLine, PutsTheCaretAtTheTypedPlace) {
     }
 }
 
+TEST(GoToLine, ALineEndAtTheVeryEndStartsAnEmptyLastLine) {
+    for (const char* text : {"a\r", "a\n", "a\r\n"}) {
+        FakeTextTarget t(text);
+        FakePrompts prompts;
+        EXPECT_EQ(t.LineCount(), 2) << text;
+        EXPECT_TRUE(GoToLine(t, "9", prompts));
+        EXPECT_EQ(t.selStart, Pos(std::string(text).size())) << text;
+    }
+}
+
 TEST(GoToLine, StartsWithTheCaretsLine) {
     FakeTextTarget t("a\r\nb\nc\rd");
     for (Pos caret : {0, 1, 3, 5, 7, 8}) {
