@@ -28,6 +28,7 @@ const std::vector<ItemKeys>& Shared() {
         {"checkhtmlmnu", {"F9"}},
         {"checklinksmnu", {"Shift+F9"}},
         {"mnuEGoToLine", {"Ctrl+G"}},
+        {"previewpanemnu", {"F11"}},
     };
     return keys;
 }

@@ -24,6 +24,7 @@ const std::map<std::string_view, std::vector<std::string_view>> kMenuKeys = {
     {"hyperanchormnu", {"Ctrl+A"}},   {"Hyperlinkmnu", {"Ctrl+H"}},
     {"listItemmnu", {"Ctrl+L"}},      {"TestColorSelectmnu", {"Shift+F11"}},
     {"checkhtmlmnu", {"F9"}},         {"checklinksmnu", {"Shift+F9"}},
+    {"previewpanemnu", {"F11"}},
 };
 
 TEST(Keymap, NoKeyRunsTwoEntriesInEitherScheme) {
