@@ -51,6 +51,9 @@ App::App(AppSeams seams) {
         seams.paths = LocateShippedFiles(seams.paths, TESSARY_RELATIVE_DATADIR);
     }
     if (seams.paths.StartDirectory.empty()) seams.paths.StartDirectory = S(QDir::currentPath());
+    // Before the main window, whose status bar and windows follow them.
+    comforts_ = std::make_unique<ComfortSettings>(*seams.prompts, seams.paths);
+    comforts_->Load();
     main_ = std::make_unique<frmMDI>(*this);
     mainRaw_ = main_.get();
     editor_ = std::make_unique<Editor>(*main_, *seams.prompts, *seams.settings, *seams.launcher,

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "core/shell/comforts.h"
 #include "core/shell/editor.h"
 
 class frmMDI;
@@ -29,6 +30,8 @@ public:
     Editor& editor() { return *editor_; }
     frmMDI& mainWindow() { return *mainRaw_; }
     DocumentSafety& safety() { return *safety_; }
+    // The editing comforts the user chose (colours, line numbers, status bar, ...).
+    ComfortSettings& comforts() { return *comforts_; }
     // The active document window, or nullptr.
     frmNotePad* activeNotePad();
 
@@ -42,6 +45,7 @@ private:
     std::unique_ptr<frmMDI> main_;
     frmMDI* mainRaw_ = nullptr;  // stays valid while main_ is being destroyed
     std::unique_ptr<Editor> editor_;
+    std::unique_ptr<ComfortSettings> comforts_;
     std::unique_ptr<DocumentSafety> safety_;  // snapshots and changes on disk
 };
 
