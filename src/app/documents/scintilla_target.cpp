@@ -146,8 +146,10 @@ void ScintillaTarget::SetText(std::string_view text) {
     sci_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, long(text.size()), text.data());
     ownInsert_ = false;
     StyleRange(0, Length(), 0, true);
-    // The whole text has its styles: the control need not ask for them at the first paint.
-    sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(Length()), 0L);
+    // The whole text has its styles: the control need not ask for them at the first paint,
+    // unless they come on demand.
+    sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, stylesOnDemand_ ? 0L : long(Length()),
+                       0L);
     // Caret and view to the start without scrolling the caret into view, which would lay out
     // the first line now and again at the first paint: on a line of megabytes, twice the wait.
     sci_.SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, 0L);

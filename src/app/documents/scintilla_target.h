@@ -31,6 +31,9 @@ public:
     ColourRef ColourAt(Pos pos) const;
 
     QsciScintilla& control() { return sci_; }
+    // With the colours of HTML on, a loaded text leaves its styles for the control to ask for as
+    // it shows the text; otherwise the plain styles a load gives are all it needs.
+    void SetStylesOnDemand(bool onDemand) { stylesOnDemand_ = onDemand; }
 
 private:
     int StyleFor(ColourRef colour);
@@ -48,6 +51,7 @@ private:
     std::map<ColourRef, int> styles_;
     std::map<int, ColourRef> colours_;
     bool ownInsert_ = false;
+    bool stylesOnDemand_ = false;
     std::vector<std::pair<Pos, Pos>> pendingInserts_;  // inserts the control made on its own
     QMetaObject::Connection modified_, updated_;
 };

@@ -59,7 +59,9 @@ protected:
         ::chmod(folder.c_str(), 0755);
         std::filesystem::remove_all(folder);
     }
-    std::string folder = ::testing::TempDir() + "comforts-test";
+    // Each test its own folder: the tests run side by side.
+    std::string folder = ::testing::TempDir() + "comforts-" +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::string file = folder + "/" + kComfortsFile;
     test::FakePrompts prompts;
 };

@@ -1,0 +1,109 @@
+#include "app/documents/document_comforts.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/documents/frm_notepad.h"
+#include "app/documents/syntax_colours.h"
+#include "app/shell/app.h"
+#include "app/shell/commands.h"
+
+namespace tessary::app {
+
+namespace {
+
+struct SwitchItem {
+    const char* name;
+    const char* caption;
+    bool Comforts::*member;
+};
+const SwitchItem kSwitchItems[] = {
+    {"viewcoloursmnu", "&Colours While Typing", &Comforts::SyntaxColours},
+    {"viewlinenumbersmnu", "&Line Numbers", &Comforts::LineNumbers},
+    {"viewstatusbarmnu", "&Status Bar", &Comforts::StatusBar},
+    {"viewmatchtagsmnu", "&Matching Tags", &Comforts::MatchingTags},
+    {"viewclosetagmnu", "Closing &Tag List After \"</\"", &Comforts::CloseTagCompletion},
+    {"viewelementsmnu", "&Element List After \"<\"", &Comforts::ElementCompletion},
+    {"viewattributesmnu", "&Attribute List in Tags", &Comforts::AttributeCompletion},
+};
+
+void Toggle(App& app, bool Comforts::*member) {
+    Comforts c = app.comforts().Get();
+    c.*member = !(c.*member);
+    app.comforts().Set(c);
+}
+
+}  // namespace
+
+DocumentComforts::DocumentComforts(App& app, frmNotePad& window)
+    : QObject(&window), app_(app), window_(window) {
+    setObjectName("DocumentComforts");
+    colours_ =
+        new SyntaxColours(*window.text1(), window.target(), app.comforts().Get().SyntaxColours);
+    listener_ = app.comforts().AddListener([this](const Comforts&) { Follow(); });
+}
+
+DocumentComforts::~DocumentComforts() {
+    app_.comforts().RemoveListener(listener_);
+}
+
+DocumentComforts* DocumentComforts::Of(frmNotePad& window) {
+    return window.findChild<DocumentComforts*>("DocumentComforts", Qt::FindDirectChildrenOnly);
+}
+
+void DocumentComforts::Follow() {
+    const Comforts& c = app_.comforts().Get();
+    colours_->SetOn(c.SyntaxColours);
+}
+
+void AddComfortMenus(frmNotePad& w, QMenuBar& bar, QMenu& edit) {
+    (void)edit;
+    QMenu* view = w.addMenu(&bar, "viewmnu", "&View");
+    for (const SwitchItem& item : kSwitchItems) {
+        QAction* a = w.addItem(view, item.name, item.caption);
+        a->setCheckable(true);
+        QObject::connect(view, &QMenu::aboutToShow, a, [a, member = item.member] {
+            a->setChecked(App::Instance().comforts().Get().*member);
+        });
+    }
+    view->addSeparator();
+    w.addItem(view, "clearquickcheckmnu", "Clear &QuickCheck Colours");
+}
+
+}  // namespace tessary::app
+
+using namespace tessary::app;
+
+TESSARY_COMMAND(DocumentWindowCreated) {
+    if (w && w->text1()) new DocumentComforts(app, *w);
+}
+
+TESSARY_COMMAND(viewcoloursmnu) {
+    Toggle(app, &tessary::Comforts::SyntaxColours);
+}
+TESSARY_COMMAND(viewlinenumbersmnu) {
+    Toggle(app, &tessary::Comforts::LineNumbers);
+}
+TESSARY_COMMAND(viewstatusbarmnu) {
+    Toggle(app, &tessary::Comforts::StatusBar);
+}
+TESSARY_COMMAND(viewmatchtagsmnu) {
+    Toggle(app, &tessary::Comforts::MatchingTags);
+}
+TESSARY_COMMAND(viewclosetagmnu) {
+    Toggle(app, &tessary::Comforts::CloseTagCompletion);
+}
+TESSARY_COMMAND(viewelementsmnu) {
+    Toggle(app, &tessary::Comforts::ElementCompletion);
+}
+TESSARY_COMMAND(viewattributesmnu) {
+    Toggle(app, &tessary::Comforts::AttributeCompletion);
+}
+
+TESSARY_COMMAND(clearquickcheckmnu) {
+    if (frmNotePad* np = w ? w : app.activeNotePad())
+        if (DocumentComforts* c = DocumentComforts::Of(*np)) c->colours().ClearQuickCheck();
+}
