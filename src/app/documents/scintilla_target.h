@@ -1,6 +1,8 @@
 #pragma once
 // TextTarget over the QScintilla control text1.
 #include <QMetaObject>
+#include <QObject>
+#include <QPointer>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -34,6 +36,9 @@ public:
     // With the colours of HTML on, a loaded text leaves its styles for the control to ask for as
     // it shows the text; otherwise the plain styles a load gives are all it needs.
     void SetStylesOnDemand(bool onDemand) { stylesOnDemand_ = onDemand; }
+    // The plain text and its background in the control's palette, the colours lightened to
+    // read on it where it is dark; the window follows palette changes with it.
+    void ApplyPalette();
 
 private:
     int StyleFor(ColourRef colour);
@@ -54,9 +59,11 @@ private:
     bool stylesOnDemand_ = false;
     std::vector<std::pair<Pos, Pos>> pendingInserts_;  // inserts the control made on its own
     QMetaObject::Connection modified_, updated_;
+    QPointer<QObject> paletteFollower_;
 };
 
-// text1's font (bold 8.5 pt sans serif) and the editor settings that keep big documents fast.
+// text1's font (bold 8.5 pt sans serif), its colours from the palette, and the editor settings
+// that keep big documents fast.
 void SetUpEditingControl(QsciScintilla& sci);
 // The caret of a line of many megabytes stays lit: each blink would redraw the whole line.
 void StopCaretBlinkOnLongLines(QsciScintilla& sci);

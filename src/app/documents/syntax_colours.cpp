@@ -2,11 +2,15 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QEvent>
+#include <QPalette>
 #include <string>
 #include <vector>
 
 #include "app/documents/scintilla_target.h"
+#include "app/shell/qt_seams.h"
 #include "core/documents/long_line_pieces.h"
+#include "core/documents/text_colours.h"
 
 namespace tessary::app {
 
@@ -16,6 +20,7 @@ SyntaxColours::SyntaxColours(QsciScintilla& sci, ScintillaTarget& target, bool o
     : QObject(&sci), sci_(sci), target_(target), on_(on) {
     setObjectName("SyntaxColours");
     DefineStyles();
+    sci.installEventFilter(this);  // the desktop's theme may change while the window is open
     target_.SetStylesOnDemand(on_);
     connect(&sci, &QsciScintillaBase::SCN_STYLENEEDED, this,
             [this](int position) { StyleNeeded(position); });
@@ -34,11 +39,22 @@ SyntaxColours* SyntaxColours::Of(QsciScintilla& sci) {
 }
 
 void SyntaxColours::DefineStyles() {
+    // On the palette's background, lightened where it is dark, as QuickCheck's colours are.
+    const QPalette& p = sci_.palette();
+    const ColourRef text = ColourRefOf(p.color(QPalette::Active, QPalette::Text));
+    const ColourRef base = ColourRefOf(p.color(QPalette::Active, QPalette::Base));
     for (int k = 1; k < syntax::kHtmlKinds; ++k) {
-        const long colour = long(syntax::KindColour(HtmlKind(k)));
-        for (int style : {kFirstStyle + k, (kFirstStyle + k) | int(long_lines::kTwinBit)})
+        const long colour = long(DisplayColour(syntax::KindColour(HtmlKind(k)), text, base));
+        for (int style : {kFirstStyle + k, (kFirstStyle + k) | int(long_lines::kTwinBit)}) {
             sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style, colour);
+            sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, style, long(base));
+        }
     }
+}
+
+bool SyntaxColours::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == &sci_ && e->type() == QEvent::PaletteChange) DefineStyles();
+    return false;
 }
 
 void SyntaxColours::RestyleAll() {

@@ -33,6 +33,9 @@ public:
     // The window of the control of a document window, if it has one.
     static SyntaxColours* Of(QsciScintilla& sci);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void DefineStyles();
     void StyleNeeded(long end);

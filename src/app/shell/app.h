@@ -37,6 +37,9 @@ public:
 
     // The start-up routine with the program's arguments (argv after the program name).
     void Start(const QStringList& arguments);
+    // Set by the program's main routine, which runs the event loop: the exit then ends that loop.
+    void SetRunsEventLoop(bool on) { runsEventLoop_ = on; }
+    bool runsEventLoop() const { return runsEventLoop_; }
 
 private:
     std::unique_ptr<Prompts> ownPrompts_;
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<Editor> editor_;
     std::unique_ptr<ComfortSettings> comforts_;
     std::unique_ptr<DocumentSafety> safety_;  // snapshots and changes on disk
+    bool runsEventLoop_ = false;
 };
 
 }  // namespace tessary::app

@@ -57,6 +57,14 @@ std::string S(const QString& s) {
     return s.toUtf8().toStdString();
 }
 
+QColor QtColour(ColourRef c) {
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+ColourRef ColourRefOf(const QColor& c) {
+    return ColourRef(c.red()) | (ColourRef(c.green()) << 8) | (ColourRef(c.blue()) << 16);
+}
+
 QStringList QtFilters(const std::string& filter) {
     QStringList parts = Q(filter).split('|');
     QStringList out;
@@ -171,10 +179,9 @@ bool QtPrompts::ShowFileDialog(FileDialogKind kind, FileDialogState& state) {
 
 std::optional<ColourRef> QtPrompts::ChooseColour(ColourRef initial) {
     FocusReturn back;
-    QColor c = QColorDialog::getColor(
-        QColor(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF), back.window());
+    QColor c = QColorDialog::getColor(QtColour(initial), back.window());
     if (!c.isValid()) return std::nullopt;
-    return ColourRef(c.red()) | (ColourRef(c.green()) << 8) | (ColourRef(c.blue()) << 16);
+    return ColourRefOf(c);
 }
 
 // A value edited by hand as "a, b" reads back as a list: show it as the file holds it.

@@ -11,7 +11,9 @@ frmStats::frmStats() {
     setObjectName("frmStats");
     setWindowTitle("Current Status");
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Above all windows, as the directory picker: the calling program's may float.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowStaysOnTopHint);
     resize(385, 112);
     auto* grid = new QGridLayout(this);
     Label2 = new QLabel(this);

@@ -16,6 +16,7 @@
 #include "core/analysis/quick_check.h"
 #include "core/documents/file_io.h"
 #include "core/documents/long_line_pieces.h"
+#include "core/documents/text_colours.h"
 
 namespace tessary {
 namespace {
@@ -69,6 +70,20 @@ TEST(SyntaxColours, EachKindShowsInItsStyleAndFollowsTyping) {
         EXPECT_EQ(
             w->text1()->SendScintilla(B::SCI_STYLEGETFORE, app::SyntaxColours::kFirstStyle + k),
             long(syntax::KindColour(HtmlKind(k))));
+
+    // On a dark theme each still reads, on the palette's background.
+    QPalette dark = w->text1()->palette();
+    dark.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    w->text1()->setPalette(dark);
+    for (int k = 1; k < syntax::kHtmlKinds; ++k) {
+        const int style = app::SyntaxColours::kFirstStyle + k;
+        EXPECT_EQ(w->text1()->SendScintilla(B::SCI_STYLEGETBACK, style), 0x242424);
+        EXPECT_GE(ContrastRatio(ColourRef(w->text1()->SendScintilla(B::SCI_STYLEGETFORE, style)),
+                                0x242424),
+                  kReadableContrast)
+            << k;
+    }
 
     // Typed into, the line and the lines after it change as the text now says.
     Type(w, 0, "<!--");
