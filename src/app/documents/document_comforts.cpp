@@ -7,6 +7,7 @@
 #include <QMenuBar>
 
 #include "app/documents/frm_notepad.h"
+#include "app/documents/line_number_margin.h"
 #include "app/documents/syntax_colours.h"
 #include "app/shell/app.h"
 #include "app/shell/commands.h"
@@ -43,6 +44,7 @@ DocumentComforts::DocumentComforts(App& app, frmNotePad& window)
     setObjectName("DocumentComforts");
     colours_ =
         new SyntaxColours(*window.text1(), window.target(), app.comforts().Get().SyntaxColours);
+    lineNumbers_ = new LineNumberMargin(*window.text1(), app.comforts().Get().LineNumbers);
     listener_ = app.comforts().AddListener([this](const Comforts&) { Follow(); });
 }
 
@@ -57,6 +59,7 @@ DocumentComforts* DocumentComforts::Of(frmNotePad& window) {
 void DocumentComforts::Follow() {
     const Comforts& c = app_.comforts().Get();
     colours_->SetOn(c.SyntaxColours);
+    lineNumbers_->SetOn(c.LineNumbers);
 }
 
 void AddComfortMenus(frmNotePad& w, QMenuBar& bar, QMenu& edit) {

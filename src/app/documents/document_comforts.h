@@ -10,6 +10,7 @@ class frmNotePad;
 namespace tessary::app {
 
 class App;
+class LineNumberMargin;
 class SyntaxColours;
 
 class DocumentComforts : public QObject {
@@ -19,12 +20,14 @@ public:
     static DocumentComforts* Of(frmNotePad& window);
 
     SyntaxColours& colours() { return *colours_; }
+    LineNumberMargin& lineNumbers() { return *lineNumbers_; }
 
 private:
     void Follow();
     App& app_;
     frmNotePad& window_;
     SyntaxColours* colours_ = nullptr;
+    LineNumberMargin* lineNumbers_ = nullptr;
     int listener_ = 0;
 };
 

@@ -9,6 +9,7 @@
 
 #include "app/documents/document_safety.h"
 #include "app/documents/frm_notepad.h"
+#include "app/shell/document_status_bar.h"
 #include "app/shell/frm_mdi.h"
 #include "app/shell/qt_seams.h"
 #include "app/shell/window_placement.h"
@@ -56,6 +57,7 @@ App::App(AppSeams seams) {
     comforts_->Load();
     main_ = std::make_unique<frmMDI>(*this);
     mainRaw_ = main_.get();
+    main_->setStatusBar(new DocumentStatusBar(*this));
     editor_ = std::make_unique<Editor>(*main_, *seams.prompts, *seams.settings, *seams.launcher,
                                        seams.paths);
     safety_ = std::make_unique<DocumentSafety>(*this);
