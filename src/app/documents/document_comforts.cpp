@@ -3,14 +3,18 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 
 #include "app/documents/frm_notepad.h"
 #include "app/documents/line_number_margin.h"
 #include "app/documents/syntax_colours.h"
+#include "app/documents/tag_marks.h"
 #include "app/shell/app.h"
 #include "app/shell/commands.h"
+#include "app/shell/frm_mdi.h"
 
 namespace tessary::app {
 
@@ -31,6 +35,15 @@ const SwitchItem kSwitchItems[] = {
     {"viewattributesmnu", "&Attribute List in Tags", &Comforts::AttributeCompletion},
 };
 
+// Says in the status bar what a command could not do, or beeps where there is none on show.
+void Tell(App& app, const char* what) {
+    QStatusBar* bar = app.mainWindow().statusBar();
+    if (bar && bar->isVisible())
+        bar->showMessage(what, 4000);
+    else
+        QApplication::beep();
+}
+
 void Toggle(App& app, bool Comforts::*member) {
     Comforts c = app.comforts().Get();
     c.*member = !(c.*member);
@@ -45,6 +58,8 @@ DocumentComforts::DocumentComforts(App& app, frmNotePad& window)
     colours_ =
         new SyntaxColours(*window.text1(), window.target(), app.comforts().Get().SyntaxColours);
     lineNumbers_ = new LineNumberMargin(*window.text1(), app.comforts().Get().LineNumbers);
+    tagMarks_ = new TagMarks(*window.text1());
+    Follow();
     listener_ = app.comforts().AddListener([this](const Comforts&) { Follow(); });
 }
 
@@ -60,10 +75,14 @@ void DocumentComforts::Follow() {
     const Comforts& c = app_.comforts().Get();
     colours_->SetOn(c.SyntaxColours);
     lineNumbers_->SetOn(c.LineNumbers);
+    tagMarks_->SetMarking(c.MatchingTags);
+    tagMarks_->SetLists(c.CloseTagCompletion, c.ElementCompletion, c.AttributeCompletion);
 }
 
 void AddComfortMenus(frmNotePad& w, QMenuBar& bar, QMenu& edit) {
-    (void)edit;
+    edit.addSeparator();
+    w.addItem(&edit, "gotomatchingtagmnu", "Go to &Matching Tag", QKeySequence("Ctrl+J"));
+    w.addItem(&edit, "selectelementmnu", "Select &Element", QKeySequence("Ctrl+Shift+J"));
     QMenu* view = w.addMenu(&bar, "viewmnu", "&View");
     for (const SwitchItem& item : kSwitchItems) {
         QAction* a = w.addItem(view, item.name, item.caption);
@@ -104,6 +123,18 @@ TESSARY_COMMAND(viewelementsmnu) {
 }
 TESSARY_COMMAND(viewattributesmnu) {
     Toggle(app, &tessary::Comforts::AttributeCompletion);
+}
+
+TESSARY_COMMAND(gotomatchingtagmnu) {
+    if (frmNotePad* np = w ? w : app.activeNotePad())
+        if (DocumentComforts* c = DocumentComforts::Of(*np))
+            if (!c->tagMarks().GoToPartner()) Tell(app, "No matching tag for the caret's place");
+}
+
+TESSARY_COMMAND(selectelementmnu) {
+    if (frmNotePad* np = w ? w : app.activeNotePad())
+        if (DocumentComforts* c = DocumentComforts::Of(*np))
+            if (!c->tagMarks().SelectElement()) Tell(app, "No element around the selection");
 }
 
 TESSARY_COMMAND(clearquickcheckmnu) {

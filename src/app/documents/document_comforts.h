@@ -12,6 +12,7 @@ namespace tessary::app {
 class App;
 class LineNumberMargin;
 class SyntaxColours;
+class TagMarks;
 
 class DocumentComforts : public QObject {
 public:
@@ -21,6 +22,7 @@ public:
 
     SyntaxColours& colours() { return *colours_; }
     LineNumberMargin& lineNumbers() { return *lineNumbers_; }
+    TagMarks& tagMarks() { return *tagMarks_; }
 
 private:
     void Follow();
@@ -28,6 +30,7 @@ private:
     frmNotePad& window_;
     SyntaxColours* colours_ = nullptr;
     LineNumberMargin* lineNumbers_ = nullptr;
+    TagMarks* tagMarks_ = nullptr;
     int listener_ = 0;
 };
 
