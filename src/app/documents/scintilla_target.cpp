@@ -103,11 +103,63 @@ ScintillaTarget::ScintillaTarget(QsciScintilla& sci) : sci_(sci) {
             if ((type & QsciScintillaBase::SC_MOD_BEFOREINSERT) && !ownInsert_ &&
                 std::size_t(length) > kMaxPiece)
                 pendingInserts_.push_back({position, length});
+            LineEndsChanging(type, position, length);
         });
-    updated_ = QObject::connect(&sci, &QsciScintillaBase::SCN_UPDATEUI, &sci,
-                                [this](int) { SplitPendingInserts(); });
+    updated_ = QObject::connect(&sci, &QsciScintillaBase::SCN_UPDATEUI, &sci, [this](int) {
+        SplitPendingInserts();
+        FollowLineEnds();
+    });
     // The desktop's theme may change while the window is open.
     paletteFollower_ = new PaletteFollower(sci, [this] { ApplyPalette(); });
+}
+
+void ScintillaTarget::CountInsertedText() {
+    if (uncounted_ == 0) return;
+    const Pos at = uncountedAt_, length = uncounted_;
+    uncounted_ = 0;
+    auto charAt = [this](Pos p) {
+        return char(sci_.SendScintilla(QsciScintillaBase::SCI_GETCHARAT, long(p)));
+    };
+    // Read where it stands: the control's gap is just after a typed piece, so nothing moves.
+    const char* text = reinterpret_cast<const char*>(
+        sci_.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, long(at), long(length)));
+    if (!text) return;
+    lineEnds_.Insert(charAt(at - 1), std::string_view(text, std::size_t(length)),
+                     charAt(at + length));
+}
+
+void ScintillaTarget::LineEndsChanging(int type, Pos position, Pos length) {
+    if (!(type & (QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE)))
+        return;
+    // The previous change is complete by now.
+    CountInsertedText();
+    if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) {
+        uncountedAt_ = position;
+        uncounted_ = length;
+        return;
+    }
+    if (position == 0 && length == Length()) {
+        lineEnds_.Clear();
+        return;
+    }
+    const char* text = reinterpret_cast<const char*>(
+        sci_.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, long(position), long(length)));
+    if (!text) return;
+    lineEnds_.Erase(
+        char(sci_.SendScintilla(QsciScintillaBase::SCI_GETCHARAT, long(position - 1))),
+        std::string_view(text, std::size_t(length)),
+        char(sci_.SendScintilla(QsciScintillaBase::SCI_GETCHARAT, long(position + length))));
+}
+
+void ScintillaTarget::FollowLineEnds() {
+    CountInsertedText();
+    const LineEnd wanted = lineEnds_.Dominant();
+    if (wanted == lineEndMode_) return;
+    lineEndMode_ = wanted;
+    sci_.SendScintilla(QsciScintillaBase::SCI_SETEOLMODE,
+                       wanted == LineEnd::Lf   ? QsciScintillaBase::SC_EOL_LF
+                       : wanted == LineEnd::Cr ? QsciScintillaBase::SC_EOL_CR
+                                               : QsciScintillaBase::SC_EOL_CRLF);
 }
 
 ScintillaTarget::~ScintillaTarget() {

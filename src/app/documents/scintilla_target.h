@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/line_ends.h"
 #include "core/seams/text_target.h"
 
 class QsciScintilla;
@@ -40,6 +41,11 @@ public:
     // read on it where it is dark; the window follows palette changes with it.
     void ApplyPalette();
 
+    // Enter types the line end most of the text's lines end with (CR LF in a new or mixed text).
+    // The counts follow every change; this brings the control's line-end mode up to them, which
+    // must happen before a key that types a line end is handled.
+    void FollowLineEnds();
+
 private:
     int StyleFor(ColourRef colour);
     // Gives [start, start + length) the style (or, with onlyLongLines, restyles the parts of it
@@ -52,12 +58,19 @@ private:
     void StylePieces(std::string_view text, Pos textStart, std::size_t from, std::size_t to,
                      int style);
     void SplitPendingInserts();
+    // Counts the line ends of an insert the control has made since it told of it: the text is
+    // known only once it is in.
+    void CountInsertedText();
+    void LineEndsChanging(int type, Pos position, Pos length);
     QsciScintilla& sci_;
     std::map<ColourRef, int> styles_;
     std::map<int, ColourRef> colours_;
     bool ownInsert_ = false;
     bool stylesOnDemand_ = false;
     std::vector<std::pair<Pos, Pos>> pendingInserts_;  // inserts the control made on its own
+    LineEndCounts lineEnds_;
+    Pos uncountedAt_ = 0, uncounted_ = 0;  // an insert whose line ends are not counted yet
+    LineEnd lineEndMode_ = LineEnd::CrLf;
     QMetaObject::Connection modified_, updated_;
     QPointer<QObject> paletteFollower_;
 };
