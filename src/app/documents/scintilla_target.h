@@ -45,6 +45,11 @@ public:
     // The counts follow every change; this brings the control's line-end mode up to them, which
     // must happen before a key that types a line end is handled.
     void FollowLineEnds();
+    // How many line ends of each kind the text holds, as kept edit by edit (the status bar's).
+    const LineEndCounts& LineEnds() {
+        CountInsertedText();
+        return lineEnds_;
+    }
 
 private:
     int StyleFor(ColourRef colour);

@@ -50,6 +50,7 @@ void DocumentStatusBar::Follow(frmNotePad* window) {
     if (document_) document_->RemoveListener(*this);
     document_ = window ? &window->document() : nullptr;
     sci_ = window ? window->text1() : nullptr;
+    window_ = window;
     caret_.line = -1;
     selected_.start = -1;
     if (document_) document_->AddListener(*this);
@@ -116,6 +117,12 @@ StatusFacts DocumentStatusBar::Facts() {
     selected_.end = end;
     f.selectedCharacters = selected_.characters;
 
+    if (window_) {
+        const LineEndCounts& ends = window_->target().LineEnds();
+        f.crLf = ends.CrLf();
+        f.lf = ends.Lf();
+        f.cr = ends.Cr();
+    }
     f.encoding = document_->Encoding();
     f.changed = document_->Changed();
     return f;

@@ -35,6 +35,7 @@ private:
 
     App& app_;
     QPointer<QsciScintilla> sci_;
+    QPointer<frmNotePad> window_;
     Document* document_ = nullptr;
     QMetaObject::Connection updated_, modified_;
     QLabel *position_, *selection_, *encoding_, *lineEnds_, *changed_;

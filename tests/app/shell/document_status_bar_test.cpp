@@ -36,15 +36,18 @@ TEST(DocumentStatusBar, FollowsTheCaretTheSelectionAndTheActiveDocument) {
     struct Case {
         std::string file, bytes;
         Pos start, length;  // the selection in bytes; the caret stands at its end
-        std::string position, selected, encoding;
+        std::string position, selected, encoding, lineEnds;
     } cases[] = {
-        {"crlf.htm", "<p>\r\nab\r\ncd", 9, 0, "Line 3, Column 1", "", "Windows-1252"},
-        {"lf.htm", "<p>\nab\ncd", 6, 2, "Line 3, Column 2", "2 selected", "Windows-1252"},
-        {"mixed.htm", "a\r\nb\nc\rd", 7, 1, "Line 4, Column 2", "1 selected", "Windows-1252"},
+        {"crlf.htm", "<p>\r\nab\r\ncd", 9, 0, "Line 3, Column 1", "", "Windows-1252", "CR LF"},
+        {"lf.htm", "<p>\nab\ncd", 6, 2, "Line 3, Column 2", "2 selected", "Windows-1252", "LF"},
+        {"mixed.htm", "a\r\nb\nc\rd", 7, 1, "Line 4, Column 2", "1 selected", "Windows-1252",
+         "Mixed"},
+        {"cr.htm", "a\rb", 3, 0, "Line 2, Column 2", "", "Windows-1252", "CR"},
         // Columns and the selection count characters, not bytes.
         {"utf8.htm", "caf\xC3\xA9\n\xE2\x82\xAC\xE2\x82\xAC x", 6, 7, "Line 2, Column 4",
-         "3 selected", "UTF-8"},
-        {"bom.htm", "\xEF\xBB\xBFz", 1, 0, "Line 1, Column 2", "", "UTF-8 with byte-order mark"},
+         "3 selected", "UTF-8", "LF"},
+        {"bom.htm", "\xEF\xBB\xBFz", 1, 0, "Line 1, Column 2", "", "UTF-8 with byte-order mark",
+         "CR LF"},
     };
     for (const Case& c : cases) {
         frmNotePad* w = Open(h, c.file, c.bytes);
@@ -55,6 +58,7 @@ TEST(DocumentStatusBar, FollowsTheCaretTheSelectionAndTheActiveDocument) {
         EXPECT_EQ(t.position, c.position) << c.file;
         EXPECT_EQ(t.selection, c.selected) << c.file;
         EXPECT_EQ(t.encoding, c.encoding) << c.file;
+        EXPECT_EQ(t.lineEnds, c.lineEnds) << c.file;
         EXPECT_EQ(t.changed, "") << c.file;
     }
 
@@ -67,6 +71,18 @@ TEST(DocumentStatusBar, FollowsTheCaretTheSelectionAndTheActiveDocument) {
     QCoreApplication::processEvents();
     EXPECT_EQ(Bar(h)->Texts().position, "Line 1, Column 4");
     EXPECT_EQ(Bar(h)->Texts().changed, "Modified");
+    // A line end of another kind makes them mixed, at once; taking it back, not any more.
+    w->target().ReplaceSelection("\n");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Bar(h)->Texts().lineEnds, "LF");  // the BOM file had none: now one LF
+    w->target().ReplaceSelection("\r\n");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Bar(h)->Texts().lineEnds, "Mixed");
+    w->target().SetSelection(w->target().Length() - 3, 3);
+    w->target().ReplaceSelection("");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Bar(h)->Texts().lineEnds, "CR LF");
+    EXPECT_EQ(Bar(h)->Texts().position, "Line 1, Column 4");
     QTest::keyClick(w->text1(), Qt::Key_Left, Qt::ShiftModifier);
     QTest::keyClick(w->text1(), Qt::Key_Left, Qt::ShiftModifier);
     QCoreApplication::processEvents();
