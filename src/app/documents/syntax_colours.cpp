@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QPalette>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -82,11 +83,18 @@ void SyntaxColours::QuickCheckShown() {
 void SyntaxColours::ClearQuickCheck() {
     if (!quickCheck_) return;
     quickCheck_ = false;
-    if (on_) {
-        RestyleAll();
-    } else {
+    // Once the edit that ends the show is done (this may be its notice): every character plain,
+    // long lines with their pieces, and the colours of HTML anew where they are on.
+    QTimer::singleShot(0, this, [this] {
+        if (quickCheck_) return;
         target_.SetColour(0, target_.Length(), kBlack);
-    }
+        if (on_)
+            RestyleAll();
+        else
+            sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(target_.Length()), 0L);
+        sci_.viewport()->update();
+    });
+    if (on_) RestyleAll();
 }
 
 HtmlKind SyntaxColours::KindAt(Pos pos) const {

@@ -184,11 +184,27 @@ TEST(SyntaxColours, ALongLineStaysPlainWithItsPiecesAndPassesTheStateOn) {
     // Its line end is plain with it; the next line goes on in the style sheet.
     EXPECT_EQ(shown.substr(9 + longLine.size()), "..yyyttttttttttt");
     // Its twin pieces are there, as without colours.
-    bool twins = false;
-    for (Pos p = 9; p < Pos(9 + longLine.size()); ++p)
-        twins |=
-            (w->text1()->SendScintilla(B::SCI_GETSTYLEAT, long(p)) & long_lines::kTwinBit) != 0;
-    EXPECT_TRUE(twins);
+    auto plainWithTwins = [&] {
+        bool twins = false;
+        for (Pos p = 9; p < Pos(9 + longLine.size()); ++p) {
+            const long style = w->text1()->SendScintilla(B::SCI_GETSTYLEAT, long(p));
+            if ((style & ~long(long_lines::kTwinBit)) != 0) return false;
+            twins |= style != 0;
+        }
+        return twins;
+    };
+    EXPECT_TRUE(plainWithTwins());
+    // QuickCheck colours it; the next edit makes it plain again, pieces and all.
+    w->action("TestColorSelectmnu")->trigger();
+    EXPECT_EQ(w->target().ColourAt(9), analysis::kTagColour);
+    EXPECT_FALSE(plainWithTwins());
+    w->target().SetSelection(0, 0);
+    w->target().ReplaceSelection(" ");
+    w->target().SetSelection(0, 1);
+    w->target().ReplaceSelection("");
+    AppHarness::Settle();
+    EXPECT_EQ(Shown(w), shown);
+    EXPECT_TRUE(plainWithTwins());
 }
 
 }  // namespace
