@@ -9,7 +9,9 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "app/app_harness.h"
@@ -81,6 +83,16 @@ frmNotePad* OpenToIdle(const std::string& path) {
     return w;
 }
 
+// The error message with the figures that failed, which an error's report would leave out.
+const char* Figures(const char* what, double a, double b, double c = -1) {
+    static std::string message;
+    char figures[128];
+    std::snprintf(figures, sizeof figures,
+                  c < 0 ? ": %.2f ms, %.2f ms" : ": %.2f ms, %.2f ms, %.3f", a, b, c);
+    message = std::string(what) + figures;
+    return message.c_str();
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -112,7 +124,9 @@ void BM_OpenWithColours(benchmark::State& state) {
     state.counters["on_ms"] = Median(on);
     state.counters["on_vs_off"] = ratio;
     state.SetLabel(std::string(kKindNames[kind]) + " " + std::to_string(state.range(1)) + " MB");
-    if (ratio > allowed) state.SkipWithError("opening with colours is slower than allowed");
+    if (ratio > allowed)
+        state.SkipWithError(
+            Figures("opening with colours is slower than allowed", Median(off), Median(on), ratio));
 }
 BENCHMARK(BM_OpenWithColours)
     ->Args({kOrdinary, 100})
@@ -147,7 +161,8 @@ void BM_TypeNearEndOf100MB(benchmark::State& state) {
     state.SetLabel(colours ? "colours on" : "colours off");
     CloseAll();
     SetColours(true);
-    if (colours && (Median(ms) >= 6 || worst >= 6)) state.SkipWithError("a key took 6 ms or more");
+    if (colours && (Median(ms) >= 6 || worst >= 6))
+        state.SkipWithError(Figures("a key took 6 ms or more (median, worst)", Median(ms), worst));
 }
 BENCHMARK(BM_TypeNearEndOf100MB)
     ->ArgName("colours")
@@ -195,7 +210,9 @@ void BM_CaretMovesIn100MB(benchmark::State& state) {
     state.SetLabel(jumps ? "jumps start/middle/end" : "near the end");
     CloseAll();
     if (marked == 0) state.SkipWithError("no partner was marked: the moves measured nothing");
-    if (worst >= 6) state.SkipWithError("a caret move took 6 ms or more");
+    if (worst >= 6)
+        state.SkipWithError(
+            Figures("a caret move took 6 ms or more (median, worst)", Median(ms), worst));
 }
 BENCHMARK(BM_CaretMovesIn100MB)
     ->ArgName("jumps")
@@ -234,7 +251,9 @@ void BM_TypeOnLongLine(benchmark::State& state) {
     state.counters["on_ms"] = Median(on);
     state.counters["on_vs_off"] = ratio;
     state.SetLabel(std::string(kKindNames[kind]) + " " + std::to_string(mb) + " MB");
-    if (ratio > 1.1) state.SkipWithError("typing on a long line is slower with colours");
+    if (ratio > 1.1)
+        state.SkipWithError(Figures("typing on a long line is slower with colours", Median(off),
+                                    Median(on), ratio));
 }
 BENCHMARK(BM_TypeOnLongLine)
     ->Args({kLongLines, 10})

@@ -65,12 +65,17 @@ void TagMarks::SetLists(bool closeTag, bool elements, bool attributes) {
     attributes_ = attributes;
 }
 
-tags::TagPairs TagMarks::Read(Pos at) const {
+tags::TagPairs TagMarks::ReadForCaretTag(Pos at) const {
+    tags::TagPairs near = Read(at, tags::kNearReach);
+    return near.mayReachFurther ? Read(at, tags::kReach) : near;
+}
+
+tags::TagPairs TagMarks::Read(Pos at, Pos reach) const {
     const Pos length = sci_.SendScintilla(B::SCI_GETLENGTH);
     const long firstLine =
-        sci_.SendScintilla(B::SCI_LINEFROMPOSITION, long(std::max<Pos>(0, at - tags::kReach)));
+        sci_.SendScintilla(B::SCI_LINEFROMPOSITION, long(std::max<Pos>(0, at - reach)));
     const Pos from = sci_.SendScintilla(B::SCI_POSITIONFROMLINE, firstLine);
-    const Pos to = std::min(length, at + tags::kReach);
+    const Pos to = std::min(length, at + reach);
     // Where the window starts in a comment or a script, the colours know it, when they are
     // up to date there.
     syntax::SyntaxState state = syntax::kTextState;
@@ -124,7 +129,7 @@ void TagMarks::Mark() {
     }
     std::vector<tags::Range> wanted;
     if (maybe) {
-        const tags::TagPairs pairs = Read(caret);
+        const tags::TagPairs pairs = ReadForCaretTag(caret);
         if (pairs.atCaret >= 0 && pairs.partner[std::size_t(pairs.atCaret)] >= 0) {
             for (long k : {pairs.atCaret, pairs.partner[std::size_t(pairs.atCaret)]})
                 wanted.push_back(
@@ -141,7 +146,7 @@ void TagMarks::Mark() {
 
 bool TagMarks::GoToPartner() {
     const Pos caret = sci_.SendScintilla(B::SCI_GETCURRENTPOS);
-    const tags::TagPairs pairs = Read(caret);
+    const tags::TagPairs pairs = ReadForCaretTag(caret);
     if (pairs.atCaret < 0) return false;
     const long partner = pairs.partner[std::size_t(pairs.atCaret)];
     if (partner < 0) return false;
@@ -175,7 +180,7 @@ void TagMarks::CharAdded(int ch) {
         ShowList(kCloseTagList, names, innermost);
     } else if (ch == '<' && elements_) {
         std::vector<std::string> names;
-        for (const tags::Tag& t : Read(caret).tags)
+        for (const tags::Tag& t : Read(caret, tags::kNearReach).tags)
             if (!t.name.empty()) names.push_back(t.name);
         listStart_ = caret;
         ShowList(kElementList, names, "");

@@ -19,8 +19,10 @@ public:
     void SetMarking(bool on);
     void SetLists(bool closeTag, bool elements, bool attributes);
 
-    // The tags around the caret (or `at`) as read now.
-    tags::TagPairs Read(Pos at) const;
+    // The tags around `at` as read now, within `reach` on either side.
+    tags::TagPairs Read(Pos at, Pos reach = tags::kReach) const;
+    // Read, near first and further only where the caret's tag may have its partner further.
+    tags::TagPairs ReadForCaretTag(Pos at) const;
     // Edit › Go to Matching Tag: false when the caret is in no tag with a partner within reach.
     bool GoToPartner();
     // Edit › Select Element: false when no element lies around the selection within reach.

@@ -113,6 +113,13 @@ TagPairs PairTags(std::string_view window, Pos windowStart, syntax::SyntaxState 
         }
     }
     if (!caretSeen) out.openAtCaret = open;
+    if (out.atCaret >= 0 && out.partner[std::size_t(out.atCaret)] < 0) {
+        const Tag& t = out.tags[std::size_t(out.atCaret)];
+        // A start tag still open at the window's end may be closed beyond it; an end tag without
+        // a partner may have one before the window.
+        out.mayReachFurther = !t.empty && (t.endTag || std::find(open.begin(), open.end(),
+                                                                 out.atCaret) != open.end());
+    }
     return out;
 }
 

@@ -14,8 +14,9 @@
 
 namespace tessary::tags {
 
-// How far on either side of the caret tags are read: a caret move in a document of any size
-// costs at most this much reading.
+// How far on either side of the caret tags are read: first a little, and only for a tag whose
+// partner may lie further the most; a caret move in a document of any size reads no more.
+inline constexpr Pos kNearReach = 16 * 1024;
 inline constexpr Pos kReach = 256 * 1024;
 
 struct Tag {
@@ -30,6 +31,9 @@ struct TagPairs {
     std::vector<long> partner;      // of each tag: the index of its partner, or -1
     long atCaret = -1;              // the tag the caret stands in (from its "<" up to its ">")
     std::vector<long> openAtCaret;  // start tags of the elements open at the caret, outermost first
+    // The caret's tag has no partner within the window, but may have one outside it: a start tag
+    // still open at its end, an end tag that closes nothing within it.
+    bool mayReachFurther = false;
 };
 
 // The tags of `window`, which is the text from windowStart on and starts in `state` (the

@@ -79,6 +79,15 @@ TEST(TagMarks, TheCaretsTagAndItsPartnerAreMarkedAndTheKeysGoThere) {
     EXPECT_EQ(t.h.main().statusBar()->currentMessage(), "No matching tag for the caret's place");
     EXPECT_EQ(t.w->target().Text(), text);
 
+    // A partner far away is found by reading further; one beyond reach is not guessed.
+    const std::string far = "<div>" + std::string(100000, 'x') + "</div>";
+    t.w->target().SetText(far + std::string(tags::kReach, 'y') + "</div>");
+    t.Caret(1);
+    EXPECT_EQ(t.marks->Marked(), (std::vector<tags::Range>{{0, 5}, {100005, 100011}}));
+    t.Caret(Pos(far.size() + tags::kReach) + 2);
+    EXPECT_TRUE(t.marks->Marked().empty());
+    t.w->target().SetText(text);
+
     // Switched off, nothing is marked; the commands still work.
     t.w->action("viewmatchtagsmnu")->trigger();
     t.Caret(1);

@@ -79,6 +79,24 @@ TEST(TagMatching, PartnersForATableOfDocuments) {
     }
 }
 
+TEST(TagMatching, ATagWhosePartnerMayLieBeyondTheWindowSaysSo) {
+    struct Case {
+        std::string marked;
+        bool further;
+    } cases[] = {
+        {"|<div><p>a", true},        // still open where the window ends
+        {"a</|div>", true},          // closes nothing within it
+        {"|<p>a<p>b", false},        // ended by the next P
+        {"<ul>|<li>a</ul>", false},  // ended with its list
+        {"|<br>", false},           {"|<b>x</b>", false}, {"x|", false},
+    };
+    for (const Case& c : cases) {
+        const Placed p = Place(c.marked);
+        EXPECT_EQ(PairTags(p.text, 0, syntax::kTextState, p.caret).mayReachFurther, c.further)
+            << c.marked;
+    }
+}
+
 TEST(TagMatching, ThePartnerIsFoundFromEitherSide) {
     const std::string text = "<html><body><ul><li>a<li><b>b</b></ul><p>c<br></body></html>";
     const TagPairs pairs = PairTags(text, 0, syntax::kTextState, 0);
