@@ -103,27 +103,17 @@ TESSARY_COMMAND(DocumentWindowCreated) {
     if (w && w->text1()) new DocumentComforts(app, *w);
 }
 
-TESSARY_COMMAND(viewcoloursmnu) {
-    Toggle(app, &tessary::Comforts::SyntaxColours);
-}
-TESSARY_COMMAND(viewlinenumbersmnu) {
-    Toggle(app, &tessary::Comforts::LineNumbers);
-}
-TESSARY_COMMAND(viewstatusbarmnu) {
-    Toggle(app, &tessary::Comforts::StatusBar);
-}
-TESSARY_COMMAND(viewmatchtagsmnu) {
-    Toggle(app, &tessary::Comforts::MatchingTags);
-}
-TESSARY_COMMAND(viewclosetagmnu) {
-    Toggle(app, &tessary::Comforts::CloseTagCompletion);
-}
-TESSARY_COMMAND(viewelementsmnu) {
-    Toggle(app, &tessary::Comforts::ElementCompletion);
-}
-TESSARY_COMMAND(viewattributesmnu) {
-    Toggle(app, &tessary::Comforts::AttributeCompletion);
-}
+namespace {
+
+// Each switch's entry flips its choice.
+[[maybe_unused]] const bool switchCommandsRegistered = [] {
+    for (const SwitchItem& item : kSwitchItems)
+        RegisterCommand(item.name,
+                        [member = item.member](App& app, frmNotePad*) { Toggle(app, member); });
+    return true;
+}();
+
+}  // namespace
 
 TESSARY_COMMAND(gotomatchingtagmnu) {
     if (frmNotePad* np = w ? w : app.activeNotePad())
