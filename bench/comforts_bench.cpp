@@ -222,6 +222,32 @@ BENCHMARK(BM_CaretMovesIn100MB)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(120);
 
+// The first jump to the end of 100 MB just opened, colours off and on: the colours of all the
+// text before the view are made then, once (a figure, with no target).
+void BM_FirstJumpToTheEnd(benchmark::State& state) {
+    std::vector<double> off, on;
+    for (auto _ : state) {
+        for (bool colours : {false, true}) {
+            SetColours(colours);
+            frmNotePad* w = OpenToIdle(FileOf(kOrdinary, 100));
+            QsciScintilla* sci = w->text1();
+            QElapsedTimer t;
+            t.start();
+            sci->SendScintilla(B::SCI_GOTOPOS, sci->SendScintilla(B::SCI_GETLENGTH));
+            sci->viewport()->repaint();
+            QCoreApplication::processEvents();
+            (colours ? on : off).push_back(double(t.nsecsElapsed()) / 1e6);
+            state.PauseTiming();
+            CloseAll();
+            state.ResumeTiming();
+        }
+    }
+    SetColours(true);
+    state.counters["off_ms"] = Median(off);
+    state.counters["on_ms"] = Median(on);
+}
+BENCHMARK(BM_FirstJumpToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Typing in the middle of a long line, colours off and on in turn: the ratio of the medians.
 void BM_TypeOnLongLine(benchmark::State& state) {
     const Kind kind = Kind(state.range(0));
