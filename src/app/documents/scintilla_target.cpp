@@ -16,7 +16,9 @@
 namespace tessary::app {
 
 namespace {
-constexpr int kMaxColourStyles = 30;  // styles 1..30; 32.. are Scintilla's own
+// Styles 1..22 for the colours given to the text; 23..30 are the colours of HTML (SyntaxColours),
+// 31 the note under a long line, 32.. Scintilla's own.
+constexpr int kMaxColourStyles = 22;
 constexpr int kNoteStyle = 31;
 
 // The plain text's colour and its background, both the palette's: a fixed colour on a background

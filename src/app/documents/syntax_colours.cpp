@@ -46,10 +46,14 @@ void SyntaxColours::DefineStyles() {
     const ColourRef base = ColourRefOf(p.color(QPalette::Active, QPalette::Base));
     for (int k = 1; k < syntax::kHtmlKinds; ++k) {
         const long colour = long(DisplayColour(syntax::KindColour(HtmlKind(k)), text, base));
-        for (int style : {kFirstStyle + k, (kFirstStyle + k) | int(long_lines::kTwinBit)}) {
-            sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style, colour);
-            sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, style, long(base));
+        const int style = kFirstStyle + k;
+        for (int s :
+             {style, style | int(long_lines::kTwinBit), style | int(long_lines::kHiddenBits)}) {
+            sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, s, colour);
+            sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, s, long(base));
         }
+        sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETVISIBLE,
+                           style | int(long_lines::kHiddenBits), 0L);
     }
 }
 
@@ -99,7 +103,7 @@ void SyntaxColours::ClearQuickCheck() {
 
 HtmlKind SyntaxColours::KindAt(Pos pos) const {
     const int style = int(sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, long(pos))) &
-                      ~int(long_lines::kTwinBit);
+                      int(long_lines::kColourBits);
     const int k = style - kFirstStyle;
     return k > 0 && k < syntax::kHtmlKinds ? HtmlKind(k) : HtmlKind::Text;
 }

@@ -16,9 +16,9 @@ class ScintillaTarget;
 
 class SyntaxColours : public QObject {
 public:
-    // The style of kind k (1 ..) is kFirstStyle + k: clear of the colour styles QuickCheck takes
-    // (1 .. 30), of the control's own (32 ..) and, with the twin bit, of both again.
-    static constexpr int kFirstStyle = 40;
+    // The style of kind k (1 ..) is kFirstStyle + k, 23 .. 30: a colour's style as the long-line
+    // pieces take it (below 0x20), clear of those QuickCheck's colours take (1 .. 22).
+    static constexpr int kFirstStyle = 22;
 
     SyntaxColours(QsciScintilla& sci, ScintillaTarget& target, bool on);
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include "app/documents/frm_notepad.h"
 #include "app/shell/app.h"
@@ -34,7 +35,7 @@ DocumentStatusBar::DocumentStatusBar(App& app) : app_(app) {
         // The main window going takes its document windows first.
         Follow(app_.mainWindow().tearingDown() ? nullptr : app_.mainWindow().activeNotePad());
     });
-    connect(&main, &frmMDI::documentEncodingChanged, this, [this] { Refresh(); });
+    connect(&main, &frmMDI::documentEncodingChanged, this, [this] { RefreshSoon(); });
     setVisible(app.comforts().Get().StatusBar);
     listener_ = app.comforts().AddListener([this](const Comforts& c) { setVisible(c.StatusBar); });
 }
@@ -126,6 +127,15 @@ StatusFacts DocumentStatusBar::Facts() {
     f.encoding = document_->Encoding();
     f.changed = document_->Changed();
     return f;
+}
+
+void DocumentStatusBar::RefreshSoon() {
+    if (refreshDue_) return;
+    refreshDue_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshDue_ = false;
+        Refresh();
+    });
 }
 
 void DocumentStatusBar::Refresh() {

@@ -30,8 +30,12 @@ private:
     StatusFacts Facts();
     // The characters of [from, to) of the control's text, read without moving its gap.
     Pos Characters(Pos from, Pos to) const;
-    void ChangedFlagChanged(const Document&) override { Refresh(); }
-    void EncodingChanged(const Document&) override { Refresh(); }
+    // Told in the middle of an edit, where the control's counts are not to be read yet: the
+    // bar follows once the edit is done.
+    void ChangedFlagChanged(const Document&) override { RefreshSoon(); }
+    void EncodingChanged(const Document&) override { RefreshSoon(); }
+    void RefreshSoon();
+    bool refreshDue_ = false;
 
     App& app_;
     QPointer<QsciScintilla> sci_;

@@ -188,7 +188,7 @@ TEST(SyntaxColours, ALongLineStaysPlainWithItsPiecesAndPassesTheStateOn) {
         bool twins = false;
         for (Pos p = 9; p < Pos(9 + longLine.size()); ++p) {
             const long style = w->text1()->SendScintilla(B::SCI_GETSTYLEAT, long(p));
-            if ((style & ~long(long_lines::kTwinBit)) != 0) return false;
+            if ((style & long(long_lines::kColourBits)) != 0) return false;
             twins |= style != 0;
         }
         return twins;
