@@ -174,8 +174,17 @@ BENCHMARK(BM_TypeNearEndOf100MB)
 
 // Caret moves in 100 MB with the status bar and matching tags on: into tags near the end (their
 // partners marked), and jumps between the start, the middle and the end once each was shown.
+void SetComforts(bool on) {
+    tessary::Comforts c = Harness().app->comforts().Get();
+    c.SyntaxColours = c.StatusBar = c.MatchingTags = on;
+    Harness().app->comforts().Set(c);
+}
+
 void BM_CaretMovesIn100MB(benchmark::State& state) {
     const bool jumps = state.range(0) != 0;
+    // Without the comforts, as the editor was before them: the figure to compare with.
+    const bool comforts = state.range(1) != 0;
+    SetComforts(comforts);
     frmNotePad* w = OpenToIdle(FileOf(kOrdinary, 100));
     QsciScintilla* sci = w->text1();
     const std::string_view text = w->target().Text();
@@ -207,17 +216,19 @@ void BM_CaretMovesIn100MB(benchmark::State& state) {
     const double worst = *std::max_element(ms.begin(), ms.end());
     state.counters["median_ms"] = Median(ms);
     state.counters["worst_ms"] = worst;
-    state.SetLabel(jumps ? "jumps start/middle/end" : "near the end");
+    state.SetLabel(std::string(jumps ? "jumps start/middle/end" : "near the end") +
+                   (comforts ? "" : ", no comforts"));
     CloseAll();
+    SetComforts(true);
+    if (!comforts) return;
     if (marked == 0) state.SkipWithError("no partner was marked: the moves measured nothing");
     if (worst >= 6)
         state.SkipWithError(
             Figures("a caret move took 6 ms or more (median, worst)", Median(ms), worst));
 }
 BENCHMARK(BM_CaretMovesIn100MB)
-    ->ArgName("jumps")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"jumps", "comforts"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(120);
