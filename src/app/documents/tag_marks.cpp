@@ -74,14 +74,15 @@ tags::TagPairs TagMarks::Read(Pos at, Pos reach) const {
     const Pos length = sci_.SendScintilla(B::SCI_GETLENGTH);
     const long firstLine =
         sci_.SendScintilla(B::SCI_LINEFROMPOSITION, long(std::max<Pos>(0, at - reach)));
-    const Pos from = sci_.SendScintilla(B::SCI_POSITIONFROMLINE, firstLine);
+    const Pos lineStart = sci_.SendScintilla(B::SCI_POSITIONFROMLINE, firstLine);
+    // From the start of its first line, where the colours know the state, unless that line is
+    // longer than the reach: a window never grows with the length of a line.
+    const Pos from = std::max<Pos>(lineStart, at - 2 * reach);
     const Pos to = std::min(length, at + reach);
-    // Where the window starts in a comment or a script, the colours know it, when they are
-    // up to date there.
     syntax::SyntaxState state = syntax::kTextState;
     SyntaxColours* colours = SyntaxColours::Of(sci_);
-    if (from > 0 && colours && colours->On() && !colours->QuickCheckIsShown() &&
-        from <= Pos(sci_.SendScintilla(B::SCI_GETENDSTYLED)))
+    if (from == lineStart && from > 0 && colours && colours->On() &&
+        !colours->QuickCheckIsShown() && from <= Pos(sci_.SendScintilla(B::SCI_GETENDSTYLED)))
         state = syntax::SyntaxState(sci_.SendScintilla(B::SCI_GETLINESTATE, firstLine));
     // Copied in its two parts: reading it whole would move the control's gap.
     std::string window;
