@@ -259,27 +259,34 @@ void BM_FirstJumpToTheEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstJumpToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Typing in the middle of a long line, colours off and on in turn: the ratio of the medians.
+// Typing in the middle of a long line, colours off and on in turn in the same window (a few keys
+// each, several rounds, so that the load of a shared machine falls on both alike): the ratio of
+// the medians.
 void BM_TypeOnLongLine(benchmark::State& state) {
     const Kind kind = Kind(state.range(0));
     const std::size_t mb = std::size_t(state.range(1));
+    SetColours(true);
+    frmNotePad* w = OpenToIdle(FileOf(kind, mb));
+    QsciScintilla* sci = w->text1();
+    sci->SendScintilla(B::SCI_GOTOPOS, long(mb * kMB / 2));
+    sci->viewport()->repaint();
     std::vector<double> off, on;
-    for (bool colours : {false, true}) {
-        SetColours(colours);
-        frmNotePad* w = OpenToIdle(FileOf(kind, mb));
-        QsciScintilla* sci = w->text1();
-        sci->SendScintilla(B::SCI_GOTOPOS, long(mb * kMB / 2));
-        sci->viewport()->repaint();
-        for (int k = 0; k < 6; ++k) {
-            QElapsedTimer t;
-            t.start();
-            sci->SendScintilla(B::SCI_ADDTEXT, 1L, "x");
+    for (int round = 0; round < 4; ++round) {
+        for (bool colours : {false, true}) {
+            SetColours(colours);
             sci->viewport()->repaint();
             QCoreApplication::processEvents();
-            (colours ? on : off).push_back(double(t.nsecsElapsed()) / 1e6);
+            for (int k = 0; k < 2; ++k) {
+                QElapsedTimer t;
+                t.start();
+                sci->SendScintilla(B::SCI_ADDTEXT, 1L, "x");
+                sci->viewport()->repaint();
+                QCoreApplication::processEvents();
+                (colours ? on : off).push_back(double(t.nsecsElapsed()) / 1e6);
+            }
         }
-        CloseAll();
     }
+    CloseAll();
     for (auto _ : state) {
     }
     SetColours(true);

@@ -152,7 +152,10 @@ void SyntaxColours::StyleNeeded(long end) {
             for (HtmlKind k : kinds)
                 styles.push_back(k == HtmlKind::Text ? char(0) : char(kFirstStyle + int(k)));
         }
-        send(QsciScintillaBase::SCI_SETLINESTATE, line + 1, long(state));
+        // Only a state that changes is set: each change tells the view, which then draws again
+        // what it was drawing, every long line of it laid out anew.
+        if (syntax::SyntaxState(send(QsciScintillaBase::SCI_GETLINESTATE, line + 1)) != state)
+            send(QsciScintillaBase::SCI_SETLINESTATE, line + 1, long(state));
     }
     flush(0);
     const long styledTo = last + 1 < send(QsciScintillaBase::SCI_GETLINECOUNT)
