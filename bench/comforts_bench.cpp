@@ -2,6 +2,7 @@
 // the same run: opening 100 MB and the long-line documents with colours on and off, typing near
 // the end of 100 MB, caret moves with the status bar and matching tags. A figure over its
 // target fails the benchmark.
+#include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>
 #include <benchmark/benchmark.h>
 
@@ -304,6 +305,64 @@ BENCHMARK(BM_TypeOnLongLine)
     ->Args({kOneLine, 50})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The control's own HTML lexer in place of the colours of HTML, for the figures that chose
+// between them: the first paint of a document just opened, then keys typed (near the end of
+// 100 MB; in the middle of a 50 MB line), each way in turn on the same file. No target: the
+// editor does not use the lexer.
+void BM_HtmlLexerAgainstOwnColours(benchmark::State& state) {
+    const Kind kind = Kind(state.range(0));
+    const std::size_t mb = std::size_t(state.range(1));
+    const std::string path = FileOf(kind, mb);
+    const int keys = kind == kOrdinary ? 50 : 3;
+    std::vector<double> paint[2], key[2], worst[2];
+    for (auto _ : state) {
+        for (int lexer : {0, 1}) {
+            SetColours(lexer == 0);
+            QElapsedTimer t;
+            t.start();
+            frmNotePad* w = OpenToIdle(path);
+            QsciScintilla* sci = w->text1();
+            if (lexer) {
+                sci->setLexer(new QsciLexerHTML(sci));
+                sci->viewport()->repaint();
+                QCoreApplication::processEvents();
+            }
+            paint[lexer].push_back(double(t.nsecsElapsed()) / 1e6);
+            const long len = sci->SendScintilla(B::SCI_GETLENGTH);
+            sci->SendScintilla(B::SCI_GOTOPOS, kind == kOrdinary ? len - 1000 : len / 2);
+            sci->viewport()->repaint();
+            QCoreApplication::processEvents();
+            std::vector<double> ms;
+            for (int k = 0; k < keys; ++k) {
+                t.start();
+                sci->SendScintilla(B::SCI_ADDTEXT, 1L, "x");
+                sci->viewport()->repaint();
+                QCoreApplication::processEvents();
+                ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            }
+            key[lexer].push_back(Median(ms));
+            worst[lexer].push_back(*std::max_element(ms.begin(), ms.end()));
+            state.PauseTiming();
+            if (lexer) sci->setLexer(nullptr);
+            CloseAll();
+            state.ResumeTiming();
+        }
+    }
+    SetColours(true);
+    state.counters["own_open_ms"] = Median(paint[0]);
+    state.counters["lexer_open_ms"] = Median(paint[1]);
+    state.counters["own_key_ms"] = Median(key[0]);
+    state.counters["lexer_key_ms"] = Median(key[1]);
+    state.counters["own_worst_ms"] = *std::max_element(worst[0].begin(), worst[0].end());
+    state.counters["lexer_worst_ms"] = *std::max_element(worst[1].begin(), worst[1].end());
+    state.SetLabel(std::string(kKindNames[kind]) + " " + std::to_string(mb) + " MB");
+}
+BENCHMARK(BM_HtmlLexerAgainstOwnColours)
+    ->Args({kOrdinary, 100})
+    ->Args({kOneLine, 50})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 
