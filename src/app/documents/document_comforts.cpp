@@ -81,8 +81,8 @@ void DocumentComforts::Follow() {
 
 void AddComfortMenus(frmNotePad& w, QMenuBar& bar, QMenu& edit) {
     edit.addSeparator();
-    w.addItem(&edit, "gotomatchingtagmnu", "Go to &Matching Tag", QKeySequence("Ctrl+J"));
-    w.addItem(&edit, "selectelementmnu", "Select &Element", QKeySequence("Ctrl+Shift+J"));
+    w.addItem(&edit, "gotomatchingtagmnu", "Go To &Matching Tag", QKeySequence("Ctrl+J"));
+    w.addItem(&edit, "selectelementmnu", "Select Eleme&nt", QKeySequence("Ctrl+Shift+J"));
     QMenu* view = w.addMenu(&bar, "viewmnu", "&View");
     for (const SwitchItem& item : kSwitchItems) {
         QAction* a = w.addItem(view, item.name, item.caption);

@@ -1,6 +1,6 @@
 #pragma once
 // Matching tags in a document window: the tag the caret stands in and its partner are marked with
-// an indicator; Edit › Go to Matching Tag and Select Element; and the completion lists, after
+// an indicator; Edit › Go To Matching Tag and Select Element; and the completion lists, after
 // "</" the element to close first, after "<" the element names and in a tag attribute names.
 #include <QObject>
 #include <string>
@@ -23,7 +23,7 @@ public:
     tags::TagPairs Read(Pos at, Pos reach = tags::kReach) const;
     // Read, near first and further only where the caret's tag may have its partner further.
     tags::TagPairs ReadForCaretTag(Pos at) const;
-    // Edit › Go to Matching Tag: false when the caret is in no tag with a partner within reach.
+    // Edit › Go To Matching Tag: false when the caret is in no tag with a partner within reach.
     bool GoToPartner();
     // Edit › Select Element: false when no element lies around the selection within reach.
     bool SelectElement();

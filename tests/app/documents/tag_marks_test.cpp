@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
 
@@ -69,7 +72,7 @@ TEST(TagMarks, TheCaretsTagAndItsPartnerAreMarkedAndTheKeysGoThere) {
     EXPECT_EQ(t.w->target().SelText(), "<b>x</b>");
     QTest::keyClick(t.w->text1(), Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(t.w->target().SelText(), text.substr(0, 25));
-    EXPECT_EQ(t.w->action("gotomatchingtagmnu")->text(), "Go to &Matching Tag");
+    EXPECT_EQ(t.w->action("gotomatchingtagmnu")->text(), "Go To &Matching Tag");
     EXPECT_EQ(t.w->action("selectelementmnu")->shortcut(), QKeySequence("Ctrl+Shift+J"));
 
     // Not in a tag: the status bar says so and nothing moves.
@@ -132,6 +135,28 @@ TEST(TagMarks, TypingACloseTagOffersTheInnermostOpenElement) {
     QTest::keyClick(t.w->text1(), Qt::Key_Return);
     QTest::keyClicks(t.w->text1(), "1");
     EXPECT_EQ(t.w->target().Text(), "<<table border=\"1\"");
+}
+
+// Entries added beside others' in the Edit and View menus: an access key shared by two would
+// only move between them, running neither.
+TEST(TagMarks, EachEntryOfTheEditAndViewMenusHasAnAccessKeyOfItsOwn) {
+    Window t;
+    for (const char* name : {"mnuEdit", "viewmnu"}) {
+        QMenu* menu = t.w->menuBar()->findChild<QMenu*>(name);
+        ASSERT_NE(menu, nullptr) << name;
+        QMap<QChar, QString> taken;
+        for (QAction* a : menu->actions()) {
+            const QString text = a->text().section('\t', 0, 0);
+            const qsizetype amp = text.indexOf('&');
+            if (a->isSeparator() || amp < 0 || amp + 1 >= text.size()) continue;
+            const QChar key = text[amp + 1].toLower();
+            EXPECT_FALSE(taken.contains(key))
+                << name << ": \"" << text.toStdString() << "\" and \""
+                << taken.value(key).toStdString() << "\" share " << key.toLatin1();
+            taken.insert(key, text);
+        }
+        EXPECT_GE(taken.size(), 7) << name;
+    }
 }
 
 }  // namespace
