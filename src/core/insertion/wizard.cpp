@@ -35,6 +35,11 @@ constexpr WizardRow kRows[] = {
     {"BackSoundfrm", "Background Sound (MS)", AfterOk::Hide, AfterCancel::Unload, true},
     {"Appletfrm", "Applet Wizard", AfterOk::Unload, AfterCancel::Unload, false},
     {"Scriptfrm1", "Script Lang", AfterOk::Hide, AfterCancel::Unload, true},
+    // The HTML5 menu's dialogs. The picker stays open to insert one character after another.
+    {"PageSkeletonWiz", "HTML5 Page Skeleton", AfterOk::Hide, AfterCancel::Unload, false},
+    {"MediaWiz", "Video and Audio", AfterOk::Hide, AfterCancel::Unload, false},
+    {"ResponsiveImageWiz", "Responsive Image", AfterOk::Hide, AfterCancel::Unload, false},
+    {"NamedCharsfrm", "Named Characters", AfterOk::StayOpen, AfterCancel::Hide, true},
 };
 
 struct HelpPage {
