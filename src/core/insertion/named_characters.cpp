@@ -7,6 +7,7 @@
 
 #include "common/codepage.h"
 #include "core/insertion/insertion.h"
+#include "core/seams/settings_store.h"
 
 namespace tessary {
 namespace {
@@ -139,6 +140,16 @@ std::string NamedCharacterText(const NamedCharacter& c, CharacterForm form, Docu
         if (Utf8ToCp1252(c.Characters, bytes)) return NamedReference(c);
     }
     return std::string(c.Characters);
+}
+
+CharacterForm RememberedCharacterForm(const SettingsStore& settings) {
+    const auto v = settings.Get(kNamedCharactersSection, kInsertCharacterKey);
+    return v && *v == "1" ? CharacterForm::Character : CharacterForm::Reference;
+}
+
+void RememberCharacterForm(SettingsStore& settings, CharacterForm form) {
+    settings.Set(kNamedCharactersSection, kInsertCharacterKey,
+                 form == CharacterForm::Character ? "1" : "0");
 }
 
 bool InsertNamedCharacter(ActiveDocumentSource& documents, const NamedCharacter& c,

@@ -12,6 +12,8 @@
 
 namespace tessary {
 
+class SettingsStore;
+
 struct NamedCharacter {
     std::string_view Name;        // as the standard lists it, without "&": "not;", "AMP"
     std::string_view Characters;  // what it stands for, in UTF-8: one or two code points
@@ -34,6 +36,12 @@ std::string CodePoints(const NamedCharacter& c);
 std::vector<const NamedCharacter*> SearchNamedCharacters(std::string_view query);
 
 enum class CharacterForm { Reference, Character };
+
+// The picker's choice, kept in the user's settings between runs; the reference until one is made.
+CharacterForm RememberedCharacterForm(const SettingsStore& settings);
+void RememberCharacterForm(SettingsStore& settings, CharacterForm form);
+inline constexpr std::string_view kNamedCharactersSection = "NamedCharacters";
+inline constexpr std::string_view kInsertCharacterKey = "InsertCharacter";
 
 // What goes into a document of that encoding: the reference, or with Character the character
 // itself, unless the page would read it as markup (& < > " '), it is a tab or line feed, or the

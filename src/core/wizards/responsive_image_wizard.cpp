@@ -79,8 +79,10 @@ ComposedImage ComposeResponsiveImage(const ResponsiveImageFields& f, std::string
     }
     if (widths && densities) return {{}, std::string(kMixedDescriptors)};
 
+    bool picture = false;
+    for (const PictureSource& p : f.Sources) picture = picture || !p.File.Value().empty();
     std::string s(selection);
-    if (f.Picture) {
+    if (picture) {
         s += "<picture>\r\n";
         for (const PictureSource& p : f.Sources) {
             const std::string& file = p.File.Value();
@@ -103,7 +105,7 @@ ComposedImage ComposeResponsiveImage(const ResponsiveImageFields& f, std::string
     if (f.Lazy) s += " loading=\"lazy\"";
     Attribute(s, "decoding", f.Decoding);
     s += '>';
-    if (f.Picture) s += "\r\n</picture>";
+    if (picture) s += "\r\n</picture>";
     return {s, {}};
 }
 

@@ -31,11 +31,10 @@ struct ResponsiveImageFields {
     std::string Width;
     std::string Height;
     std::string Alt;
-    bool Decorative = false;  // alt="" on purpose
-    bool Lazy = false;        // loading="lazy"
-    std::string Decoding;     // the chosen item, "" for none
-    bool Picture = false;     // a <picture> around the image, with the sources below
-    std::array<PictureSource, kSources> Sources{};
+    bool Decorative = false;                        // alt="" on purpose
+    bool Lazy = false;                              // loading="lazy"
+    std::string Decoding;                           // the chosen item, "" for none
+    std::array<PictureSource, kSources> Sources{};  // any with a file: a <picture> around the img
 };
 
 // "image/webp" for "a.WEBP"; empty for an extension it does not know.
@@ -53,9 +52,9 @@ inline constexpr std::string_view kMixedDescriptors =
     "A srcset takes width descriptors (such as 480w) or density descriptors (such as 2x), not "
     "both; a file without a descriptor counts as 1x.";
 
-// The selection, then the image (in its picture when asked for), or a refusal: no alternative
-// text for an image not marked decorative, a descriptor that is neither a width nor a density,
-// or both kinds in one srcset.
+// The selection, then the image (in a picture when a source has a file), or a refusal: no
+// alternative text for an image not marked decorative, a descriptor that is neither a width nor a
+// density, or both kinds in one srcset.
 ComposedImage ComposeResponsiveImage(const ResponsiveImageFields& f, std::string_view selection);
 
 }  // namespace tessary

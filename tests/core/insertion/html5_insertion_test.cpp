@@ -5,7 +5,7 @@
 
 #include "core/insertion/html5_tags.h"
 #include "core/insertion/named_characters.h"
-#include "core/seams/clock.h"
+#include "fakes/fake_clock.h"
 #include "fakes/fake_editor.h"
 
 namespace tessary {
@@ -13,19 +13,6 @@ namespace {
 
 using test::EditorHarness;
 using test::FakeDocumentWindow;
-
-class DayClock : public Clock {
-public:
-    std::tm Now() const override {
-        std::tm t{};
-        t.tm_year = 2026 - 1900;
-        t.tm_mon = 2;  // March
-        t.tm_mday = 7;
-        t.tm_hour = 23;
-        return t;
-    }
-    std::locale Locale() const override { return std::locale::classic(); }
-};
 
 struct Doc {
     EditorHarness h;
@@ -64,7 +51,7 @@ TEST(Html5Tags, WrapTheSelectionInLowerCaseElements) {
     };
     for (const auto& c : cases) {
         Doc d(c.text);
-        EXPECT_TRUE(RunHtml5TagCommand(*d.h.editor, c.item, DayClock())) << c.item;
+        EXPECT_TRUE(RunHtml5TagCommand(*d.h.editor, c.item, test::FakeClock())) << c.item;
         EXPECT_EQ(d.w->text.text, c.result) << c.item;
         // The caret stands after the inserted text, nothing selected.
         EXPECT_EQ(d.w->text.SelLength(), 0) << c.item;
@@ -73,7 +60,7 @@ TEST(Html5Tags, WrapTheSelectionInLowerCaseElements) {
             << c.item;
     }
     EXPECT_EQ(Html5TagCommands().size(), 10u);
-    EXPECT_FALSE(RunHtml5TagCommand(*Doc("[]").h.editor, "boldmnu", DayClock()));
+    EXPECT_FALSE(RunHtml5TagCommand(*Doc("[]").h.editor, "boldmnu", test::FakeClock()));
 }
 
 TEST(Html5Tags, IsoDatePadsMonthAndDay) {

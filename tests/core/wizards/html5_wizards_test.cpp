@@ -214,7 +214,6 @@ TEST(ResponsiveImageWizard, Composition) {
         {"a picture with a source per media query and type; unknown type left out",
          [](ResponsiveImageFields& f) {
              f.Alt = "Team";
-             f.Picture = true;
              f.Image = {"/w/site/team.jpg", "team.jpg", true};
              f.Sources[0] = {"(min-width: 800px)", "", {"/w/site/team.avif", "team.avif", true}};
              f.Sources[1] = {"", "", {"/w/site/team.webp", "team.webp", true}};
@@ -225,13 +224,13 @@ TEST(ResponsiveImageWizard, Composition) {
          "srcset=\"team.avif\">\r\n<source type=\"image/webp\" srcset=\"team.webp\">\r\n"
          "<source media=\"print\" srcset=\"team.tiff\">\r\n"
          "<img src=\"team.jpg\" alt=\"Team\">\r\n</picture>"},
-        {"a picture without sources",
+        {"a source without a file makes no picture",
          [](ResponsiveImageFields& f) {
              f.Alt = "x";
-             f.Picture = true;
-             f.Sources[0].Media = "(min-width: 1px)";  // no file: not written
+             f.Sources[0].Media = "(min-width: 1px)";
+             f.Sources[1].Type = "image/webp";
          },
-         "", "<picture>\r\n<img src=\"\" alt=\"x\">\r\n</picture>"},
+         "", "<img src=\"\" alt=\"x\">"},
     };
     for (const auto& c : cases) {
         ResponsiveImageFields f;
