@@ -25,7 +25,7 @@ QComboBox* TypeBox(QWidget* parent, const QString& name) {
     c->setObjectName(name);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
-    c->lineEdit()->setPlaceholderText("from the extension");
+    c->lineEdit()->setPlaceholderText("by extension");
     c->setMinimumContentsLength(12);
     return c;
 }
