@@ -136,7 +136,7 @@ void AddHtmlMenus(frmNotePad& w, QMenuBar& bar) {
     item(image, "Imagemnu", "&Image");
     item(image, "cliaremap", "&Client Area Map");
 
-    // Pages as written today, beside the Parts of their time.
+    // Pages as they are written today, beside the menus of the HTML of their time.
     QMenu* html5 = w.addMenu(&bar, "html5mnu", "HTML&5");
     item(html5, "sectionmnu", "&Section");
     item(html5, "articlemnu", "&Article");

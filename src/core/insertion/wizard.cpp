@@ -87,4 +87,13 @@ std::string BrowseForFile(ActiveDocumentSource& documents, SharedFileDialog& dia
     return dlg.FileName;
 }
 
+void AppendAttribute(std::string& text, std::string_view name, std::string_view value) {
+    if (value.empty()) return;
+    text += ' ';
+    text += name;
+    text += "=\"";
+    text += value;
+    text += '"';
+}
+
 }  // namespace tessary

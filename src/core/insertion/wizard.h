@@ -52,4 +52,7 @@ struct PathChoice {
     const std::string& Value() const { return UseRelative ? Relative : Path; }
 };
 
+// An optional attribute: ` name="value"` after the text, nothing for an empty value.
+void AppendAttribute(std::string& text, std::string_view name, std::string_view value);
+
 }  // namespace tessary

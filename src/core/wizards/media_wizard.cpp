@@ -30,13 +30,6 @@ constexpr TypeRow kTypes[] = {
     {"wav", "audio/wav", "audio/wav"},    {"flac", "audio/flac", "audio/flac"},
 };
 
-void Attribute(std::string& s, std::string_view name, const std::string& value) {
-    if (value.empty()) return;
-    s += ' ';
-    s += name;
-    s += "=\"" + value + '"';
-}
-
 }  // namespace
 
 std::string GuessMediaType(std::string_view file, bool audio) {
@@ -50,9 +43,9 @@ std::string ComposeMedia(const MediaFields& f, std::string_view selection) {
     const std::string_view element = f.Audio ? "audio" : "video";
     std::string s = "<" + std::string(element);
     if (!f.Audio) {
-        Attribute(s, "width", f.Width);
-        Attribute(s, "height", f.Height);
-        Attribute(s, "poster", f.Poster.Value());
+        AppendAttribute(s, "width", f.Width);
+        AppendAttribute(s, "height", f.Height);
+        AppendAttribute(s, "poster", f.Poster.Value());
     }
     if (f.Controls) s += " controls";
     if (f.Autoplay) s += " autoplay";
@@ -65,16 +58,17 @@ std::string ComposeMedia(const MediaFields& f, std::string_view selection) {
         if (file.empty()) continue;
         s += "<source src=\"" + file + '"';
         // The type guessed from the file's own name, whichever form of it is written.
-        Attribute(s, "type", src.Type.empty() ? GuessMediaType(src.File.Path, f.Audio) : src.Type);
+        AppendAttribute(s, "type",
+                        src.Type.empty() ? GuessMediaType(src.File.Path, f.Audio) : src.Type);
         s += ">\r\n";
     }
     for (const MediaTrack& t : f.Tracks) {
         if (t.File.Value().empty()) continue;
         s += "<track";
-        Attribute(s, "kind", t.Kind);
-        Attribute(s, "src", t.File.Value());
-        Attribute(s, "srclang", t.SrcLang);
-        Attribute(s, "label", t.Label);
+        AppendAttribute(s, "kind", t.Kind);
+        AppendAttribute(s, "src", t.File.Value());
+        AppendAttribute(s, "srclang", t.SrcLang);
+        AppendAttribute(s, "label", t.Label);
         if (t.Default) s += " default";
         s += ">\r\n";
     }

@@ -35,13 +35,6 @@ Kind KindOf(std::string_view d) {
     return Kind::Invalid;
 }
 
-void Attribute(std::string& s, std::string_view name, const std::string& value) {
-    if (value.empty()) return;
-    s += ' ';
-    s += name;
-    s += "=\"" + value + '"';
-}
-
 }  // namespace
 
 std::string GuessImageType(std::string_view file) {
@@ -88,22 +81,22 @@ ComposedImage ComposeResponsiveImage(const ResponsiveImageFields& f, std::string
             const std::string& file = p.File.Value();
             if (file.empty()) continue;
             s += "<source";
-            Attribute(s, "media", p.Media);
-            Attribute(s, "type", p.Type.empty() ? GuessImageType(p.File.Path) : p.Type);
-            Attribute(s, "srcset", file);
+            AppendAttribute(s, "media", p.Media);
+            AppendAttribute(s, "type", p.Type.empty() ? GuessImageType(p.File.Path) : p.Type);
+            AppendAttribute(s, "srcset", file);
             s += ">\r\n";
         }
     }
     // A browser that takes no srcset shows src: the first candidate unless one is given.
     const std::string& image = f.Image.Value();
     s += "<img src=\"" + (image.empty() ? firstFile : image) + '"';
-    Attribute(s, "srcset", srcset);
-    Attribute(s, "sizes", f.Sizes);
-    Attribute(s, "width", f.Width);
-    Attribute(s, "height", f.Height);
+    AppendAttribute(s, "srcset", srcset);
+    AppendAttribute(s, "sizes", f.Sizes);
+    AppendAttribute(s, "width", f.Width);
+    AppendAttribute(s, "height", f.Height);
     s += " alt=\"" + (f.Decorative ? std::string() : f.Alt) + '"';
     if (f.Lazy) s += " loading=\"lazy\"";
-    Attribute(s, "decoding", f.Decoding);
+    AppendAttribute(s, "decoding", f.Decoding);
     s += '>';
     if (picture) s += "\r\n</picture>";
     return {s, {}};
