@@ -86,8 +86,7 @@ std::size_t ChunkEnd(std::string_view text, std::size_t at, std::size_t to);
 // pixels): letters overlap and gaps open. So only kDrawnSpan bytes of such a line, starting the
 // same column into every such line, take their width (under 2^23 pixels for text, where a float
 // is exact to half a pixel); the rest of the line takes the hidden twin of its style
-// (kHiddenBits), which the control draws at no width; styles stay below 128, which the control
-// draws far slower. Where the caret goes, the drawn part
+// (kHiddenBits), which the control draws at no width. Where the caret goes, the drawn part
 // follows.
 constexpr unsigned char kHiddenBits = 0x60;  // with a colour's style below 0x20
 constexpr unsigned char kColourBits = 0x1F;
