@@ -87,13 +87,27 @@ std::string BrowseForFile(ActiveDocumentSource& documents, SharedFileDialog& dia
     return dlg.FileName;
 }
 
-void AppendAttribute(std::string& text, std::string_view name, std::string_view value) {
-    if (value.empty()) return;
+std::string QuotedValue(std::string_view value) {
+    std::string out = "\"";
+    for (char c : value) {
+        if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
+    }
+    out += '"';
+    return out;
+}
+
+void AppendRequiredAttribute(std::string& text, std::string_view name, std::string_view value) {
     text += ' ';
     text += name;
-    text += "=\"";
-    text += value;
-    text += '"';
+    text += '=';
+    text += QuotedValue(value);
+}
+
+void AppendAttribute(std::string& text, std::string_view name, std::string_view value) {
+    if (!value.empty()) AppendRequiredAttribute(text, name, value);
 }
 
 }  // namespace tessary

@@ -52,7 +52,12 @@ struct PathChoice {
     const std::string& Value() const { return UseRelative ? Relative : Path; }
 };
 
-// An optional attribute: ` name="value"` after the text, nothing for an empty value.
+// A value as it stands between double quotes: a typed " would end the attribute, so it is written
+// &quot;.
+std::string QuotedValue(std::string_view value);
+// An attribute: ` name="value"` after the text (the value quoted as above).
+void AppendRequiredAttribute(std::string& text, std::string_view name, std::string_view value);
+// An optional attribute: as above, nothing for an empty value.
 void AppendAttribute(std::string& text, std::string_view name, std::string_view value);
 
 }  // namespace tessary

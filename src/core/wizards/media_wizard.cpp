@@ -56,7 +56,8 @@ std::string ComposeMedia(const MediaFields& f, std::string_view selection) {
     for (const MediaSource& src : f.Sources) {
         const std::string& file = src.File.Value();
         if (file.empty()) continue;
-        s += "<source src=\"" + file + '"';
+        s += "<source";
+        AppendRequiredAttribute(s, "src", file);
         // The type guessed from the file's own name, whichever form of it is written.
         AppendAttribute(s, "type",
                         src.Type.empty() ? GuessMediaType(src.File.Path, f.Audio) : src.Type);

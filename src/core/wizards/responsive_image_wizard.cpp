@@ -89,12 +89,13 @@ ComposedImage ComposeResponsiveImage(const ResponsiveImageFields& f, std::string
     }
     // A browser that takes no srcset shows src: the first candidate unless one is given.
     const std::string& image = f.Image.Value();
-    s += "<img src=\"" + (image.empty() ? firstFile : image) + '"';
+    s += "<img";
+    AppendRequiredAttribute(s, "src", image.empty() ? firstFile : image);
     AppendAttribute(s, "srcset", srcset);
     AppendAttribute(s, "sizes", f.Sizes);
     AppendAttribute(s, "width", f.Width);
     AppendAttribute(s, "height", f.Height);
-    s += " alt=\"" + (f.Decorative ? std::string() : f.Alt) + '"';
+    AppendRequiredAttribute(s, "alt", f.Decorative ? std::string() : f.Alt);
     if (f.Lazy) s += " loading=\"lazy\"";
     AppendAttribute(s, "decoding", f.Decoding);
     s += '>';

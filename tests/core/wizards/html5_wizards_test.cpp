@@ -43,7 +43,7 @@ TEST(PageSkeletonWizard, Composition) {
         "<!DOCTYPE html>\r\n<html lang=\"de-CH\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
         "<title>Tom & Jerry</title>\r\n"
-        "<meta name=\"description\" content=\"A \"cat\" page\">\r\n"
+        "<meta name=\"description\" content=\"A &quot;cat&quot; page\">\r\n"
         "<link rel=\"stylesheet\" href=\"css/main.css\">\r\n"
         "<script src=\"../js/app.js\" defer></script>\r\n"
         "</head>\r\n<body>\r\n\r\n</body>\r\n</html>",
@@ -119,7 +119,8 @@ TEST(MediaWizard, TypeGuessedFromTheExtension) {
 TEST(MediaWizard, Composition) {
     const Case<MediaFields> cases[] = {
         {"defaults: no sources", [](MediaFields&) {}, "", "<video controls>\r\n</video>"},
-        {"several sources, a typed type, an unknown extension without one",
+        {"several sources, a typed type (its quotes kept inside the value), an unknown extension "
+         "without one",
          [](MediaFields& f) {
              f.Sources[0].File = {"/w/site/media/a.webm", "media/a.webm", true};
              f.Sources[1].File = {"/w/site/media/a.mp4", "media/a.mp4", true};
@@ -128,7 +129,7 @@ TEST(MediaWizard, Composition) {
          },
          "",
          "<video controls>\r\n<source src=\"media/a.webm\" type=\"video/webm\">\r\n"
-         "<source src=\"media/a.mp4\" type=\"video/mp4; codecs=\"avc1.42E01E\"\">\r\n"
+         "<source src=\"media/a.mp4\" type=\"video/mp4; codecs=&quot;avc1.42E01E&quot;\">\r\n"
          "<source src=\"C:\\media\\a.mkv\">\r\n</video>"},
         {"every video attribute, tracks, the selection as the fallback",
          [](MediaFields& f) {
@@ -180,7 +181,7 @@ TEST(ResponsiveImageWizard, Composition) {
          "<img src=\"\" alt=\"Logo\">"},
         {"width descriptors with sizes; src from the first candidate",
          [](ResponsiveImageFields& f) {
-             f.Alt = "A bay";
+             f.Alt = "The \"Bay\"";
              f.Candidates[0] = {{"/w/site/img/bay-480.jpg", "img/bay-480.jpg", true}, "480w"};
              f.Candidates[2] = {{"/w/site/img/bay-800.jpg", "img/bay-800.jpg", true}, "800w"};
              f.Sizes = "(max-width: 600px) 480px, 800px";
@@ -191,7 +192,8 @@ TEST(ResponsiveImageWizard, Composition) {
          },
          "sel",
          "sel<img src=\"img/bay-480.jpg\" srcset=\"img/bay-480.jpg 480w, img/bay-800.jpg 800w\" "
-         "sizes=\"(max-width: 600px) 480px, 800px\" width=\"800\" height=\"600\" alt=\"A bay\" "
+         "sizes=\"(max-width: 600px) 480px, 800px\" width=\"800\" height=\"600\" alt=\"The "
+         "&quot;Bay&quot;\" "
          "loading=\"lazy\" decoding=\"async\">"},
         {"density descriptors, an implicit 1x, a src of its own as typed",
          [](ResponsiveImageFields& f) {
