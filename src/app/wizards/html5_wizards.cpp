@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "app/shell/commands.h"
@@ -92,10 +93,10 @@ std::string PageSkeletonWiz::compose(const PageSkeletonFields& f) {
 
 MediaWiz::MediaWiz() : Wizard("MediaWiz") {
     using F = MediaFields;
-    auto* columns = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
+    // Bands from top to bottom, so that Tab, which follows the rows, reads each group whole.
+    auto* v = new QVBoxLayout(this);
 
+    auto* top = new QHBoxLayout;
     auto* element = new QGroupBox("Element", this);
     auto* elementRow = new QHBoxLayout(element);
     auto* video = Named(new QRadioButton("Video", element), "Video");
@@ -104,10 +105,26 @@ MediaWiz::MediaWiz() : Wizard("MediaWiz") {
     auto* audio = bind(Named(new QRadioButton("Audio", element), "Audio"), &F::Audio);
     elementRow->addWidget(audio);
     elementRow->addStretch();
-    left->addWidget(element);
+    top->addWidget(element);
+    auto* playing = new QGroupBox("Playing", this);
+    auto* playRow = new QHBoxLayout(playing);
+    const struct {
+        const char* caption;
+        const char* name;
+        bool F::*member;
+    } checks[] = {{"Controls", "Controls", &F::Controls},
+                  {"Autoplay", "Autoplay", &F::Autoplay},
+                  {"Muted", "Muted", &F::Muted},
+                  {"Loop", "Loop", &F::Loop}};
+    for (const auto& c : checks)
+        playRow->addWidget(bind(Named(new QCheckBox(c.caption, playing), c.name), c.member));
+    playRow->addStretch();
+    top->addWidget(playing, 1);
+    v->addLayout(top);
 
     auto* sources = new QGroupBox("Sources", this);
     auto* sourceGrid = new QGridLayout(sources);
+    sourceGrid->setColumnStretch(0, 1);
     for (int i = 0; i < F::kSources; ++i) {
         const QString n = QString::number(i + 1);
         PathTriple* p = bindAt(pathTriple("Source " + n),
@@ -125,10 +142,11 @@ MediaWiz::MediaWiz() : Wizard("MediaWiz") {
         typeColumn->addStretch();
         sourceGrid->addLayout(typeColumn, i, 1);
     }
-    left->addWidget(sources);
+    v->addWidget(sources);
 
     auto* tracks = new QGroupBox("Caption and Subtitle Tracks", this);
     auto* trackGrid = new QGridLayout(tracks);
+    trackGrid->setColumnStretch(1, 1);
     for (int i = 0; i < F::kTracks; ++i) {
         const QString n = QString::number(i + 1);
         const auto at = [i](F& f) -> MediaTrack& { return f.Tracks[std::size_t(i)]; };
@@ -163,53 +181,40 @@ MediaWiz::MediaWiz() : Wizard("MediaWiz") {
         about->addWidget(bindAt(def, [at](F& f) -> bool& { return at(f).Default; }), 2, 0, 1, 2);
         trackGrid->addLayout(about, i, 2);
     }
-    left->addWidget(tracks);
+    v->addWidget(tracks);
 
     auto* videoOnly = new QGroupBox("Video Only", this);
-    auto* videoColumn = new QVBoxLayout(videoOnly);
+    auto* videoRow = new QHBoxLayout(videoOnly);
     poster_ = bind(pathTriple("Poster"), &F::Poster);
     poster_->setObjectName("Poster");
     NameTriple(poster_, "Poster");
-    videoColumn->addWidget(poster_);
-    auto* size = new QHBoxLayout;
-    AddLabelled(size, "Width", bind(Named(new QLineEdit(videoOnly), "Width"), &F::Width));
-    AddLabelled(size, "Height", bind(Named(new QLineEdit(videoOnly), "Height"), &F::Height));
-    videoColumn->addLayout(size);
-    videoColumn->addWidget(
+    videoRow->addWidget(poster_, 1);
+    auto* size = new QGridLayout;
+    auto* width = bind(Named(new QLineEdit(videoOnly), "Width"), &F::Width);
+    auto* height = bind(Named(new QLineEdit(videoOnly), "Height"), &F::Height);
+    width->setMaximumWidth(80);
+    height->setMaximumWidth(80);
+    size->addWidget(FieldLabel("Width", width, videoOnly), 0, 0);
+    size->addWidget(width, 1, 0);
+    size->addWidget(FieldLabel("Height", height, videoOnly), 0, 1);
+    size->addWidget(height, 1, 1);
+    size->addWidget(
         bind(Named(new QCheckBox("Plays inline (playsinline)", videoOnly), "PlaysInline"),
-             &F::PlaysInline));
-    right->addWidget(videoOnly);
+             &F::PlaysInline),
+        2, 0, 1, 2);
+    videoRow->addLayout(size);
+    v->addWidget(videoOnly);
     // An audio element has no picture: its fields are out of reach while Audio is chosen.
     videoOnly->setEnabled(!defaults_.Audio);
     connect(audio, &QRadioButton::toggled, videoOnly,
             [videoOnly](bool on) { videoOnly->setEnabled(!on); });
 
-    auto* playing = new QGroupBox("Playing", this);
-    auto* playColumn = new QVBoxLayout(playing);
-    const struct {
-        const char* caption;
-        const char* name;
-        bool F::*member;
-    } checks[] = {{"Controls", "Controls", &F::Controls},
-                  {"Autoplay", "Autoplay", &F::Autoplay},
-                  {"Muted", "Muted", &F::Muted},
-                  {"Loop", "Loop", &F::Loop}};
-    for (const auto& c : checks)
-        playColumn->addWidget(bind(Named(new QCheckBox(c.caption, playing), c.name), c.member));
-    right->addWidget(playing);
     auto* note = new QLabel(
         "Each source gets the type its extension names unless one is chosen; the selection is "
         "shown where the media cannot play.",
         this);
     note->setWordWrap(true);
-    note->setMaximumWidth(300);
-    right->addWidget(note);
-    right->addStretch();
-
-    columns->addLayout(left);
-    columns->addLayout(right);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(columns);
+    v->addWidget(note);
     v->addLayout(FootRow(this, okButton(), cancelButton()));
 }
 
@@ -221,17 +226,34 @@ std::string MediaWiz::compose(const MediaFields& f) {
 
 ResponsiveImageWiz::ResponsiveImageWiz() : Wizard("ResponsiveImageWiz") {
     using F = ResponsiveImageFields;
-    auto* columns = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
+    // Two pages rather than two columns side by side: Tab follows the rows, and would cross from
+    // one column to the other at every row.
+    auto* pages = Named(new QTabWidget(this), "Pages");
+    pages->setMinimumWidth(620);  // room for a file name in each candidate's field
+    auto* imagePage = new QWidget(pages);
+    auto* left = new QVBoxLayout(imagePage);
+    auto* picturePage = new QWidget(pages);
+    auto* right = new QVBoxLayout(picturePage);
 
     image_ = bind(pathTriple("Image Path"), &F::Image);
     image_->setObjectName("Image");
     NameTriple(image_, "Image Path");
     left->addWidget(image_);
 
-    auto* srcset = new QGroupBox("srcset", this);
+    auto* altRow = new QHBoxLayout;
+    auto* alt = Named(new QLineEdit(imagePage), "Alt");
+    AddLabelled(altRow, "Alternative text", bind(alt, &F::Alt));
+    auto* decorative =
+        bind(Named(new QCheckBox("Decorative", imagePage), "Decorative"), &F::Decorative);
+    altRow->addWidget(decorative);
+    left->addLayout(altRow);
+    // A decorative image gets alt="": there is nothing to describe.
+    alt->setEnabled(!defaults_.Decorative);
+    connect(decorative, &QCheckBox::toggled, alt, [alt](bool on) { alt->setEnabled(!on); });
+
+    auto* srcset = new QGroupBox("srcset", imagePage);
     auto* srcsetGrid = new QGridLayout(srcset);
+    srcsetGrid->setColumnStretch(0, 1);
     for (int i = 0; i < F::kCandidates; ++i) {
         const QString n = QString::number(i + 1);
         const auto at = [i](F& f) -> SrcsetCandidate& { return f.Candidates[std::size_t(i)]; };
@@ -254,71 +276,62 @@ ResponsiveImageWiz::ResponsiveImageWiz() : Wizard("ResponsiveImageWiz") {
     left->addWidget(srcset);
 
     auto* sizes = new QHBoxLayout;
-    auto* sizesEdit = Named(new QLineEdit(this), "Sizes");
+    auto* sizesEdit = Named(new QLineEdit(imagePage), "Sizes");
     sizesEdit->setPlaceholderText("(max-width: 600px) 100vw, 50vw");
     AddLabelled(sizes, "sizes", bind(sizesEdit, &F::Sizes));
     left->addLayout(sizes);
 
     auto* size = new QHBoxLayout;
-    AddLabelled(size, "Width", bind(Named(new QLineEdit(this), "Width"), &F::Width));
-    AddLabelled(size, "Height", bind(Named(new QLineEdit(this), "Height"), &F::Height));
+    AddLabelled(size, "Width", bind(Named(new QLineEdit(imagePage), "Width"), &F::Width));
+    AddLabelled(size, "Height", bind(Named(new QLineEdit(imagePage), "Height"), &F::Height));
     left->addLayout(size);
-
-    auto* altRow = new QHBoxLayout;
-    auto* alt = Named(new QLineEdit(this), "Alt");
-    AddLabelled(altRow, "Alternative text", bind(alt, &F::Alt));
-    auto* decorative = bind(Named(new QCheckBox("Decorative", this), "Decorative"), &F::Decorative);
-    altRow->addWidget(decorative);
-    left->addLayout(altRow);
-    // A decorative image gets alt="": there is nothing to describe.
-    alt->setEnabled(!defaults_.Decorative);
-    connect(decorative, &QCheckBox::toggled, alt, [alt](bool on) { alt->setEnabled(!on); });
 
     auto* loading = new QHBoxLayout;
     loading->addWidget(
-        bind(Named(new QCheckBox("Load lazily (loading=\"lazy\")", this), "Lazy"), &F::Lazy));
-    auto* decoding = Named(new QComboBox(this), "Decoding");
+        bind(Named(new QCheckBox("Load lazily (loading=\"lazy\")", imagePage), "Lazy"), &F::Lazy));
+    loading->addStretch();
+    auto* decoding = Named(new QComboBox(imagePage), "Decoding");
     AddLabelled(loading, "Decoding", bind(decoding, &F::Decoding, QStrings(kDecodingChoices)));
     left->addLayout(loading);
+    left->addStretch();
 
-    auto* sources = new QGroupBox("Picture Sources", this);
-    auto* sourceColumn = new QVBoxLayout(sources);
     for (int i = 0; i < F::kSources; ++i) {
         const QString n = QString::number(i + 1);
         const auto at = [i](F& f) -> PictureSource& { return f.Sources[std::size_t(i)]; };
         auto* about = new QHBoxLayout;
-        auto* media = new QLineEdit(sources);
+        auto* media = new QLineEdit(picturePage);
         media->setObjectName("Media" + n);
         media->setPlaceholderText("(min-width: 800px)");
         AddLabelled(about, "Media " + n,
                     bindAt(media, [at](F& f) -> std::string& { return at(f).Media; }));
-        QComboBox* type = TypeBox(sources, "SourceType" + n);
+        QComboBox* type = TypeBox(picturePage, "SourceType" + n);
         AddLabelled(about, "Type " + n,
                     bindAt(
                         type, [at](F& f) -> std::string& { return at(f).Type; }, kImageTypes));
-        sourceColumn->addLayout(about);
+        right->addLayout(about);
         PathTriple* p =
             bindAt(pathTriple("Source " + n), [at](F& f) -> PathChoice& { return at(f).File; });
         p->setObjectName("Source" + n);
         NameTriple(p, "Source " + n);
         sources_[std::size_t(i)] = p;
-        sourceColumn->addWidget(p);
+        right->addWidget(p);
+        if (i + 1 < F::kSources) right->addSpacing(12);
     }
-    right->addWidget(sources);
     auto* note = new QLabel(
         "A source with a file puts the image in a <picture>: the browser shows the first source "
         "whose media query and type it takes, else the image.",
-        this);
+        picturePage);
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
-    note->setMaximumWidth(360);
     right->addWidget(note);
     right->addStretch();
 
-    columns->addLayout(left);
-    columns->addLayout(right);
+    pages->addTab(imagePage, "&Image");
+    pages->addTab(picturePage, "&Picture Sources");
+    // Only the page shown takes part in the Tab round.
+    connect(pages, &QTabWidget::currentChanged, this, [this] { OrderTabChainByPosition(this); });
     auto* v = new QVBoxLayout(this);
-    v->addLayout(columns);
+    v->addWidget(pages);
     v->addLayout(FootRow(this, okButton(), cancelButton()));
 }
 

@@ -110,4 +110,10 @@ void AppendAttribute(std::string& text, std::string_view name, std::string_view 
     if (!value.empty()) AppendRequiredAttribute(text, name, value);
 }
 
+void AppendFlag(std::string& text, std::string_view name, bool on) {
+    if (!on) return;
+    text += ' ';
+    text += name;
+}
+
 }  // namespace tessary

@@ -59,5 +59,8 @@ std::string QuotedValue(std::string_view value);
 void AppendRequiredAttribute(std::string& text, std::string_view name, std::string_view value);
 // An optional attribute: as above, nothing for an empty value.
 void AppendAttribute(std::string& text, std::string_view name, std::string_view value);
+// A boolean attribute, ` name` when on. Out of line: a short name the compiler writes into the
+// code in pieces of 8 bytes reads to lintian as a misspelling ("controlL").
+void AppendFlag(std::string& text, std::string_view name, bool on);
 
 }  // namespace tessary

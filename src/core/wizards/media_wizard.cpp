@@ -47,11 +47,11 @@ std::string ComposeMedia(const MediaFields& f, std::string_view selection) {
         AppendAttribute(s, "height", f.Height);
         AppendAttribute(s, "poster", f.Poster.Value());
     }
-    if (f.Controls) s += " controls";
-    if (f.Autoplay) s += " autoplay";
-    if (f.Muted) s += " muted";
-    if (f.Loop) s += " loop";
-    if (f.PlaysInline && !f.Audio) s += " playsinline";
+    AppendFlag(s, "controls", f.Controls);
+    AppendFlag(s, "autoplay", f.Autoplay);
+    AppendFlag(s, "muted", f.Muted);
+    AppendFlag(s, "loop", f.Loop);
+    AppendFlag(s, "playsinline", f.PlaysInline && !f.Audio);
     s += ">\r\n";
     for (const MediaSource& src : f.Sources) {
         const std::string& file = src.File.Value();
@@ -70,7 +70,7 @@ std::string ComposeMedia(const MediaFields& f, std::string_view selection) {
         AppendAttribute(s, "src", t.File.Value());
         AppendAttribute(s, "srclang", t.SrcLang);
         AppendAttribute(s, "label", t.Label);
-        if (t.Default) s += " default";
+        AppendFlag(s, "default", t.Default);
         s += ">\r\n";
     }
     if (!selection.empty()) {
