@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -89,9 +90,17 @@ const char* Figures(const char* what, double a, double b, double c = -1) {
     static std::string message;
     char figures[128];
     std::snprintf(figures, sizeof figures,
-                  c < 0 ? ": %.2f ms, %.2f ms" : ": %.2f ms, %.2f ms, %.3f", a, b, c);
+                  c < 0 ? ": %.2f ms, %.2f ms" : ": %.2f ms, %.2f ms; %.3f", a, b, c);
     message = std::string(what) + figures;
     return message.c_str();
+}
+
+// The CPU time of every thread of the process, in ms: on a loaded machine the wall time of a key
+// also holds the waits for a core, which this leaves out.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double Median(std::vector<double> v) {
@@ -145,25 +154,30 @@ void BM_TypeNearEndOf100MB(benchmark::State& state) {
     const long len = sci->SendScintilla(B::SCI_GETLENGTH);
     sci->SendScintilla(B::SCI_GOTOPOS, len - 1000);
     sci->viewport()->repaint();
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        const double cpu0 = ProcessCpuMs();
         sci->SendScintilla(B::SCI_ADDTEXT, 1L, "x");
         sci->viewport()->repaint();
         QCoreApplication::processEvents();
         const double d = double(t.nsecsElapsed()) / 1e6;
+        cpu.push_back(ProcessCpuMs() - cpu0);
         ms.push_back(d);
         state.SetIterationTime(d / 1000);
     }
     const double worst = *std::max_element(ms.begin(), ms.end());
     state.counters["median_ms"] = Median(ms);
     state.counters["worst_ms"] = worst;
+    state.counters["cpu_median_ms"] = Median(cpu);
+    state.counters["cpu_worst_ms"] = *std::max_element(cpu.begin(), cpu.end());
     state.SetLabel(colours ? "colours on" : "colours off");
     CloseAll();
     SetColours(true);
     if (colours && (Median(ms) >= 6 || worst >= 6))
-        state.SkipWithError(Figures("a key took 6 ms or more (median, worst)", Median(ms), worst));
+        state.SkipWithError(Figures("a key took 6 ms or more (median, worst; CPU median)",
+                                    Median(ms), worst, Median(cpu)));
 }
 BENCHMARK(BM_TypeNearEndOf100MB)
     ->ArgName("colours")
@@ -201,15 +215,17 @@ void BM_CaretMovesIn100MB(benchmark::State& state) {
         QCoreApplication::processEvents();
     }
     tessary::app::TagMarks& marks = tessary::app::DocumentComforts::Of(*w)->tagMarks();
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     std::size_t i = 0, marked = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        const double cpu0 = ProcessCpuMs();
         sci->SendScintilla(B::SCI_GOTOPOS, places[i++ % places.size()]);
         sci->viewport()->repaint();
         QCoreApplication::processEvents();
         const double d = double(t.nsecsElapsed()) / 1e6;
+        cpu.push_back(ProcessCpuMs() - cpu0);
         ms.push_back(d);
         state.SetIterationTime(d / 1000);
         marked += !marks.Marked().empty();
@@ -217,6 +233,8 @@ void BM_CaretMovesIn100MB(benchmark::State& state) {
     const double worst = *std::max_element(ms.begin(), ms.end());
     state.counters["median_ms"] = Median(ms);
     state.counters["worst_ms"] = worst;
+    state.counters["cpu_median_ms"] = Median(cpu);
+    state.counters["cpu_worst_ms"] = *std::max_element(cpu.begin(), cpu.end());
     state.SetLabel(std::string(jumps ? "jumps start/middle/end" : "near the end") +
                    (comforts ? "" : ", no comforts"));
     CloseAll();
@@ -224,8 +242,8 @@ void BM_CaretMovesIn100MB(benchmark::State& state) {
     if (!comforts) return;
     if (marked == 0) state.SkipWithError("no partner was marked: the moves measured nothing");
     if (worst >= 6)
-        state.SkipWithError(
-            Figures("a caret move took 6 ms or more (median, worst)", Median(ms), worst));
+        state.SkipWithError(Figures("a caret move took 6 ms or more (median, worst; CPU median)",
+                                    Median(ms), worst, Median(cpu)));
 }
 BENCHMARK(BM_CaretMovesIn100MB)
     ->ArgNames({"jumps", "comforts"})
