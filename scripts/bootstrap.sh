@@ -12,6 +12,8 @@ pkgs+=(dpkg-dev lintian)  # make package: Debian's build flags; the package's ch
 pkgs+=(python3)  # the bootstrap's own test holds a lock as apt does
 pkgs+=(man-db)  # the installation's test reads the manuals as a user does
 pkgs+=(acl attr)  # the save tests give files access lists and attributes with setfacl and setfattr
+pkgs+=(libssh-dev libssl-dev libsecret-1-dev)  # Publish: SFTP, SHA-256, a password kept in the keyring
+pkgs+=(openssh-server openssh-client rsync)  # the publish tests' own sshd; scp and rsync: the benchmark's baselines
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   echo "bootstrap: not a Debian-like system; these are the Debian names of what the build needs:" >&2
   echo "  ${pkgs[*]}" >&2

@@ -56,10 +56,18 @@ bool BoundedFile::Open(const std::string& path, std::uint64_t limit) {
     if (std::uint64_t(st.st_size) > limit)
         return Fail(ReadFailure::TooLarge, TooLargeReason(std::uint64_t(st.st_size), limit));
     size_ = std::uint64_t(st.st_size);
+    status_ = st;
     // A regular file's reads never wait; the flag was for the opening only.
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     return true;
+}
+
+bool BoundedFile::Unchanged() const {
+    struct stat now {};
+    return fd_ >= 0 && ::fstat(fd_, &now) == 0 && now.st_size == status_.st_size &&
+           now.st_mtim.tv_sec == status_.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == status_.st_mtim.tv_nsec;
 }
 
 ssize_t BoundedFile::Read(char* into, std::size_t capacity) {
