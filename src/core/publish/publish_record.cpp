@@ -73,21 +73,21 @@ std::string PublishRecordPath(const std::string& projectFile, const PublishTarge
            ".record";
 }
 
-std::string PublishRecord::Header() const {
-    return std::string(kMagic) + "project " + EscapeLineValue(project_) + "\ntarget " +
-           EscapeLineValue(target_) + "\n";
+std::string PublishRecord::Format(const std::string& projectFile, const std::string& targetUrl,
+                                  const std::map<std::string, SentFile>& files) {
+    std::string s = std::string(kMagic) + "project " + EscapeLineValue(projectFile) + "\ntarget " +
+                    EscapeLineValue(targetUrl) + "\n";
+    for (const auto& [path, f] : files) s += Line(path, f);
+    return s;
 }
 
 std::string PublishRecord::Format() const {
-    std::string s = Header();
-    for (const auto& [path, f] : files_) s += Line(path, f);
-    return s;
+    return Format(project_, target_, files_);
 }
 
 bool PublishRecord::Parse(std::string_view text, const std::string& projectFile,
                           const std::string& targetUrl, std::map<std::string, SentFile>& files) {
-    const std::string header = std::string(kMagic) + "project " + EscapeLineValue(projectFile) +
-                               "\ntarget " + EscapeLineValue(targetUrl) + "\n";
+    const std::string header = Format(projectFile, targetUrl, {});
     if (text.substr(0, header.size()) != header) return false;
     text.remove_prefix(header.size());
     // A line without its line end is an append cut off: it is not taken.

@@ -53,11 +53,12 @@ public:
 
     // The record's text and its reading, for the file and its tests.
     std::string Format() const;
+    static std::string Format(const std::string& projectFile, const std::string& targetUrl,
+                              const std::map<std::string, SentFile>& files);
     static bool Parse(std::string_view text, const std::string& projectFile,
                       const std::string& targetUrl, std::map<std::string, SentFile>& files);
 
 private:
-    std::string Header() const;
     std::string path_, project_, target_;
     std::map<std::string, SentFile> files_;
     bool fileMatches_ = false;  // the file on disk is this record's (appending continues it)

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -147,7 +148,7 @@ PublishTarget ParseTargetFile(std::string_view text, std::string* problem) {
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::string_view trimmed = Trim(line);
         if (trimmed.empty() || trimmed == kHeader) continue;
         const std::size_t eq = trimmed.find('=');
@@ -266,12 +267,12 @@ std::optional<PublishTarget> ParseTargetUrl(std::string_view url, std::string* p
         if (!n) return fail("the port \"" + std::string(*port) + "\" is not a number");
         t.Port = *n;
     }
-    const auto folder = Unescape(path);
+    // "/~" is read before unescaping, so an absolute folder named "~" can be written "/%7E".
+    const bool inHome = path == "/~" || path.substr(0, 3) == "/~/";
+    const auto folder =
+        Unescape(inHome ? path.substr(std::min<std::size_t>(3, path.size())) : path);
     if (!folder) return fail("the folder has a broken %-escape");
-    if (*folder == "/~" || folder->rfind("/~/", 0) == 0)
-        t.Folder = folder->size() > 3 ? folder->substr(3) : "";
-    else
-        t.Folder = *folder;
+    t.Folder = *folder;
     if (const std::string why = TargetProblem(t); !why.empty()) return fail(why);
     return t;
 }
@@ -280,9 +281,11 @@ std::string TargetUrl(const PublishTarget& t) {
     std::string s = "sftp://" + Escape(t.User, "") + "@";
     s += t.Host.find(':') != std::string::npos ? "[" + t.Host + "]" : t.Host;
     if (t.Port != 22) s += ":" + std::to_string(t.Port);
-    if (!t.Folder.empty() && t.Folder.front() == '/')
-        s += Escape(t.Folder, "/");
-    else
+    if (!t.Folder.empty() && t.Folder.front() == '/') {
+        std::string folder = Escape(t.Folder, "/");
+        if (folder.substr(0, 2) == "/~") folder.replace(1, 1, "%7E");
+        s += folder;
+    } else
         s += "/~/" + Escape(t.Folder, "/");
     return s;
 }

@@ -85,6 +85,7 @@ TEST(PublishTarget, TargetUrls) {
         {"sftp://alice@example.org/~/public_html", "alice", "example.org", 22, "public_html",
          "sftp://alice@example.org/~/public_html"},
         {"sftp://alice@example.org", "alice", "example.org", 22, "", "sftp://alice@example.org/~/"},
+        {"sftp://a@h/%7E/x", "a", "h", 22, "/~/x", "sftp://a@h/%7E/x"},
         {"sftp://bob%40work@[::1]:22022/my%20site", "bob@work", "::1", 22022, "/my site",
          "sftp://bob%40work@[::1]:22022/my%20site"},
     };
