@@ -29,6 +29,9 @@ struct FakeServer {
     std::optional<std::uint64_t> freeSpace;
     bool deniedEverywhere = false;  // every change is refused with "Permission denied"
 
+    // Runs on the publish's thread as each write begins (a test holds the publish there).
+    std::function<void()> beforeWrite;
+
     int connects = 0;
     std::vector<std::string> written;  // every path written, in order
     std::string lastPassword;
@@ -64,6 +67,7 @@ public:
         if (dead_) return dead_result_;
         if (s_.deniedEverywhere) return {F::PermissionDenied, "Permission denied"};
         s_.written.push_back(path);
+        if (s_.beforeWrite) s_.beforeWrite();
         FakeServer::File& f = s_.files[path];
         f.bytes.clear();
         f.permissions = permissions;

@@ -8,15 +8,29 @@
 class frmMDI;
 class frmNotePad;
 
+namespace tessary::publish {
+class RemoteConnector;
+class SecretPrompt;
+class SecretStore;
+}  // namespace tessary::publish
+
 namespace tessary::app {
 
 class DocumentSafety;
+
+// What Publish reaches beyond the editor.
+struct PublishSeams {
+    publish::SecretStore* secrets = nullptr;        // nullptr: the desktop's keyring
+    publish::SecretPrompt* secretPrompt = nullptr;  // nullptr: the password dialog
+    publish::RemoteConnector* connector = nullptr;  // nullptr: SSH with libssh
+};
 
 struct AppSeams {
     Prompts* prompts = nullptr;           // nullptr: the Qt dialogs
     SettingsStore* settings = nullptr;    // nullptr: QSettings "32tesv2"
     ProgramLauncher* launcher = nullptr;  // nullptr: QProcess
     EditorPaths paths;                    // empty ProgramFolder: the executable's folder
+    PublishSeams publish;
 };
 
 class App {
@@ -29,6 +43,7 @@ public:
     Editor& editor() { return *editor_; }
     frmMDI& mainWindow() { return *mainRaw_; }
     DocumentSafety& safety() { return *safety_; }
+    const PublishSeams& publishing() const { return publish_; }
     // The active document window, or nullptr.
     frmNotePad* activeNotePad();
 
@@ -42,6 +57,10 @@ private:
     std::unique_ptr<Prompts> ownPrompts_;
     std::unique_ptr<SettingsStore> ownSettings_;
     std::unique_ptr<ProgramLauncher> ownLauncher_;
+    std::unique_ptr<publish::SecretStore> ownSecrets_;
+    std::unique_ptr<publish::SecretPrompt> ownSecretPrompt_;
+    std::unique_ptr<publish::RemoteConnector> ownConnector_;
+    PublishSeams publish_;
     std::unique_ptr<frmMDI> main_;
     frmMDI* mainRaw_ = nullptr;  // stays valid while main_ is being destroyed
     std::unique_ptr<Editor> editor_;

@@ -81,10 +81,7 @@ std::optional<int> RunPublishCommandLine(int argc, const char* const* argv, std:
 
     const std::string start = CurrentDirectory();
     const std::string folder = ProjectFolderOf(project, start);
-    const std::size_t slash = project.find_last_of('/');
-    const std::string projectFile =
-        (folder == "/" ? "" : folder) + "/" +
-        (slash == std::string::npos ? project : project.substr(slash + 1));
+    const std::string projectFile = ProjectFileOf(project, start);
     const ReadResult read = ReadWholeFile(projectFile, kMaxProjectFile);
     if (!read.ok) return Fail(err, "the project " + projectFile + " cannot be read: " + read.error);
 

@@ -63,6 +63,13 @@ std::string ProjectFolderOf(const std::string& projectPath, const std::string& s
     return "/" + Join(folded);
 }
 
+std::string ProjectFileOf(const std::string& projectPath, const std::string& startDirectory) {
+    const std::string folder = ProjectFolderOf(projectPath, startDirectory);
+    const std::size_t slash = projectPath.find_last_of('/');
+    return (folder == "/" ? "" : folder) + "/" +
+           (slash == std::string::npos ? projectPath : projectPath.substr(slash + 1));
+}
+
 ProjectFile ResolveProjectEntry(const std::string& projectFolder, const std::string& entry) {
     ProjectFile f;
     f.Entry = entry;

@@ -17,6 +17,8 @@ struct ProjectFile {
 
 // The folder of a project file, absolute ("site.tsp" is taken from startDirectory).
 std::string ProjectFolderOf(const std::string& projectPath, const std::string& startDirectory);
+// The project file's absolute path, in that folder.
+std::string ProjectFileOf(const std::string& projectPath, const std::string& startDirectory);
 
 // An entry of the project list (absolute, or relative to the project folder; "/" and "\" both
 // separate folders) as a file to publish.

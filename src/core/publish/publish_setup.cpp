@@ -26,11 +26,12 @@ PreparedPublish PreparePublish(const std::string& projectPath,
         prompts.Message(kPublishNeedsSavedProject, kAppTitle, MsgIcon::Information);
         return p;
     }
+    if (entries.empty()) {
+        prompts.Message(kNothingToPublish, kAppTitle, MsgIcon::Information);
+        return p;
+    }
     const std::string folder = ProjectFolderOf(projectPath, startDirectory);
-    const std::size_t slash = projectPath.find_last_of('/');
-    const std::string file =
-        (folder == "/" ? "" : folder) + "/" +
-        (slash == std::string::npos ? projectPath : projectPath.substr(slash + 1));
+    const std::string file = ProjectFileOf(projectPath, startDirectory);
     p.SettingsPath = TargetSettingsPath(file);
     const TargetFileRead settings = ReadTargetFile(p.SettingsPath);
     if (settings.Missing) {

@@ -33,6 +33,8 @@ public:
 // Overwrites a secret's bytes before its memory is given back.
 void WipeSecret(std::string& secret);
 
+inline constexpr char kNothingToPublish[] =
+    "The project lists no files: there is nothing to publish.";
 inline constexpr char kPublishNeedsSavedProject[] =
     "Publish needs a saved project: its publish settings are kept beside the project file. Save "
     "the project first (Project, Save As).";

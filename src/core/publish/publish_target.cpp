@@ -213,6 +213,7 @@ TargetFileRead ReadTargetFile(const std::string& path) {
     }
     std::string problem;
     PublishTarget t = ParseTargetFile(read.bytes, &problem);
+    r.Read = t;
     if (problem.empty()) problem = TargetProblem(t);
     if (!problem.empty()) {
         r.Problem = path + ": " + problem;

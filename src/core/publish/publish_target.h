@@ -46,6 +46,7 @@ struct TargetFileRead {
     bool Missing = false;  // there is no settings file yet
     std::optional<PublishTarget> Target;
     std::string Problem;  // why it could not be read or used
+    PublishTarget Read;   // what could be read, defaults for the rest (for the dialog to mend)
 };
 TargetFileRead ReadTargetFile(const std::string& path);
 // Written safely (the old file stays whole until the new one is complete); returns the failure.
