@@ -213,6 +213,9 @@ std::unique_ptr<RemoteSite> SshConnector::Connect(const ConnectRequest& request,
     const long timeout = t.TimeoutSeconds;
     const int verbosity = SSH_LOG_NOLOG;
     const int processConfig = 0;
+    // Each file waits for a few answers; Nagle's algorithm would hold every request back for the
+    // acknowledgement of the one before.
+    const int noDelay = 1;
     ssh_options_set(s, SSH_OPTIONS_LOG_VERBOSITY, &verbosity);
     ssh_options_set(s, SSH_OPTIONS_PROCESS_CONFIG, &processConfig);
     ssh_options_set(s, SSH_OPTIONS_HOST, t.Host.c_str());
@@ -221,6 +224,7 @@ std::unique_ptr<RemoteSite> SshConnector::Connect(const ConnectRequest& request,
     ssh_options_set(s, SSH_OPTIONS_SSH_DIR, sshFolder.c_str());
     ssh_options_set(s, SSH_OPTIONS_KNOWNHOSTS, knownHosts.c_str());
     ssh_options_set(s, SSH_OPTIONS_TIMEOUT, &timeout);
+    ssh_options_set(s, SSH_OPTIONS_NODELAY, &noDelay);
     ssh_options_set(s, SSH_OPTIONS_CIPHERS_C_S, kCiphers);
     ssh_options_set(s, SSH_OPTIONS_CIPHERS_S_C, kCiphers);
     if (ssh_connect(s) != SSH_OK) {
