@@ -60,6 +60,7 @@ QString OutcomeText(const FileReport& r) {
         case FileOutcome::NotReplaced:
             return Q("left as it is: " + r.Reason);
         case FileOutcome::NotSent:
+        case FileOutcome::Refused:
             return Q(r.Reason);
         default:
             return Q("failed: " + r.Reason);
@@ -409,12 +410,13 @@ void PublishFrm::Start(PreparedPublish prepared) {
 void PublishFrm::poll() {
     if (!job_) return;
     const std::shared_ptr<Job> job = job_;
-    job->relay.Pump(app_.editor().prompts());
     const ProgressSnapshot s = job->progress.Take();
     if (!job->cancel.load()) stage_->setText(Q(s.Stage));
     fileBar_->setValue(s.FileSize ? int(s.FileBytes * 1000 / s.FileSize) : 0);
     totalBar_->setValue(s.TotalBytes ? int(s.BytesDone * 1000 / s.TotalBytes) : 0);
     for (const FileReport& r : s.Done) addRow(r);
+    // Last: a question's box holds this poll until it is answered.
+    job->relay.Pump(app_.editor().prompts());
 }
 
 void PublishFrm::addRow(const FileReport& r) {
