@@ -87,3 +87,16 @@ apt_get() {
 
 apt_get update -qq
 apt_get install -y -qq --no-install-recommends "${missing[@]}"
+# openssh-server is there for the sshd the publish tests start on their own: installing the
+# package also starts and enables the system's sshd, which nothing here uses, so the system's is
+# stopped and disabled again when this run installed it.
+if printf '%s\n' "${missing[@]}" | grep -qx openssh-server &&
+  dpkg-query -W -f='${Status}' openssh-server 2>/dev/null | grep -q 'install ok installed'; then
+  if [ -d /run/systemd/system ]; then
+    $SUDO systemctl disable --now ssh.service ssh.socket >/dev/null 2>&1 || true
+  else
+    $SUDO update-rc.d ssh disable >/dev/null 2>&1 || true
+    $SUDO invoke-rc.d ssh stop >/dev/null 2>&1 || true
+  fi
+  echo "bootstrap: installed openssh-server for the tests; the system's sshd is left stopped and disabled"
+fi
