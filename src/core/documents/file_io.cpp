@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <new>
 
+#include "common/available_memory.h"
 #include "common/codepage.h"
 
 namespace tessary {
@@ -45,6 +47,7 @@ bool BoundedFile::Open(const std::string& path, std::uint64_t limit) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     size_ = done_ = 0;
+    sizeless_ = false;
     failure_ = ReadFailure::None;
     error_.clear();
     // Without O_NONBLOCK, opening a FIFO that has no writer waits for one for good.
@@ -57,6 +60,10 @@ bool BoundedFile::Open(const std::string& path, std::uint64_t limit) {
         return Fail(ReadFailure::TooLarge, TooLargeReason(std::uint64_t(st.st_size), limit));
     size_ = std::uint64_t(st.st_size);
     status_ = st;
+    if (size_ == 0) {
+        sizeless_ = true;
+        size_ = std::min(limit, kSizelessReadLimit);
+    }
     // A regular file's reads never wait; the flag was for the opening only.
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
@@ -90,13 +97,23 @@ ssize_t BoundedFile::Read(char* into, std::size_t capacity) {
     }
 }
 
+bool BoundedFile::HoldsMore() {
+    if (fd_ < 0 || !sizeless_ || done_ < size_) return false;
+    char c;
+    ssize_t n;
+    while ((n = ::read(fd_, &c, 1)) < 0 && errno == EINTR) {
+    }
+    return n > 0;
+}
+
 namespace {
 
 // Reads at most `cap` bytes of the file a piece at a time; `take` gets each piece, the result's
 // text reserved for that many bytes first (times `growth`, for a decoding that lengthens it).
-template <class Take>
+// `refuse` may turn the file down by its size before anything is read, giving the reason.
+template <class Take, class Refuse>
 ReadResult ReadInPieces(const std::string& path, std::uint64_t limit, std::uint64_t cap,
-                        double growth, Take take) {
+                        double growth, Take take, Refuse refuse) {
     ReadResult r;
     BoundedFile file;
     if (!file.Open(path, limit)) {
@@ -106,8 +123,13 @@ ReadResult ReadInPieces(const std::string& path, std::uint64_t limit, std::uint6
         return r;
     }
     const std::uint64_t size = std::min(file.Size(), cap);
+    if (std::optional<std::string> reason = refuse(size)) {
+        r.failure = ReadFailure::TooLarge;
+        r.error = std::move(*reason);
+        return r;
+    }
     try {
-        if (size > 0) r.bytes.reserve(std::size_t(double(size) * growth) + 64);
+        if (size > 0 && !file.Sizeless()) r.bytes.reserve(std::size_t(double(size) * growth) + 64);
         constexpr std::size_t kPiece = 1 << 20;
         std::unique_ptr<char[]> in(new char[kPiece]);
         for (std::uint64_t got = 0; got < size;) {
@@ -124,6 +146,14 @@ ReadResult ReadInPieces(const std::string& path, std::uint64_t limit, std::uint6
             got += std::uint64_t(n);
             take(std::string_view(in.get(), std::size_t(n)), r.bytes);
         }
+        // A whole-file read of a sizeless file that filled its bound: all of it, or refused.
+        if (cap >= limit && file.HoldsMore()) {
+            r.bytes = std::string();
+            r.failure = ReadFailure::TooLarge;
+            r.error = "it is too large to open: it gives no size and holds more than the " +
+                      std::to_string(file.Size()) + " bytes read of such a file";
+            return r;
+        }
     } catch (const std::bad_alloc&) {
         r.bytes = std::string();
         r.failure = ReadFailure::TooLarge;
@@ -133,6 +163,13 @@ ReadResult ReadInPieces(const std::string& path, std::uint64_t limit, std::uint6
     }
     r.ok = true;
     return r;
+}
+
+template <class Take>
+ReadResult ReadInPieces(const std::string& path, std::uint64_t limit, std::uint64_t cap,
+                        double growth, Take take) {
+    return ReadInPieces(path, limit, cap, growth, take,
+                        [](std::uint64_t) { return std::optional<std::string>(); });
 }
 
 }  // namespace
@@ -156,7 +193,11 @@ ReadResult ReadWholeFileAsUtf8(const std::string& path) {
         });
 }
 
-ReadResult ReadDocumentFile(const std::string& path) {
+ReadResult ReadDocumentFile(const std::string& path, MemoryProbe available) {
+    // What cannot be told is no reason to refuse.
+    const auto room = [available] {
+        return (available ? available() : AvailableMemoryBytes()).value_or(UINT64_MAX);
+    };
     // The bytes are taken as they are while they may still be UTF-8, and checked on the way;
     // once they cannot be, what was taken is decoded again from its first byte that is not ASCII
     // (for most Windows-1252 files only the piece at hand) and the rest is decoded as it comes.
@@ -188,9 +229,11 @@ ReadResult ReadDocumentFile(const std::string& path) {
             found = kUtf8;
         }
     };
-    // Mostly ASCII text grows little when decoded; the string grows further if it must.
+    // Mostly ASCII text grows little when decoded; the string grows further if it must. A file
+    // whose text could not fit is not read; once read, the text tells the rest of what it needs.
     ReadResult r = ReadInPieces(
-        path, kMaxReadSize, kMaxReadSize, 1.0625, [&](std::string_view piece, std::string& out) {
+        path, kMaxReadSize, kMaxReadSize, 1.0625,
+        [&](std::string_view piece, std::string& out) {
             if (mode == Mode::Cp1252) {
                 out.append(decoded.get(), DecodeCp1252(piece.data(), piece.size(), decoded.get()));
                 return;
@@ -200,7 +243,8 @@ ReadResult ReadDocumentFile(const std::string& path) {
             valid.Feed(piece);
             if (!headChecked && out.size() >= kCharsetPrescanBytes) checkHead(out);
             if (mode == Mode::Undecided && headChecked && !valid.Valid()) toCp1252(out);
-        });
+        },
+        [&](std::uint64_t size) { return MemoryRefusal(DocumentMemoryNeedAtLeast(size), room()); });
     if (!r.ok) return r;
     try {
         if (!headChecked) checkHead(r.bytes);
@@ -217,6 +261,13 @@ ReadResult ReadDocumentFile(const std::string& path) {
         return r;
     }
     r.encoding = found;
+    // The text read is held already.
+    const std::uint64_t need = DocumentMemoryNeed(r.bytes) - r.bytes.size();
+    if (std::optional<std::string> reason = MemoryRefusal(need, room())) {
+        r = ReadResult();
+        r.failure = ReadFailure::TooLarge;
+        r.error = std::move(*reason);
+    }
     return r;
 }
 

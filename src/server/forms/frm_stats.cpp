@@ -39,7 +39,21 @@ namespace quorlin {
 StatsProgress::~StatsProgress() = default;
 
 void StatsProgress::Show() {
+    ShowBelow(nullptr);
+}
+
+void StatsProgress::ShowBelow(const QWidget* above) {
     window_ = std::make_unique<frmStats>();
+    if (above) {
+        const QRect frame = above->frameGeometry();
+        QPoint at(frame.left(), frame.bottom() + 8);
+        // Still on the screen, if it has room: at its top again once the stack reaches the bottom.
+        if (const QScreen* screen = above->screen()) {
+            const QRect room = screen->availableGeometry();
+            if (at.y() + frame.height() > room.bottom()) at.setY(room.top());
+        }
+        window_->move(at);
+    }
     window_->g1->setMinimum(0);
     shift_ = 0;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

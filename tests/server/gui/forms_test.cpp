@@ -81,6 +81,20 @@ TEST(frmStats, RepaintsAtMostAtFrameRateOnALargeText) {
     EXPECT_LE(p.repaints(), 2 + ms / 15) << ms << " ms";
 }
 
+TEST(frmStats, TheWindowsOfTransformsSideBySideOpenOneBelowTheOther) {
+    StatsProgress first(false), second(false), third(false);
+    first.Show();
+    second.ShowBelow(first.window());
+    third.ShowBelow(second.window());
+    QCoreApplication::processEvents();
+    const QRect a = first.window()->frameGeometry(), b = second.window()->frameGeometry(),
+                c = third.window()->frameGeometry();
+    EXPECT_GT(b.top(), a.bottom());
+    EXPECT_GT(c.top(), b.bottom());
+    EXPECT_EQ(b.left(), a.left());
+    for (StatsProgress* p : {&first, &second, &third}) p->EndThisForm();
+}
+
 class PatDirTest : public testing::Test {
 protected:
     void SetUp() override {
