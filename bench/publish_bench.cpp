@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,6 +112,25 @@ double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+std::string Bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::filesystem::path Page(int n) {
+    return std::filesystem::path("dir" + std::to_string(n % 20)) /
+           ("page" + std::to_string(n) + ".html");
+}
+
+// A fast publish that sent the wrong bytes is no result: every page on the server must be the
+// local one (the project file itself is not an entry).
+bool PublishedAsLocal(const std::string& remote) {
+    const World& w = TheWorld();
+    for (int n = 0; n < kFiles; ++n)
+        if (Bytes(w.site / Page(n)) != Bytes(std::filesystem::path(remote) / Page(n))) return false;
+    return true;
+}
+
 void Report(benchmark::State& state, double cpu, std::size_t bytes = kFiles * kFileSize) {
     state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(state.iterations() * std::int64_t(bytes));
@@ -203,6 +223,10 @@ void BM_PublishFirst(benchmark::State& state) {
         total += Seconds(std::chrono::steady_clock::now() - start);
         cpu += c;
         if (status != 0) state.SkipWithError("tessary32 --publish failed");
+        state.PauseTiming();
+        if (!PublishedAsLocal(w.Remote("published")))
+            state.SkipWithError("the server's files differ from the project's");
+        state.ResumeTiming();
     }
     w.publishSeconds = total / double(state.iterations());
     if (w.scpSeconds > 0) state.counters["x_scp"] = w.publishSeconds / w.scpSeconds;
@@ -219,9 +243,7 @@ void BM_PublishTenChanged(benchmark::State& state) {
         state.PauseTiming();
         for (int i = 0; i < kChanged; ++i) {
             const int n = (i * 97 + round) % kFiles;
-            std::ofstream(
-                w.site / ("dir" + std::to_string(n % 20)) / ("page" + std::to_string(n) + ".html"),
-                std::ios::binary | std::ios::in | std::ios::out)
+            std::ofstream(w.site / Page(n), std::ios::binary | std::ios::in | std::ios::out)
                 << "changed " << round;
         }
         ++round;
@@ -233,6 +255,10 @@ void BM_PublishTenChanged(benchmark::State& state) {
         total += Seconds(std::chrono::steady_clock::now() - start);
         cpu += c;
         if (status != 0) state.SkipWithError("tessary32 --publish failed");
+        state.PauseTiming();
+        if (!PublishedAsLocal(w.Remote("published")))
+            state.SkipWithError("the server's files differ from the project's");
+        state.ResumeTiming();
     }
     if (w.publishSeconds > 0)
         state.counters["x_first"] = total / double(state.iterations()) / w.publishSeconds;

@@ -135,7 +135,7 @@ void ProjManFrm::buildMenusAndToolbar() {
     publish->setObjectName("mnuPublishMenu");
     const std::pair<const char*, const char*> publishItems[] = {
         {"mnuPublish", "&Publish"},
-        {"mnuPublishDocument", "Publish &Current Document"},
+        {"mnuPublishDocument", "Publish &current document"},
         {"mnuPublishSettings", "Publish &Settings..."},
     };
     for (const auto& [name, caption] : publishItems) {

@@ -319,7 +319,8 @@ PublishFrm::PublishFrm(App& app, QWidget* parent) : QWidget(parent, Qt::Window),
     button_ = Button("Cancel", "Cancel", this);
     buttons->addWidget(button_);
     v->addLayout(buttons);
-    setFixedSize(640, 460);
+    // Narrow enough to stand beside the project manager on a 1280-pixel screen.
+    setFixedSize(520, 440);
     poll_ = new QTimer(this);
     poll_->setInterval(50);
     connect(poll_, &QTimer::timeout, this, &PublishFrm::poll);

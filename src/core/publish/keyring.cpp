@@ -2,6 +2,8 @@
 
 #include <libsecret/secret.h>
 
+#include "core/publish/publish_setup.h"
+
 namespace tessary::publish {
 namespace {
 
@@ -45,12 +47,14 @@ std::optional<std::string> Keyring::Lookup(const PublishTarget& t) {
 }
 
 std::string Keyring::Store(const PublishTarget& t, std::string_view password) {
-    const std::string secret(password);
+    // libsecret wants it ended by a nul; the copy is wiped like the caller's.
+    std::string secret(password);
     const std::string label = "Tessary publish password for " + TargetName(t);
     GError* error = nullptr;
     const gboolean ok = secret_password_store_sync(
         Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr, &error, "user",
         t.User.c_str(), "host", t.Host.c_str(), "port", t.Port, nullptr);
+    WipeSecret(secret);
     if (ok) return {};
     return Take(error);
 }

@@ -18,8 +18,9 @@ namespace tessary::publish {
 namespace {
 
 constexpr char kProgram[] = "tessary32";
-constexpr char kSynopsis[] =
-    "tessary32 --publish PROJECT.tsp [--to sftp://USER@HOST[:PORT]/FOLDER] [--overwrite-changed]";
+std::string Synopsis() {
+    return std::string(kProgram) + " " + kPublishOption + " " + kPublishArguments;
+}
 // A project file is one path a line; this is far beyond any real one.
 constexpr std::uint64_t kMaxProjectFile = std::uint64_t(64) << 20;
 
@@ -63,21 +64,25 @@ int Fail(std::FILE* err, const std::string& message) {
 std::optional<int> RunPublishCommandLine(int argc, const char* const* argv, std::FILE* out,
                                          std::FILE* err) {
     if (argc < 2 || std::strcmp(argv[1], kPublishOption) != 0) return std::nullopt;
+    return RunPublishCommand(std::vector<std::string>(argv + 2, argv + argc), out, err);
+}
+
+int RunPublishCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     std::string project, to;
     bool replaceChanged = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--to" && i + 1 < argc) {
-            to = argv[++i];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--to" && i + 1 < args.size()) {
+            to = args[++i];
         } else if (a == "--overwrite-changed") {
             replaceChanged = true;
         } else if (project.empty() && !a.empty() && a[0] != '-') {
             project = a;
         } else {
-            return Fail(err, "unexpected \"" + a + "\"; usage: " + kSynopsis);
+            return Fail(err, "unexpected \"" + a + "\"; usage: " + Synopsis());
         }
     }
-    if (project.empty()) return Fail(err, std::string("no project file; usage: ") + kSynopsis);
+    if (project.empty()) return Fail(err, "no project file; usage: " + Synopsis());
 
     const std::string start = CurrentDirectory();
     const std::string folder = ProjectFolderOf(project, start);

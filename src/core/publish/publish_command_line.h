@@ -9,10 +9,17 @@
 // but the publish record.
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace tessary::publish {
 
 inline constexpr char kPublishOption[] = "--publish";
+inline constexpr char kPublishArguments[] =
+    "PROJECT.tsp [--to sftp://USER@HOST[:PORT]/FOLDER] [--overwrite-changed]";
+
+// The publish of what follows the option; its exit status.
+int RunPublishCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 
 // The exit status when the command line asks for a publish; nothing otherwise.
 std::optional<int> RunPublishCommandLine(int argc, const char* const* argv, std::FILE* out = stdout,

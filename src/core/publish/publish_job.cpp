@@ -119,12 +119,12 @@ bool PublishSummary::Succeeded() const {
 }
 
 std::string PublishSummary::Counts() const {
-    const std::size_t failed = Files.size() - Count(FileOutcome::Sent) -
-                               Count(FileOutcome::Unchanged) - Count(FileOutcome::NotReplaced) -
-                               Count(FileOutcome::NotSent);
     std::string s = std::to_string(Count(FileOutcome::Sent)) + " sent, " +
                     std::to_string(Count(FileOutcome::Unchanged)) + " unchanged, " +
-                    std::to_string(failed) + " failed";
+                    std::to_string(Count(FileOutcome::Failed)) + " failed";
+    // An entry leaving the remote folder is the project's fault, not the server's.
+    if (const std::size_t n = Count(FileOutcome::Refused))
+        s += ", " + std::to_string(n) + " refused";
     if (const std::size_t n = Count(FileOutcome::NotReplaced))
         s += ", " + std::to_string(n) + " changed on the server and left as they are";
     if (const std::size_t n = Count(FileOutcome::NotSent))

@@ -76,7 +76,7 @@ struct PublishSummary {
     std::size_t Count(FileOutcome outcome) const;
     // Every file sent or unchanged, nothing refused or failed.
     bool Succeeded() const;
-    // "3 sent, 997 unchanged, 1 failed."
+    // "3 sent, 997 unchanged, 1 failed, 1 refused."
     std::string Counts() const;
 };
 

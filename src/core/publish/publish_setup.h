@@ -59,7 +59,7 @@ PreparedPublish PreparePublish(const std::string& projectPath,
 std::string FinishPublish(PreparedPublish& prepared, const PublishSummary& summary,
                           SecretStore& store);
 
-// The file "Publish Current Document" publishes: the active document's, after asking whether to
+// The file "Publish current document" publishes: the active document's, after asking whether to
 // save changes not yet saved (save returns false when the save failed). Nothing when there is no
 // such file, the user cancelled or the save failed; the user was told.
 std::optional<std::string> DocumentToPublish(Document* active, Prompts& prompts,

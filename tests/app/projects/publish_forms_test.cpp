@@ -96,7 +96,7 @@ TEST_F(PublishFormsTest, ThePublishMenuComesAfterTheWindowsOwnMenus) {
     QStringList items;
     for (QAction* a : publish->menu()->actions()) items << a->text();
     EXPECT_EQ(items,
-              QStringList({"&Publish", "Publish &Current Document", "Publish &Settings..."}));
+              QStringList({"&Publish", "Publish &current document", "Publish &Settings..."}));
     for (const char* name : {"mnuPublish", "mnuPublishDocument", "mnuPublishSettings"})
         EXPECT_TRUE(app::HasCommand(name)) << name;
 }

@@ -145,6 +145,7 @@ TEST_F(PublishJobTest, EntriesLeavingTheRemoteFolderAreRefusedAndMissingFilesRep
                                {"missing.html", "failed"}}));
     EXPECT_NE(Reason(s, "../secret.txt").find("\"..\""), std::string::npos);
     EXPECT_EQ(Reason(s, "missing.html"), "there is no such file");
+    EXPECT_EQ(s.Counts(), "1 sent, 0 unchanged, 1 failed, 2 refused.");
     EXPECT_FALSE(s.Succeeded());
     for (const auto& [path, file] : server.files) EXPECT_EQ(path.rfind("/www/", 0), 0u) << path;
 }
