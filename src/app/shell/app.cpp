@@ -61,6 +61,12 @@ App::App(AppSeams seams) {
         ownConnector_ = std::make_unique<publish::SshConnector>();
         publish_.connector = ownConnector_.get();
     }
+    if (!seams.clock) {
+        ownClock_ = std::make_unique<SystemClock>();
+        seams.clock = ownClock_.get();
+    }
+    clock_ = seams.clock;
+    settings_ = seams.settings;
     if (seams.paths.ProgramFolder.empty()) {
         seams.paths.ProgramFolder = S(QCoreApplication::applicationDirPath());
         seams.paths.ProgramPath = S(QCoreApplication::applicationFilePath());
