@@ -55,9 +55,13 @@ std::string Document() {
     return s;
 }
 
+// Made on first use and ended before the application, taking its folder (the 100 MB document
+// and sed's output) with it.
+AppHarness* g_harness = nullptr;
+
 AppHarness& Harness() {
-    static AppHarness* h = new AppHarness;
-    return *h;
+    if (!g_harness) g_harness = new AppHarness;
+    return *g_harness;
 }
 
 const std::string& File() {
@@ -192,5 +196,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    delete g_harness;
     return 0;
 }
