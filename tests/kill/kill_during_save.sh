@@ -94,11 +94,17 @@ check_run() {
 
 printf '%-9s %5s %6s %6s %14s %16s %6s %9s\n' path runs old new mixed-detected mixed-undetected asked left-over
 for path in rename link rofolder; do
-  file=$(place "$path")
-  ms=$(save_run "$file" "")
+  # The kills fall within the time of the fastest of three finished saves (and a little more), so
+  # that a moment of load on the machine does not spread them past the save.
+  ms=
+  for _ in 1 2 3; do
+    file=$(place "$path")
+    t=$(save_run "$file" "")
+    [ -z "$ms" ] || [ "$t" -lt "$ms" ] && ms=$t
+    rm -rf "$tmp/state/32tesv2/recovery"
+    check_run no "$file" > /dev/null
+  done
   cp "$file" "$tmp/new.htm"   # what a finished save writes
-  rm -rf "$tmp/state/32tesv2/recovery"
-  check_run no "$file" > /dev/null
   window=$(( ms * 13 / 10 + 20 ))
   nold=0 nnew=0 nmixed=0 nlost=0 nasked=0 left=0
   for i in $(seq 1 "$runs"); do

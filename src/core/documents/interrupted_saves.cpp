@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "common/file_system.h"
 #include "common/safe_file.h"
+#include "core/documents/file_io.h"
 
 namespace tessary {
 namespace {
@@ -151,8 +155,45 @@ std::string InterruptedSaveQuestion(const SaveRecord& r, const SaveState& s) {
            KeptIn(r);
 }
 
+// Earlier versions kept the old content of a save in place as ".NAME.tsy-backup-XXXXXX" beside
+// the file, and a kill left it there unmentioned.
+void OfferEarlierBackups(Prompts& prompts, const std::string& path) {
+    std::string target = path;
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved)) target = resolved;
+    const auto slash = target.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash ? slash : 1);
+    const std::string prefix = "." + target.substr(slash + 1) + ".tsy-backup-";
+    for (const std::string& name : FolderEntries(dir)) {
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+        const std::string backup = dir + "/" + name;
+        const MsgAnswer a = prompts.Message(
+            "An earlier save of\n\n    " + target +
+                "\n\ndid not finish, and the content the file had before it was kept in\n\n    " +
+                backup +
+                "\n\nYes puts that content back into the file. No keeps the file as it is and "
+                "removes the copy. Cancel leaves both as they are.",
+            kAppTitle, MsgIcon::Exclamation, MsgButtons::YesNoCancel);
+        if (a == MsgAnswer::Cancel) continue;
+        if (a == MsgAnswer::Yes) {
+            const ReadResult old = ReadWholeFile(backup);
+            const std::string error = old.ok ? WriteFileSafely(target, old.bytes) : old.error;
+            if (!error.empty()) {
+                prompts.Message("Cannot put back the content " + target + " had before: " + error +
+                                    ". The copy stays in " + backup + ".",
+                                kAppTitle, MsgIcon::Exclamation);
+                continue;
+            }
+        }
+        ::unlink(backup.c_str());
+    }
+}
+
 void OfferInterruptedSaves(Prompts& prompts, const std::string& path, const std::string& folder) {
-    if (!path.empty()) RemoveLeftoverTemporaries(path);
+    if (!path.empty()) {
+        RemoveLeftoverTemporaries(path);
+        OfferEarlierBackups(prompts, path);
+    }
     for (InterruptedSave& save : FindInterruptedSaves(folder)) {
         const SaveRecord& r = save.Record();
         if (!path.empty() && !SameFile(r, path)) continue;

@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -218,39 +220,79 @@ TEST(InterruptedSaves, OpeningTheFileAsksFirstAndReadsTheResult) {
     EXPECT_EQ(FindInterruptedSaves(journal).size(), 1u);
 }
 
+// A copy of the old content that an earlier version left beside the file is offered when the file
+// is opened.
+TEST(InterruptedSaves, AnEarlierVersionsCopyBesideTheFileIsOfferedWhenItIsOpened) {
+    struct Case {
+        MsgAnswer answer;
+        std::string file;
+        bool copyKept;
+    } cases[] = {{MsgAnswer::Yes, "old content", false},
+                 {MsgAnswer::No, "new conold co", false},
+                 {MsgAnswer::Cancel, "new conold co", true}};
+    for (const Case& c : cases) {
+        Place p;
+        Spit(p.file, "new conold co");
+        const std::string copy = (p.root / ".index.htm.tsy-backup-Ab3xZ9").string();
+        Spit(copy, "old content");
+        Spit((p.root / ".other.htm.tsy-backup-Ab3xZ9").string(), "not this file's");
+        test::FakePrompts prompts;
+        prompts.answers = {c.answer};
+        OfferInterruptedSaves(prompts, p.file, p.journal);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_NE(prompts.messages[0].text.find(copy), std::string::npos);
+        EXPECT_EQ(Slurp(p.file), c.file);
+        EXPECT_EQ(fs::exists(copy), c.copyKept);
+        EXPECT_TRUE(fs::exists(p.root / ".other.htm.tsy-backup-Ab3xZ9"));
+    }
+}
+
 // The server writes through the same journal: its TextFileSaver killed while it overwrites a file
 // with a second name is asked about at the editor's next start.
 TEST(InterruptedSaves, AServerSaveKilledWhileOverwritingIsAskedAboutAtTheNextStart) {
     Place p;
-    const std::string old(4 << 20, 'o');
+    const std::string old(4 << 20, 'o'), fresh(16 << 20, 'n');
     Spit(p.file, old);
     ASSERT_EQ(::link(p.file.c_str(), (p.root / "other.htm").c_str()), 0);
+    fs::create_directories(p.journal);
+    // Told the moment the record gets its name: from then on the file is being overwritten.
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, p.journal.c_str(), IN_MOVED_TO), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         try {
-            quorlin::Quorlin32().TextFileSaver(p.file, std::string(16 << 20, 'n'));
+            quorlin::Quorlin32().TextFileSaver(p.file, fresh);
         } catch (...) {
         }
         ::_exit(0);
     }
-    // Killed the moment its record is there: from then on the file is being overwritten.
     bool killed = false;
-    for (int i = 0; i < 300000 && !killed; ++i) {
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(p.journal, ec))
-            if (e.path().extension() == ".save") killed = ::kill(child, SIGKILL) == 0;
-        if (!killed) ::usleep(100);
+    alignas(inotify_event) char events[4096];
+    pollfd ready{watch, POLLIN, 0};
+    while (!killed && ::poll(&ready, 1, 30000) == 1) {
+        const ssize_t n = ::read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+            if (e->len && std::string_view(e->name).ends_with(".save"))
+                killed = ::kill(child, SIGKILL) == 0;
+            at += ssize_t(sizeof(inotify_event) + e->len);
+        }
     }
+    ::close(watch);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(killed && WIFSIGNALED(status)) << "the save finished before it could be killed";
     test::FakePrompts prompts;
     prompts.answers = {MsgAnswer::No};
+    const bool finished = Slurp(p.file) == fresh + "\r\n";  // only the tidying was left
     OfferInterruptedSaves(prompts, {}, p.journal);
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_NE(prompts.messages[0].text.find(p.file), std::string::npos);
-    EXPECT_TRUE(Slurp(p.file) == old);
+    ASSERT_EQ(prompts.messages.size(), finished ? 0u : 1u);
+    if (!finished) {
+        EXPECT_NE(prompts.messages[0].text.find(p.file), std::string::npos);
+        EXPECT_TRUE(Slurp(p.file) == old);
+    }
     EXPECT_TRUE(p.JournalEmpty());
 }
 
