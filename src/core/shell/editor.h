@@ -61,7 +61,6 @@ public:
     void StartUp(const std::string& commandLine);
     // Shows the main window; its first showing runs the main-window initialisation.
     void ShowMainWindow() override;
-    bool MainWindowShown() const { return mainShown_; }
 
     // --- the active document, looked up afresh at every use
     DocumentWindow* ActiveWindow() { return ui_.ActiveDocumentWindow(); }

@@ -30,8 +30,7 @@ struct Opening {
 std::vector<Opening> DialogCommands() {
     std::vector<Opening> out;
     for (const WizardRow& r : WizardRows())
-        if (app::HasCommand(std::string(r.Name)))
-            out.push_back({std::string(r.Name), std::string(r.Name)});
+        out.push_back({std::string(r.Name), std::string(r.Name)});
     out.push_back({"mnuSFind", "frmFind"});
     out.push_back({"importtxtmnu", "ImportTxtfrm"});
     out.push_back({"Profrmmnu", "viewproform"});
@@ -78,7 +77,10 @@ TEST(EveryDialog, FitsTheScreenTabsInReadingOrderAndKeepsTypedTexts) {
     for (const Opening& o : openings) {
         SCOPED_TRACE(o.command);
         AppHarness h;
-        app::RunCommand(o.command, h.active());
+        if (!app::RunCommand(o.command, h.active())) {
+            ADD_FAILURE() << "no command " << o.command << " opens " << o.window;
+            continue;
+        }
         AppHarness::Settle();
         QWidget* w = Shown(o.window);
         ASSERT_NE(w, nullptr) << o.command << " does not show " << o.window;
