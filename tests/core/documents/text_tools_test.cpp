@@ -12,6 +12,7 @@
 #include "core/shell/editor.h"
 #include "core/shell/editor_commands.h"
 #include "fakes/fake_editor.h"
+#include "fakes/ordinary_user.h"
 
 namespace tessary {
 namespace {
@@ -262,16 +263,18 @@ TEST_F(TextToolsTest, PrintWithoutAPrinterChangesNothing) {
 }
 
 TEST_F(TextToolsTest, PrintFileFallsBackWhenTheProgramFolderIsReadOnly) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
     const std::string config = h.Path("config");
     const char* old = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = old ? old : "";
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    ::chmod(h.Path("bin").c_str(), 0555);
     FakePrinter printer;
     h.Active()->Type("x");
-    EXPECT_TRUE(PrintDocument(*h.editor, printer));
-    ::chmod(h.Path("bin").c_str(), 0755);
+    {
+        test::OrdinaryUser user(h.root);
+        ::chmod(h.Path("bin").c_str(), 0555);
+        EXPECT_TRUE(PrintDocument(*h.editor, printer));
+        ::chmod(h.Path("bin").c_str(), 0755);
+    }
     if (old)
         ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else
