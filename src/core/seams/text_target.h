@@ -40,9 +40,6 @@ public:
     virtual void ReplaceSelection(std::string_view text) = 0;
     virtual void SetText(std::string_view text) = 0;
 
-    // Offset of the first match at or after `from`, ignoring ASCII case; -1 when there is none.
-    virtual Pos FindNoCase(std::string_view what, Pos from) const;
-
     // Colours a range; colours move with the text and are not an undo step.
     virtual void SetColour(Pos start, Pos length, ColourRef colour) = 0;
     // Colours consecutive runs from `start` in one batch.
@@ -53,9 +50,5 @@ public:
         }
     }
 };
-
-// Offset of the first match of `what` at or after `from` in `text`, ignoring ASCII case; -1 if
-// none.
-Pos FindIgnoringCase(std::string_view text, std::string_view what, Pos from);
 
 }  // namespace tessary

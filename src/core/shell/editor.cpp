@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/ascii.h"
 #include "common/codepage.h"
 #include "core/documents/disk_changes.h"
 #include "core/documents/document_encoding.h"
@@ -52,7 +53,7 @@ void Editor::StartUp(const std::string& commandLine) {
             sw = commandLine.substr(0, 2);
             rest = commandLine.substr(3);
         }
-        for (char& c : sw) c = char(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : sw) c = AsciiLower(c);
         if (sw == "/p") {
             ShowMainWindow();
             ui_.ShowProjectManager();
