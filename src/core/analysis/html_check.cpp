@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -117,9 +119,21 @@ constexpr std::string_view kRawTextContexts[] = {
     "section", "summary", "td",    "th",
 };
 
-template <std::size_t N>
-bool In(const std::string_view (&set)[N], std::string_view name) {
-    return std::find(std::begin(set), std::end(set), name) != std::end(set);
+enum : unsigned { kVoid = 1, kInline = 2, kImplied = 4, kBlockEnd = 8, kRawTextContext = 16 };
+
+// The sets above an element name is in, looked up once per tag.
+unsigned KindsOf(std::string_view name) {
+    static const auto table = [] {
+        std::unordered_map<std::string_view, unsigned> t;
+        for (std::string_view n : kVoidElements) t[n] |= kVoid;
+        for (std::string_view n : kInlineClosed) t[n] |= kInline;
+        for (std::string_view n : kEndImplied) t[n] |= kImplied;
+        for (std::string_view n : kBlockEnds) t[n] |= kBlockEnd;
+        for (std::string_view n : kRawTextContexts) t[n] |= kRawTextContext;
+        return t;
+    }();
+    const auto it = table.find(name);
+    return it == table.end() ? 0u : it->second;
 }
 
 // The elements a start tag ends (walking down from the innermost open one, over the elements it
@@ -427,45 +441,103 @@ std::mutex& TidyLock() {
     return m;
 }
 
-// Runs fn on a thread of its own whose stack holds `bytes` above a guard page, and returns how
-// many bytes of it fn touched (the pages that became resident); nullopt when no such thread could
-// be made. The stack is reserved, not committed: only what the check uses costs memory.
-std::optional<std::size_t> RunOnOwnStack(std::size_t bytes, const std::function<void()>& fn) {
-    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
-    bytes = (bytes + page - 1) / page * page;
-    void* map = ::mmap(nullptr, bytes + page, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
-    if (map == MAP_FAILED) return std::nullopt;
-    char* const low = static_cast<char*>(map) + page;
-    // A huge page would make the whole stack resident at the first touch and hide the figure.
-    ::madvise(low, bytes, MADV_NOHUGEPAGE);
-    std::optional<std::size_t> used;
-    pthread_attr_t attr;
-    if (::mprotect(map, page, PROT_NONE) == 0 && ::pthread_attr_init(&attr) == 0) {
-        pthread_t thread;
-        auto call = [](void* f) -> void* {
-            (*static_cast<const std::function<void()>*>(f))();
-            return nullptr;
-        };
-        if (::pthread_attr_setstack(&attr, low, bytes) == 0 &&
-            ::pthread_create(&thread, &attr, call, const_cast<std::function<void()>*>(&fn)) == 0) {
-            ::pthread_join(thread, nullptr);
-            std::vector<unsigned char> resident(bytes / page);
-            std::size_t lowest = resident.size();
-            if (::mincore(low, bytes, resident.data()) == 0) {
-                for (std::size_t k = 0; k < resident.size(); ++k)
-                    if (resident[k] & 1) {
-                        lowest = k;
-                        break;
-                    }
-            }
-            used = (resident.size() - lowest) * page;
+// The one thread Tidy runs on, with a stack of kCheckStackBytes above a guard page. It lives as
+// long as the program, so what Tidy allocates comes from the same memory every check (a fresh
+// thread each time cost 16,000 page faults and a fifth more time on the 10 MB benchmark page).
+class CheckerThread {
+public:
+    // nullptr when no such thread could be made (it is tried again next time).
+    static CheckerThread* Get() {
+        static std::mutex m;
+        static CheckerThread* one = nullptr;
+        std::lock_guard lock(m);
+        if (!one) {
+            auto* t = new CheckerThread;
+            if (t->Start())
+                one = t;  // never destroyed: the program's end takes the idle thread
+            else
+                delete t;
         }
-        ::pthread_attr_destroy(&attr);
+        return one;
     }
-    ::munmap(map, bytes + page);
-    return used;
-}
+
+    // Runs fn there and returns the bytes of the stack that are in use after it (the pages that
+    // became resident; the deeper ones are given back between checks).
+    std::size_t Run(const std::function<void()>& fn) {
+        std::unique_lock lock(m_);
+        job_ = &fn;
+        cv_.notify_all();
+        cv_.wait(lock, [this] { return job_ == nullptr; });
+        return used_;
+    }
+
+    ~CheckerThread() {
+        if (map_ != MAP_FAILED) ::munmap(map_, bytes_ + page_);
+    }
+
+private:
+    bool Start() {
+        page_ = std::size_t(::sysconf(_SC_PAGESIZE));
+        bytes_ = (kCheckStackBytes + page_ - 1) / page_ * page_;
+        map_ = ::mmap(nullptr, bytes_ + page_, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+        if (map_ == MAP_FAILED) return false;
+        low_ = static_cast<char*>(map_) + page_;
+        // A huge page would make the whole stack resident at the first touch and hide the figure.
+        ::madvise(low_, bytes_, MADV_NOHUGEPAGE);
+        pthread_attr_t attr;
+        if (::mprotect(map_, page_, PROT_NONE) != 0 || ::pthread_attr_init(&attr) != 0)
+            return false;
+        pthread_t thread;
+        const bool started = ::pthread_attr_setstack(&attr, low_, bytes_) == 0 &&
+                             ::pthread_create(
+                                 &thread, &attr,
+                                 [](void* self) -> void* {
+                                     static_cast<CheckerThread*>(self)->Loop();
+                                     return nullptr;
+                                 },
+                                 this) == 0;
+        ::pthread_attr_destroy(&attr);
+        if (started) ::pthread_detach(thread);
+        return started;
+    }
+
+    void Loop() {
+        std::unique_lock lock(m_);
+        for (;;) {
+            cv_.wait(lock, [this] { return job_ != nullptr; });
+            (*job_)();
+            used_ = Resident();
+            Release();
+            job_ = nullptr;
+            cv_.notify_all();
+        }
+    }
+
+    std::size_t Resident() const {
+        std::vector<unsigned char> resident(bytes_ / page_);
+        if (::mincore(low_, bytes_, resident.data()) != 0) return 0;
+        const auto lowest =
+            std::find_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+        return std::size_t(resident.end() - lowest) * page_;
+    }
+
+    // Gives back the pages below this frame that a deep check touched.
+    void Release() {
+        char here = 0;
+        char* const below = reinterpret_cast<char*>(
+            (reinterpret_cast<std::uintptr_t>(&here) & ~(std::uintptr_t(page_) - 1)) - 4 * page_);
+        if (below > low_) ::madvise(low_, std::size_t(below - low_), MADV_DONTNEED);
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    const std::function<void()>* job_ = nullptr;
+    std::size_t used_ = 0;
+    std::size_t page_ = 4096, bytes_ = 0;
+    void* map_ = MAP_FAILED;
+    char* low_ = nullptr;
+};
 
 }  // namespace
 
@@ -478,6 +550,7 @@ NestingScan ScanNesting(std::string_view t, std::size_t limit) {
     NestingScan out;
     struct Open {
         std::string name;
+        unsigned kinds;
         std::size_t at;
         std::size_t levels;  // it and the inline elements Tidy reopens inside it
     };
@@ -522,10 +595,11 @@ NestingScan ScanNesting(std::string_view t, std::size_t limit) {
         const bool selfClosing = closed && t[j - 1] == '/';
         const std::size_t tagStart = i;
         i = closed ? j + 1 : j;
-        if (In(kVoidElements, name)) continue;
+        const unsigned kinds = KindsOf(name);
+        if (kinds & kVoid) continue;
         const std::size_t reopenedBefore = reopened;
         if (name == "font" || name == "ins" || name == "del" ||
-            (!In(kBlockEnds, name) && !In(kRawTextContexts, name))) {
+            !(kinds & (kBlockEnd | kRawTextContext))) {
             std::size_t& count = unclosed[name];
             reopened -= weight(name, count);
             if (endTag) {
@@ -541,10 +615,9 @@ NestingScan ScanNesting(std::string_view t, std::size_t limit) {
                 popTo(open.size() - 1);
                 continue;
             }
-            if (!In(kBlockEnds, name)) continue;
+            if (!(kinds & kBlockEnd)) continue;
             std::size_t k = open.size();
-            while (k > 0 && open[k - 1].name != name &&
-                   (In(kInlineClosed, open[k - 1].name) || In(kEndImplied, open[k - 1].name)))
+            while (k > 0 && open[k - 1].name != name && (open[k - 1].kinds & (kInline | kImplied)))
                 --k;
             if (k > 0 && open[k - 1].name == name) popTo(k - 1);
             continue;
@@ -552,7 +625,7 @@ NestingScan ScanNesting(std::string_view t, std::size_t limit) {
         if (const Ending* e = EndingOf(name)) {
             std::size_t k = open.size();
             while (k > 0 && !Contains(e->ends, open[k - 1].name) &&
-                   (In(kInlineClosed, open[k - 1].name) || Contains(e->passes, open[k - 1].name)))
+                   ((open[k - 1].kinds & kInline) || Contains(e->passes, open[k - 1].name)))
                 --k;
             if (k > 0 && Contains(e->ends, open[k - 1].name)) popTo(k - 1);
         }
@@ -561,7 +634,7 @@ NestingScan ScanNesting(std::string_view t, std::size_t limit) {
         // list, a table, a select or MathML it reads on as markup).
         if ((name == "script" || name == "style") && closed && !selfClosing &&
             std::all_of(open.begin(), open.end(), [](const Open& o) {
-                return In(kRawTextContexts, o.name) || In(kInlineClosed, o.name);
+                return (o.kinds & (kRawTextContext | kInline)) != 0;
             })) {
             while (i < n) {
                 const void* p = std::memchr(t.data() + i, '<', n - i);
@@ -575,13 +648,13 @@ NestingScan ScanNesting(std::string_view t, std::size_t limit) {
             }
             continue;
         }
-        const std::size_t levels = 1 + (In(kInlineClosed, name) ? 0 : reopenedBefore);
+        const std::size_t levels = 1 + ((kinds & kInline) ? 0 : reopenedBefore);
         if (depth + levels > limit) {
             out.Cut = tagStart;
             for (const Open& o : open) out.OpenAtCut.push_back(o.at);
             return out;
         }
-        open.push_back({name, tagStart, levels});
+        open.push_back({name, kinds, tagStart, levels});
         depth += levels;
         out.Deepest = std::max(out.Deepest, depth);
     }
@@ -639,37 +712,40 @@ CheckReport CheckHtml(std::string_view text, const HtmlCheckOptions& options,
     std::optional<std::size_t> stackUsed;
     {
         std::lock_guard lock(TidyLock());
-        stackUsed = RunOnOwnStack(kCheckStackBytes, [&] {
-            TidyDoc doc = tidyCreate();
-            tidySetAppData(doc, &collect);
-            tidySetMessageCallback(doc, OnMessage);
-            tidySetInCharEncoding(doc, "utf8");
-            tidyOptSetInt(doc, TidyTabSize, 1);  // a tab is one column, as everywhere in the rows
-            tidyOptSetInt(doc, TidyShowErrors, INT_MAX);
-            tidyOptSetBool(doc, TidyShowWarnings, yes);
-            tidyOptSetBool(doc, TidyShowInfo, options.StyleWarnings ? yes : no);
-            tidyOptSetBool(doc, TidyQuiet, yes);
-            tidyOptSetBool(doc, TidyShowMarkup, no);
-            if (html5) {
-                tidyOptSetValue(doc, TidyDoctype, "html5");
-                tidyOptSetValue(doc, TidyBlockTags, std::string(kHtml5BlockTags).c_str());
-                tidyOptSetValue(doc, TidyInlineTags, std::string(kHtml5InlineTags).c_str());
-            }
-            Feed feed{given.data(), given.data() + given.size(), text.data(), progress,
-                      given.data()};
-            if (!blanks.empty()) {
-                feed.blanks = &blanks;
-                feed.blanksBase = given.data();
-            }
-            TidyInputSource source;
-            tidyInitSource(&source, &feed, GetByte, UngetByte, AtEnd);
-            // As "tidy -e" does: unknown attributes and a few more are found while cleaning
-            // Tidy's own tree; the output it would write is never made.
-            if (tidyParseSource(doc, &source) >= 0 && !(progress && progress->Cancelled()) &&
-                tidyCleanAndRepair(doc) >= 0)
-                tidyRunDiagnostics(doc);
-            tidyRelease(doc);
-        });
+        CheckerThread* checker = CheckerThread::Get();
+        if (checker)
+            stackUsed = checker->Run([&] {
+                TidyDoc doc = tidyCreate();
+                tidySetAppData(doc, &collect);
+                tidySetMessageCallback(doc, OnMessage);
+                tidySetInCharEncoding(doc, "utf8");
+                tidyOptSetInt(doc, TidyTabSize,
+                              1);  // a tab is one column, as everywhere in the rows
+                tidyOptSetInt(doc, TidyShowErrors, INT_MAX);
+                tidyOptSetBool(doc, TidyShowWarnings, yes);
+                tidyOptSetBool(doc, TidyShowInfo, options.StyleWarnings ? yes : no);
+                tidyOptSetBool(doc, TidyQuiet, yes);
+                tidyOptSetBool(doc, TidyShowMarkup, no);
+                if (html5) {
+                    tidyOptSetValue(doc, TidyDoctype, "html5");
+                    tidyOptSetValue(doc, TidyBlockTags, std::string(kHtml5BlockTags).c_str());
+                    tidyOptSetValue(doc, TidyInlineTags, std::string(kHtml5InlineTags).c_str());
+                }
+                Feed feed{given.data(), given.data() + given.size(), text.data(), progress,
+                          given.data()};
+                if (!blanks.empty()) {
+                    feed.blanks = &blanks;
+                    feed.blanksBase = given.data();
+                }
+                TidyInputSource source;
+                tidyInitSource(&source, &feed, GetByte, UngetByte, AtEnd);
+                // As "tidy -e" does: unknown attributes and a few more are found while cleaning
+                // Tidy's own tree; the output it would write is never made.
+                if (tidyParseSource(doc, &source) >= 0 && !(progress && progress->Cancelled()) &&
+                    tidyCleanAndRepair(doc) >= 0)
+                    tidyRunDiagnostics(doc);
+                tidyRelease(doc);
+            });
     }
     if (depth) {
         depth->Nesting = nesting.Deepest;
