@@ -12,6 +12,7 @@
 #include "core/shell/editor.h"
 #include "core/shell/editor_commands.h"
 #include "fakes/fake_editor.h"
+#include "fakes/fake_utility.h"
 #include "fakes/ordinary_user.h"
 
 namespace tessary {
@@ -23,43 +24,6 @@ void Spit(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A utility object that converts as the server would, or fails as told.
-struct ScriptedUtility : UtilityObject {
-    std::vector<std::string>* calls;
-    std::string failure;
-    explicit ScriptedUtility(std::vector<std::string>* c, std::string f = {})
-        : calls(c), failure(std::move(f)) {}
-    bool CTextUnxToDos(std::string_view text, HeldText& held, std::string& error) override {
-        calls->emplace_back(text);
-        if (!failure.empty()) {
-            error = failure;
-            return false;
-        }
-        std::string result;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) result += '\r';
-            result += text[i];
-        }
-        held = HeldText::Own(std::move(result));
-        return true;
-    }
-};
-
-struct ScriptedActivation : UtilityActivation {
-    std::vector<std::string> calls;
-    int created = 0;
-    std::string createError;  // non-empty: the server cannot be started
-    std::string callError;    // non-empty: every call fails
-    std::unique_ptr<UtilityObject> CreateUtilityObject(std::string& error) override {
-        if (!createError.empty()) {
-            error = createError;
-            return nullptr;
-        }
-        ++created;
-        return std::make_unique<ScriptedUtility>(&calls, callError);
-    }
-};
-
 class TextToolsTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -68,7 +32,7 @@ protected:
         h.prompts.dialogs.clear();
     }
     EditorHarness h{"text-tools"};
-    ScriptedActivation activation;
+    test::FakeUtilityActivation activation;
     std::unique_ptr<UtilityObject> utility;
 };
 
