@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/app_harness.h"
+#include "bench_main.h"
 
 namespace {
 
@@ -144,12 +145,7 @@ BENCHMARK(BM_OpenToIdle)
     ->Iterations(2);
 
 void BM_MemcpyBaseline(benchmark::State& state) {
-    std::string a(std::size_t(state.range(0)) * kMB, 'x'), b(a.size(), '\0');
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-    }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(a.size()));
+    tessary::bench::MemcpyBaseline(state, std::size_t(state.range(0)) * kMB);
 }
 BENCHMARK(BM_MemcpyBaseline)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
@@ -245,11 +241,5 @@ BENCHMARK(BM_WorkOnLongLine)
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete g_harness;  // before the QApplication goes
-    return 0;
+    return tessary::bench::RunBenchmarksInApplication(argc, argv, [] { delete g_harness; });
 }
