@@ -40,12 +40,11 @@ std::string QuoteForExec(std::string_view path) {
 
 ServerCommand ParseServerCommand(const std::vector<std::string>& arguments) {
     for (const std::string& a : arguments) {
-        std::string s = tessary::AsciiLowerCopy(a);
-        const std::size_t start = s.find_first_not_of("-/");
+        const std::size_t start = a.find_first_not_of("-/");
         if (start == 0 || start == std::string::npos) continue;
-        s = s.substr(start);
-        if (s == "regserver") return ServerCommand::Register;
-        if (s == "unregserver") return ServerCommand::Unregister;
+        const std::string_view s = std::string_view(a).substr(start);
+        if (tessary::EqualsIgnoringCase(s, "regserver")) return ServerCommand::Register;
+        if (tessary::EqualsIgnoringCase(s, "unregserver")) return ServerCommand::Unregister;
     }
     return ServerCommand::Serve;
 }
