@@ -12,6 +12,26 @@ namespace {
 // a block with a candidate is looked at byte by byte.
 constexpr std::size_t kBlock = 64;
 
+// memchr pays about as much for a hit as the block scan for this many bytes: once the anchor has
+// been found this often at shorter distances, the block scan is the faster of the two.
+constexpr std::size_t kAnchorWorthBytes = 64;
+constexpr std::size_t kAnchorTrialHits = 16;
+
+// How often a byte starts a candidate in HTML: the rarer, the fewer places to compare.
+int Commonness(char c) {
+    if (c == '=') return 0;
+    if (c == '<') return 1;
+    if (c == ' ') return 4;
+    if (IsAsciiLetter(c)) return 3;
+    return 2;
+}
+
+char OtherCase(char c) {
+    if (c >= 'a' && c <= 'z') return char(c - 'a' + 'A');
+    if (c >= 'A' && c <= 'Z') return char(c - 'A' + 'a');
+    return c;
+}
+
 }  // namespace
 
 TextSearch::TextSearch(std::string_view what, SearchOptions options)
@@ -32,6 +52,25 @@ TextSearch::TextSearch(std::string_view what, SearchOptions options)
     f.wantM = want(f.midAt, f.foldM);
     f.foldN = fold(what_[f.lastAt]);
     f.wantN = want(f.lastAt, f.foldN);
+    for (std::size_t i = 1; i < what_.size(); ++i)
+        if (Commonness(what_[i]) < Commonness(what_[anchorAt_])) anchorAt_ = i;
+    anchor_ = what_[anchorAt_];
+    anchorOther_ = OtherCase(anchor_);
+    anchorHasCase_ = !options_.MatchCase && anchorOther_ != anchor_;
+}
+
+const char* TextSearch::NextAnchor(const char* base, std::size_t from, std::size_t end,
+                                   bool other) const {
+    if (from >= end) return nullptr;
+    return static_cast<const char*>(
+        std::memchr(base + from, other ? anchorOther_ : anchor_, end - from));
+}
+
+const char* TextSearch::PreviousAnchor(const char* base, std::size_t from, std::size_t end,
+                                       bool other) const {
+    if (from >= end) return nullptr;
+    return static_cast<const char*>(
+        ::memrchr(base + from, other ? anchorOther_ : anchor_, end - from));
 }
 
 bool TextSearch::Matches(const char* at) const {
@@ -110,8 +149,27 @@ Pos TextSearch::Next(std::string_view text, Pos from) const {
     const std::size_t m = what_.size();
     if (std::size_t(from) > n || m > n - std::size_t(from)) return -1;
     if (m == 0) return from;
-    return m > 1 ? ScanForward<true>(text, std::size_t(from), n - m)
-                 : ScanForward<false>(text, std::size_t(from), n - m);
+    const std::size_t last = n - m;
+    const char* base = text.data();
+    // A candidate starting at s has the anchor at s + anchorAt_; each case keeps its next hit, so
+    // that no stretch of text is read twice.
+    const std::size_t first = std::size_t(from), end = last + anchorAt_ + 1;
+    const char* next = NextAnchor(base, first + anchorAt_, end, false);
+    const char* nextOther =
+        anchorHasCase_ ? NextAnchor(base, first + anchorAt_, end, true) : nullptr;
+    std::size_t hits = 0;
+    for (;;) {
+        const char* p = next && (!nextOther || next < nextOther) ? next : nextOther;
+        if (!p) return -1;
+        const std::size_t start = std::size_t(p - base) - anchorAt_;
+        if (Matches(base + start)) return Pos(start);
+        const std::size_t after = std::size_t(p - base) + 1;
+        if (p == next) next = NextAnchor(base, after, end, false);
+        if (p == nextOther) nextOther = NextAnchor(base, after, end, true);
+        if (++hits >= kAnchorTrialHits && start - first < hits * kAnchorWorthBytes)
+            return m > 1 ? ScanForward<true>(text, start + 1, last)
+                         : ScanForward<false>(text, start + 1, last);
+    }
 }
 
 Pos TextSearch::Previous(std::string_view text, Pos last) const {
@@ -120,7 +178,26 @@ Pos TextSearch::Previous(std::string_view text, Pos last) const {
     if (last < 0 || m > n) return -1;
     const std::size_t from = std::min(std::size_t(last), n - m);
     if (m == 0) return Pos(from);
-    return m > 1 ? ScanBackward<true>(text, from) : ScanBackward<false>(text, from);
+    const char* base = text.data();
+    // Candidates start at 0 to from, so the anchor stands in [anchorAt_, from + anchorAt_].
+    const std::size_t end = from + anchorAt_ + 1;
+    const char* prev = PreviousAnchor(base, anchorAt_, end, false);
+    const char* prevOther = anchorHasCase_ ? PreviousAnchor(base, anchorAt_, end, true) : nullptr;
+    std::size_t hits = 0;
+    for (;;) {
+        const char* p = prev && (!prevOther || prev > prevOther) ? prev : prevOther;
+        if (!p) return -1;
+        const std::size_t start = std::size_t(p - base) - anchorAt_;
+        if (Matches(base + start)) return Pos(start);
+        const std::size_t at = std::size_t(p - base);
+        if (p == prev) prev = PreviousAnchor(base, anchorAt_, at, false);
+        if (p == prevOther) prevOther = PreviousAnchor(base, anchorAt_, at, true);
+        if (++hits >= kAnchorTrialHits && from - start < hits * kAnchorWorthBytes) {
+            if (start == 0) return -1;
+            return m > 1 ? ScanBackward<true>(text, start - 1)
+                         : ScanBackward<false>(text, start - 1);
+        }
+    }
 }
 
 }  // namespace tessary
