@@ -26,12 +26,6 @@ int Commonness(char c) {
     return 2;
 }
 
-char OtherCase(char c) {
-    if (c >= 'a' && c <= 'z') return char(c - 'a' + 'A');
-    if (c >= 'A' && c <= 'Z') return char(c - 'A' + 'a');
-    return c;
-}
-
 }  // namespace
 
 TextSearch::TextSearch(std::string_view what, SearchOptions options)
@@ -55,22 +49,9 @@ TextSearch::TextSearch(std::string_view what, SearchOptions options)
     for (std::size_t i = 1; i < what_.size(); ++i)
         if (Commonness(what_[i]) < Commonness(what_[anchorAt_])) anchorAt_ = i;
     anchor_ = what_[anchorAt_];
-    anchorOther_ = OtherCase(anchor_);
-    anchorHasCase_ = !options_.MatchCase && anchorOther_ != anchor_;
-}
-
-const char* TextSearch::NextAnchor(const char* base, std::size_t from, std::size_t end,
-                                   bool other) const {
-    if (from >= end) return nullptr;
-    return static_cast<const char*>(
-        std::memchr(base + from, other ? anchorOther_ : anchor_, end - from));
-}
-
-const char* TextSearch::PreviousAnchor(const char* base, std::size_t from, std::size_t end,
-                                       bool other) const {
-    if (from >= end) return nullptr;
-    return static_cast<const char*>(
-        ::memrchr(base + from, other ? anchorOther_ : anchor_, end - from));
+    // A letter ignoring case would need a memchr for each case, and the one for a case the text
+    // lacks would read on to the end of the document however near the match.
+    anchored_ = options_.MatchCase || !IsAsciiLetter(anchor_);
 }
 
 bool TextSearch::Matches(const char* at) const {
@@ -149,27 +130,25 @@ Pos TextSearch::Next(std::string_view text, Pos from) const {
     const std::size_t m = what_.size();
     if (std::size_t(from) > n || m > n - std::size_t(from)) return -1;
     if (m == 0) return from;
-    const std::size_t last = n - m;
+    const std::size_t first = std::size_t(from), last = n - m;
+    auto scan = [&](std::size_t at) {
+        return m > 1 ? ScanForward<true>(text, at, last) : ScanForward<false>(text, at, last);
+    };
+    if (!anchored_) return scan(first);
+    // A candidate starting at s has the anchor at s + anchorAt_.
     const char* base = text.data();
-    // A candidate starting at s has the anchor at s + anchorAt_; each case keeps its next hit, so
-    // that no stretch of text is read twice.
-    const std::size_t first = std::size_t(from), end = last + anchorAt_ + 1;
-    const char* next = NextAnchor(base, first + anchorAt_, end, false);
-    const char* nextOther =
-        anchorHasCase_ ? NextAnchor(base, first + anchorAt_, end, true) : nullptr;
+    const std::size_t end = last + anchorAt_ + 1;
     std::size_t hits = 0;
-    for (;;) {
-        const char* p = next && (!nextOther || next < nextOther) ? next : nextOther;
+    for (std::size_t at = first + anchorAt_; at < end;) {
+        const void* p = std::memchr(base + at, anchor_, end - at);
         if (!p) return -1;
-        const std::size_t start = std::size_t(p - base) - anchorAt_;
+        const std::size_t start = std::size_t(static_cast<const char*>(p) - base) - anchorAt_;
         if (Matches(base + start)) return Pos(start);
-        const std::size_t after = std::size_t(p - base) + 1;
-        if (p == next) next = NextAnchor(base, after, end, false);
-        if (p == nextOther) nextOther = NextAnchor(base, after, end, true);
         if (++hits >= kAnchorTrialHits && start - first < hits * kAnchorWorthBytes)
-            return m > 1 ? ScanForward<true>(text, start + 1, last)
-                         : ScanForward<false>(text, start + 1, last);
+            return scan(start + 1);
+        at = start + anchorAt_ + 1;
     }
+    return -1;
 }
 
 Pos TextSearch::Previous(std::string_view text, Pos last) const {
@@ -178,26 +157,24 @@ Pos TextSearch::Previous(std::string_view text, Pos last) const {
     if (last < 0 || m > n) return -1;
     const std::size_t from = std::min(std::size_t(last), n - m);
     if (m == 0) return Pos(from);
-    const char* base = text.data();
+    auto scan = [&](std::size_t at) {
+        return m > 1 ? ScanBackward<true>(text, at) : ScanBackward<false>(text, at);
+    };
+    if (!anchored_) return scan(from);
     // Candidates start at 0 to from, so the anchor stands in [anchorAt_, from + anchorAt_].
-    const std::size_t end = from + anchorAt_ + 1;
-    const char* prev = PreviousAnchor(base, anchorAt_, end, false);
-    const char* prevOther = anchorHasCase_ ? PreviousAnchor(base, anchorAt_, end, true) : nullptr;
+    const char* base = text.data();
     std::size_t hits = 0;
-    for (;;) {
-        const char* p = prev && (!prevOther || prev > prevOther) ? prev : prevOther;
+    for (std::size_t end = from + anchorAt_ + 1; end > anchorAt_;) {
+        const void* p = ::memrchr(base + anchorAt_, anchor_, end - anchorAt_);
         if (!p) return -1;
-        const std::size_t start = std::size_t(p - base) - anchorAt_;
+        const std::size_t start = std::size_t(static_cast<const char*>(p) - base) - anchorAt_;
         if (Matches(base + start)) return Pos(start);
-        const std::size_t at = std::size_t(p - base);
-        if (p == prev) prev = PreviousAnchor(base, anchorAt_, at, false);
-        if (p == prevOther) prevOther = PreviousAnchor(base, anchorAt_, at, true);
-        if (++hits >= kAnchorTrialHits && from - start < hits * kAnchorWorthBytes) {
-            if (start == 0) return -1;
-            return m > 1 ? ScanBackward<true>(text, start - 1)
-                         : ScanBackward<false>(text, start - 1);
-        }
+        if (start == 0) return -1;
+        if (++hits >= kAnchorTrialHits && from - start < hits * kAnchorWorthBytes)
+            return scan(start - 1);
+        end = start + anchorAt_;
     }
+    return -1;
 }
 
 }  // namespace tessary

@@ -16,7 +16,8 @@ struct SearchOptions {
 };
 
 // A search first looks for the rarest byte of the text with memchr, as long as that byte stays
-// rare in the document; where it turns out common, a scan of blocks of candidates takes over.
+// rare in the document; where it turns out common (or is a letter of either case), a scan of
+// blocks of candidates takes over.
 class TextSearch {
 public:
     explicit TextSearch(std::string_view what, SearchOptions options = {});
@@ -38,11 +39,6 @@ private:
         std::size_t midAt = 0, lastAt = 0;
     };
     bool Matches(const char* at) const;
-    // The anchor's next (or previous) place in [from, end), and the anchor as written or in the
-    // other case; nullptr when there is none.
-    const char* NextAnchor(const char* base, std::size_t from, std::size_t end, bool other) const;
-    const char* PreviousAnchor(const char* base, std::size_t from, std::size_t end,
-                               bool other) const;
     template <bool Long>
     bool Passes(const unsigned char* p) const;
     template <bool Long>
@@ -56,8 +52,8 @@ private:
     SearchOptions options_;
     Filter filter_;
     std::size_t anchorAt_ = 0;  // the byte of what_ memchr looks for
-    char anchor_ = 0, anchorOther_ = 0;
-    bool anchorHasCase_ = false;  // a letter, searched in both cases
+    char anchor_ = 0;
+    bool anchored_ = false;  // false: blocks of candidates only
 };
 
 }  // namespace tessary

@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace tessary {
 namespace {
@@ -24,40 +25,50 @@ bool MatchesAt(const std::string& text, std::size_t at, const std::string& what,
 
 TEST(TextSearch, FindsWhatAPlainScanFinds) {
     // Letters in both cases; '@' and '`', '\xC3' and '\xE3', which differ from each other in the
-    // bit that makes a letter lower case; long texts for whole blocks of candidates.
-    const std::string alphabet = "nNeEdlL <>=x@`\xC3\xE3";
-    const std::string needles[] = {"needle", "NEEDLE", "NeEdLe", "n",  "e ", "xyz",  "nn",
-                                   "@",      "`n",     "<N",     "Ne", "=<", "\xC3", "\xE3n"};
+    // bit that makes a letter lower case; long texts for whole blocks of candidates. The second
+    // set is dense with the bytes the search looks for first, so that it gives up on them mid-way.
+    const struct {
+        std::string alphabet;
+        std::vector<std::string> needles;
+    } sets[] = {
+        {"nNeEdlL <>=x@`\xC3\xE3",
+         {"needle", "NEEDLE", "NeEdLe", "n", "e ", "xyz", "nn", "@", "`n", "<N", "Ne", "=<", "\xC3",
+          "\xE3n"}},
+        {"=<x", {"=<", "=x=", "<=<", "x<"}},
+    };
     std::mt19937 rng(7);
-    for (int round = 0; round < 60; ++round) {
-        std::string text;
-        const std::size_t length = round < 4 ? 300 : rng() % 40;
-        while (text.size() < length) {
-            text += alphabet[rng() % alphabet.size()];
-            if (rng() % 61 == 0) text += "NeEdLe";
-        }
-        for (bool matchCase : {false, true}) {
-            for (const std::string& what : needles) {
-                SearchOptions options;
-                options.MatchCase = matchCase;
-                const TextSearch search(what, options);
-                for (Pos from = 0; from <= Pos(text.size()) + 1; ++from) {
-                    Pos next = -1, previous = -1;
-                    for (Pos i = from; i + Pos(what.size()) <= Pos(text.size()); ++i)
-                        if (MatchesAt(text, std::size_t(i), what, matchCase)) {
-                            next = i;
-                            break;
-                        }
-                    for (Pos i = std::min<Pos>(from, Pos(text.size()) - Pos(what.size())); i >= 0;
-                         --i)
-                        if (MatchesAt(text, std::size_t(i), what, matchCase)) {
-                            previous = i;
-                            break;
-                        }
-                    ASSERT_EQ(search.Next(text, from), next)
-                        << '"' << text << "\" " << what << ' ' << from << ' ' << matchCase;
-                    ASSERT_EQ(search.Previous(text, from), previous)
-                        << '"' << text << "\" " << what << ' ' << from << ' ' << matchCase;
+    for (const auto& set : sets) {
+        for (int round = 0; round < 60; ++round) {
+            std::string text;
+            const std::size_t length = round < 8 ? 300 : rng() % 40;
+            while (text.size() < length) {
+                text += set.alphabet[rng() % set.alphabet.size()];
+                if (rng() % 61 == 0) text += "NeEdLe";
+            }
+            for (bool matchCase : {false, true}) {
+                for (const std::string& what : set.needles) {
+                    SearchOptions options;
+                    options.MatchCase = matchCase;
+                    const TextSearch search(what, options);
+                    for (Pos from = 0; from <= Pos(text.size()) + 1; ++from) {
+                        Pos next = -1, previous = -1;
+                        for (Pos i = from; i + Pos(what.size()) <= Pos(text.size()); ++i)
+                            if (MatchesAt(text, std::size_t(i), what, matchCase)) {
+                                next = i;
+                                break;
+                            }
+                        for (Pos i = std::min<Pos>(from, Pos(text.size()) - Pos(what.size()));
+                             i >= 0; --i)
+                            if (MatchesAt(text, std::size_t(i), what, matchCase)) {
+                                previous = i;
+                                break;
+                            }
+                        EXPECT_EQ(search.Next(text, from), next)
+                            << '"' << text << "\" " << what << ' ' << from << ' ' << matchCase;
+                        EXPECT_EQ(search.Previous(text, from), previous)
+                            << '"' << text << "\" " << what << ' ' << from << ' ' << matchCase;
+                        if (HasFailure()) return;
+                    }
                 }
             }
         }
