@@ -45,6 +45,12 @@ App::App(AppSeams seams) {
         ownLauncher_ = std::make_unique<QtLauncher>();
         seams.launcher = ownLauncher_.get();
     }
+    if (!seams.clock) {
+        ownClock_ = std::make_unique<SystemClock>();
+        seams.clock = ownClock_.get();
+    }
+    clock_ = seams.clock;
+    settings_ = seams.settings;
     if (seams.paths.ProgramFolder.empty()) {
         seams.paths.ProgramFolder = S(QCoreApplication::applicationDirPath());
         seams.paths.ProgramPath = S(QCoreApplication::applicationFilePath());

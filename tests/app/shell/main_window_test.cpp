@@ -31,7 +31,7 @@ TEST(MainWindow, StartsWithOneUntitledWindowAndItsMenuBar) {
     QStringList titles;
     for (QAction* a : h.active()->menuBar()->actions()) titles << a->text();
     EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Styles", "&Head", "&Body", "S&pecial",
-                                   "&Common", "&Tools", "&Run", "&Window", "&Help"}));
+                                   "&Common", "HTML&5", "&Tools", "&Run", "&Window", "&Help"}));
     for (const char* b : {"imgFileNewButton", "imgCutButton", "imgCopyButton", "imgPasteButton",
                           "Image5", "Image4", "Image3", "Image6"})
         EXPECT_TRUE(Shown(h, b)) << b;
