@@ -205,17 +205,18 @@ void WizardForm::unload() {
     deleteLater();
 }
 
-QHBoxLayout* WizardForm::buttonRow(const QString& note, unsigned options) {
+QHBoxLayout* WizardForm::buttonRow(const QString& note, unsigned options, const QString& okCaption,
+                                   const QString& cancelCaption) {
     auto* row = new QHBoxLayout;
     if (!note.isEmpty()) row->addWidget(new QLabel(note, this));
     if (!(options & PackedButtons)) row->addStretch();
-    QPushButton* ok = okButton();
+    QPushButton* ok = okButton(okCaption);
     if (!(options & EnterPressesOk)) {
         ok->setDefault(false);
         ok->setAutoDefault(false);
     }
     row->addWidget(ok);
-    row->addWidget(cancelButton());
+    row->addWidget(cancelButton(cancelCaption));
     if (options & HelpButton) row->addWidget(helpButton());
     return row;
 }

@@ -140,7 +140,9 @@ protected:
         EnterPressesOk = 2,  // OK is the default button: Enter in a field presses it
         PackedButtons = 4,   // the buttons share the whole row from its left edge
     };
-    QHBoxLayout* buttonRow(const QString& note = {}, unsigned options = 0);
+    QHBoxLayout* buttonRow(const QString& note = {}, unsigned options = 0,
+                           const QString& okCaption = "OK",
+                           const QString& cancelCaption = "Cancel");
 
     // The buttons alone, for a dialog whose buttons are not the wizard row.
     QPushButton* okButton(const QString& caption = "OK");

@@ -68,6 +68,10 @@ TEST(WizardButtonRow, EachWizardKeepsItsNoteItsButtonsAndItsDefault) {
         {"BackSoundfrm", "Press F1 for Help | OK | Cancel", true},
         {"Appletfrm", "Press F1 For Help | OK | Cancel", true},
         {"Scriptfrm1", "OK | Cancel | Help", false},
+        {"PageSkeletonWiz", "Press F1 for help | OK | Cancel", true},
+        {"MediaWiz", "Press F1 for help | OK | Cancel", true},
+        {"ResponsiveImageWiz", "Press F1 for help | OK | Cancel", true},
+        {"NamedCharsfrm", "Press F1 for help | &Insert | Close", true},
     };
     for (const auto& c : wizards) {
         SCOPED_TRACE(c.dialog);
