@@ -56,9 +56,13 @@ std::string Document() {
     return s;
 }
 
+// Made on first use and ended before the application, taking its folder (the 100 MB document
+// and sed's output) with it.
+AppHarness* g_harness = nullptr;
+
 AppHarness& Harness() {
-    static AppHarness* h = new AppHarness;
-    return *h;
+    if (!g_harness) g_harness = new AppHarness;
+    return *g_harness;
 }
 
 const std::string& File() {
@@ -182,12 +186,14 @@ void ReplaceAll(benchmark::State& state, const Case& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return tessary::bench::RunBenchmarksInApplication(argc, argv, {}, [] {
-        for (const Case& c : kCases)
-            benchmark::RegisterBenchmark((std::string("replace_all_100MB/") + c.name).c_str(),
-                                         [&c](benchmark::State& s) { ReplaceAll(s, c); })
-                ->Unit(benchmark::kMillisecond)
-                ->UseManualTime()
-                ->Iterations(3);
-    });
+    return tessary::bench::RunBenchmarksInApplication(
+        argc, argv, [] { delete g_harness; },
+        [] {
+            for (const Case& c : kCases)
+                benchmark::RegisterBenchmark((std::string("replace_all_100MB/") + c.name).c_str(),
+                                             [&c](benchmark::State& s) { ReplaceAll(s, c); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseManualTime()
+                    ->Iterations(3);
+        });
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/seams/clock.h"
+#include "core/shell/comforts.h"
 #include "core/shell/editor.h"
 
 class frmMDI;
@@ -34,6 +35,8 @@ public:
     SettingsStore& settings() { return *settings_; }
     // Today's date and the user's formats, for the commands that write them.
     const Clock& clock() const { return *clock_; }
+    // The editing comforts the user chose (colours, line numbers, status bar, ...).
+    ComfortSettings& comforts() { return *comforts_; }
     // The active document window, or nullptr.
     frmNotePad* activeNotePad();
 
@@ -53,6 +56,7 @@ private:
     std::unique_ptr<frmMDI> main_;
     frmMDI* mainRaw_ = nullptr;  // stays valid while main_ is being destroyed
     std::unique_ptr<Editor> editor_;
+    std::unique_ptr<ComfortSettings> comforts_;
     std::unique_ptr<DocumentSafety> safety_;  // snapshots and changes on disk
     bool runsEventLoop_ = false;
 };
