@@ -146,9 +146,11 @@ BENCHMARK(BM_OpenWithColours)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// One key typed near the end of 100 MB with the repaint, colours on (and off, for the figure).
+// One key typed near the end of 100 MB with the repaint, colours on (and off, for the figure):
+// the whole view drawn again, or only what the control asks to redraw, as a typed key does.
 void BM_TypeNearEndOf100MB(benchmark::State& state) {
     const bool colours = state.range(0) != 0;
+    const bool wholeView = state.range(1) != 0;
     SetColours(colours);
     frmNotePad* w = OpenToIdle(FileOf(kOrdinary, 100));
     QsciScintilla* sci = w->text1();
@@ -161,7 +163,7 @@ void BM_TypeNearEndOf100MB(benchmark::State& state) {
         t.start();
         const double cpu0 = ProcessCpuMs();
         sci->SendScintilla(B::SCI_ADDTEXT, 1L, "x");
-        sci->viewport()->repaint();
+        if (wholeView) sci->viewport()->repaint();
         QCoreApplication::processEvents();
         const double d = double(t.nsecsElapsed()) / 1e6;
         cpu.push_back(ProcessCpuMs() - cpu0);
@@ -173,7 +175,8 @@ void BM_TypeNearEndOf100MB(benchmark::State& state) {
     state.counters["worst_ms"] = worst;
     state.counters["cpu_median_ms"] = Median(cpu);
     state.counters["cpu_worst_ms"] = *std::max_element(cpu.begin(), cpu.end());
-    state.SetLabel(colours ? "colours on" : "colours off");
+    state.SetLabel(std::string(colours ? "colours on" : "colours off") +
+                   (wholeView ? ", whole view" : ", what the control redraws"));
     CloseAll();
     SetColours(true);
     if (colours && (Median(ms) >= 6 || worst >= 6))
@@ -181,9 +184,8 @@ void BM_TypeNearEndOf100MB(benchmark::State& state) {
                                     Median(ms), worst, Median(cpu)));
 }
 BENCHMARK(BM_TypeNearEndOf100MB)
-    ->ArgName("colours")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"colours", "whole_view"})
+    ->ArgsProduct({{0, 1}, {1, 0}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);

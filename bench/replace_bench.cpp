@@ -167,6 +167,12 @@ void ReplaceAll(benchmark::State& state, const Case& c) {
         state.PauseTiming();
         w->text1()->undo();
         if (w->target().Length() != length) state.SkipWithError("Undo did not restore the text");
+        // Undo leaves the caret and the view at the end of the restored text; each round starts
+        // from the top, as the first did.
+        w->target().SetSelection(0, 0);
+        w->text1()->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0L);
+        w->text1()->viewport()->repaint();
+        QCoreApplication::processEvents();
         state.ResumeTiming();
     }
     const double n = double(state.iterations());
