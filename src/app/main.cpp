@@ -1,21 +1,14 @@
 #include "app/shell/program.h"
-#include "common/program_info.h"
-
-namespace {
-
-constexpr tessary::ProgramInfo kInfo{
-    "tessary32",
-    "[DOCUMENT | /p PROJECT.tsp]\n"
-    "Tessary, an HTML source editor.\n"
-    "\n"
-    "  DOCUMENT        open the file in a document window; the whole command line is its path\n"
-    "  /p PROJECT.tsp  open the project in the project manager\n"
-    "  --help          show this help and exit\n"
-    "  --version       show the version and exit\n"};
-
-}  // namespace
+#include "app/shell/qt_seams.h"
+#include "core/shell/command_line_modes.h"
 
 int main(int argc, char** argv) {
-    if (tessary::PrintInfoOption(argc, argv, kInfo)) return 0;
+    // The modes without a window (--check-site, --help, --version) end here, before any toolkit,
+    // window or bus is started; they only read the user's settings.
+    tessary::app::QtSettings settings;
+    tessary::CommandLineIo io;
+    io.Settings = &settings;
+    if (const std::optional<int> status = tessary::RunCommandLineMode(argc, argv, io))
+        return *status;
     return tessary::app::RunProgram(argc, argv);
 }
