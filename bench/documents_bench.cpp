@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -174,8 +175,10 @@ void BM_CpBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_CpBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// One key typed near the end of 100 MB, with the repaint; and a caret move. Each step is timed
-// on its own: the counters give the median step and the first one (which sets up the undo list).
+// One key typed near the end of 100 MB, with the repaint; a caret move; and Enter pressed as a
+// user presses it, through the window's keys, in a document of LF line ends (which Enter follows).
+// Each step is timed on its own: the counters give the median step and the first one (which sets
+// up the undo list).
 void BM_EditNearEnd(benchmark::State& state) {
     AppHarness& h = Harness();
     frmNotePad* w = static_cast<frmNotePad*>(h.editor().OpenDocumentFile(FileOf(h, 100)));
@@ -191,7 +194,13 @@ void BM_EditNearEnd(benchmark::State& state) {
     const long len = sci->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     sci->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, len - 1000);
     sci->repaint();
-    const bool move = state.range(0) == 1;
+    const bool move = state.range(0) == 1, enter = state.range(0) == 2;
+    if (enter) {
+        // The document's line ends become LF: Enter must count them, not assume CR LF.
+        sci->SendScintilla(QsciScintillaBase::SCI_CONVERTEOLS, QsciScintillaBase::SC_EOL_LF);
+        sci->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                           sci->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) - 1000);
+    }
     long pos = len - 1000;
     std::vector<double> ms;
     for (auto _ : state) {
@@ -199,6 +208,11 @@ void BM_EditNearEnd(benchmark::State& state) {
         if (move) {
             pos = pos == len - 1000 ? len - 5000 : len - 1000;
             sci->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, pos);
+        } else if (enter) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+            QApplication::sendEvent(sci, &press);
+            QApplication::sendEvent(sci, &release);
         } else {
             sci->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1L, "x");
         }
@@ -208,6 +222,14 @@ void BM_EditNearEnd(benchmark::State& state) {
                 .count();
         ms.push_back(d);
         state.SetIterationTime(d / 1000);
+    }
+    if (enter) {
+        const std::string_view text = w->Text().Text();
+        if (text.find("\r\n") != std::string_view::npos) {
+            state.SkipWithError("Enter typed CR LF in a document of LF line ends");
+            CloseAll(h);
+            return;
+        }
     }
     const double first = ms.front();
     // The first twenty steps after opening, where a too small gap in the control's buffer shows.
@@ -224,6 +246,13 @@ BENCHMARK(BM_EditNearEnd)
     ->ArgName("caret_move")
     ->Arg(0)
     ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+BENCHMARK(BM_EditNearEnd)
+    ->Name("BM_EnterNearEnd")
+    ->ArgName("enter")
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);

@@ -1,16 +1,25 @@
 // The utility server's transforms in-process on 10 MB and 100 MB, against memcpy of the same
 // size measured in the same run ("x_memcpy" = transform throughput / memcpy throughput); one
 // CTextUnxToDos call with its text as a string and through a memory file; and the editor's Unix
-// To Dos of a 10 MB document through the server on a private bus, from the menu command to the
-// replaced text.
+// To Dos of 10 MiB and 100 MiB documents through the server on a private bus, from the menu
+// command to the replaced text, against unix2dos (package dos2unix) on the same bytes.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QProcess>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 
 #include "app/app_harness.h"
 #include "app/shell/commands.h"
@@ -125,8 +134,61 @@ BENCHMARK(BM_CLAddtoBbgn)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 quorlin::test::PrivateBus* g_bus = nullptr;
 tessary::test::AppHarness* g_harness = nullptr;
 
-// Tools › Unix To Dos on a document of n MB with LF line ends; the first run starts the server
-// and is left out.
+// What /proc says of a process: a "Name:  value kB" line of its status, in bytes.
+std::uint64_t StatusBytes(pid_t pid, const char* key) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(f, line);)
+        if (line.rfind(key, 0) == 0) return std::stoull(line.substr(std::strlen(key))) * 1024;
+    return 0;
+}
+
+// Seconds of CPU that every thread of a process has used so far.
+double CpuSeconds(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string s;
+    std::getline(f, s);
+    std::istringstream rest(s.substr(s.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i < 14; ++i) rest >> field;  // state .. cmajflt
+    double utime = 0, stime = 0;
+    rest >> utime >> stime;
+    return (utime + stime) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// The peak resident size starts again from the present one.
+void ResetPeak(pid_t pid) {
+    std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5";
+}
+
+pid_t ServerPid() {
+    QDBusReply<uint> r = QDBusConnection::sessionBus().interface()->servicePid("QUORLIB.Quorlin32");
+    return r.isValid() ? pid_t(r.value()) : -1;
+}
+
+// unix2dos of one file into another: wall and CPU seconds, or false when it could not run.
+bool RunUnix2dos(const std::string& in, const std::string& out, double& wall, double& cpu) {
+    const char* argv[] = {"unix2dos", "-q", "-n", in.c_str(), out.c_str(), nullptr};
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    if (::posix_spawnp(&pid, "unix2dos", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        return false;
+    int status = 0;
+    struct rusage use {};
+    if (::wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpu = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+          double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+    return true;
+}
+
+// Tools › Unix To Dos on a document of n MiB with LF line ends, from the menu command to the
+// replaced text, through the real server on the bus; the first run starts the server and is left
+// out. Against unix2dos converting the same bytes from one file into another in the same run:
+// x_unix2dos is unix2dos's time over ours, cpu_x_unix2dos its CPU over that of every thread of
+// the editor and the server. editor_peak_x is the editor's peak resident memory during the
+// command beyond what it held before, per byte of the text (the memory file it sends is shared
+// memory outside that figure); server_peak_x is the same for the server.
 void BM_UnixToDosThroughTheBus(benchmark::State& state) {
     if (!g_bus || !g_bus->ok()) {
         state.SkipWithError("no private bus");
@@ -141,15 +203,52 @@ void BM_UnixToDosThroughTheBus(benchmark::State& state) {
         state.SkipWithError(g_harness->prompts.LastMessage().c_str());
         return;
     }
+    const pid_t server = ServerPid();
+    const std::string in = g_bus->root.string() + "/unix.htm",
+                      out = g_bus->root.string() + "/dos.htm";
+    std::ofstream(in, std::ios::binary) << text;
+    double wall = 0, cpu = 0, baseWall = 0, baseCpu = 0, peak = 0, serverPeak = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        double w2d = 0, c2d = 0;
+        if (!RunUnix2dos(in, out, w2d, c2d)) {
+            state.SkipWithError("the baseline needs unix2dos (apt-get install dos2unix)");
+            return;
+        }
+        baseWall += w2d;
+        baseCpu += c2d;
         w->target().SetText(text);
+        ResetPeak(::getpid());
+        ResetPeak(server);
+        const std::uint64_t before = StatusBytes(::getpid(), "VmRSS:");
+        const std::uint64_t serverBefore = StatusBytes(server, "VmRSS:");
+        const double cpu0 = CpuSeconds(::getpid()) + CpuSeconds(server);
+        const auto t0 = std::chrono::steady_clock::now();
         state.ResumeTiming();
         tessary::app::RunCommand("mnuUnxToDos", w);
+        state.PauseTiming();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpu += CpuSeconds(::getpid()) + CpuSeconds(server) - cpu0;
+        peak = std::max(peak, double(StatusBytes(::getpid(), "VmHWM:") - before));
+        serverPeak = std::max(serverPeak, double(StatusBytes(server, "VmHWM:") - serverBefore));
+        state.ResumeTiming();
     }
-    if (w->target().Length() <= tessary::Pos(text.size()))
-        state.SkipWithError("the text was not converted");
+    if (!g_harness->prompts.messages.empty()) {
+        state.SkipWithError(g_harness->prompts.LastMessage().c_str());
+        return;
+    }
+    std::ifstream dos(out, std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(dos)),
+                               std::istreambuf_iterator<char>());
+    if (w->target().Text() != expected) {
+        state.SkipWithError("the text differs from what unix2dos made of it");
+        return;
+    }
     state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
+    state.counters["x_unix2dos"] = baseWall / wall;
+    state.counters["cpu_x_unix2dos"] = baseCpu / cpu;
+    state.counters["editor_peak_x"] = peak / double(text.size());
+    state.counters["server_peak_x"] = serverPeak / double(text.size());
 }
 
 // One CTextUnxToDos call through the bus client, the text sent as a string or through a memory
@@ -166,7 +265,7 @@ void BM_UnixToDosRoute(benchmark::State& state) {
     const auto route = state.range(1) ? quorlin::TextRoute::MemoryFile : quorlin::TextRoute::String;
     std::string error;
     auto client = quorlin::CreateBusClient(QDBusConnection::sessionBus(), error, route);
-    std::string out;
+    tessary::HeldText out;
     if (!client || !client->CTextUnxToDos("warm\nup", out, error)) {
         state.SkipWithError(error.c_str());
         return;
@@ -179,10 +278,10 @@ void BM_UnixToDosRoute(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             return;
         }
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(out.text.data());
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    if (out.size() <= text.size()) state.SkipWithError("the text was not converted");
+    if (out.text.size() <= text.size()) state.SkipWithError("the text was not converted");
     state.SetBytesProcessed(std::int64_t(state.iterations() * n));
     state.counters["x_memcpy"] = memcpy / (total / double(state.iterations()));
 }

@@ -1,10 +1,14 @@
 // The server's three transforms. RmvHtml keeps exactly the characters outside tags (never more
-// than its input); CTextUnxToDos leaves no lone CR or LF and changes nothing else; CLAddtoBbgn
-// adds the text after every CR LF and nowhere else.
+// than its input); CTextUnxToDos leaves no lone CR or LF and changes nothing else, whole or a
+// piece at a time, and its length is known beforehand; CLAddtoBbgn adds the text after every
+// CR LF and nowhere else.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "common/dos_line_ends.h"
 #include "fuzz_check.h"
 #include "server/core/quorlin32.h"
 
@@ -49,6 +53,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (c != '\r' && c != '\n') inputStripped += c;
     FUZZ_CHECK(stripped == inputStripped);
     FUZZ_CHECK(quorlin::UnixToDos(dos) == dos);
+    FUZZ_CHECK(tessary::DosLength(text) == dos.size());
+
+    // Read and counted in pieces whose lengths the input chooses, so that a CR LF falls across
+    // every kind of boundary: the same result and the same length.
+    const std::size_t step = size ? std::size_t(data[size - 1] % 5) + 1 : 1;
+    std::size_t at = 0;
+    std::string streamed;
+    tessary::DosLengthCounter counter;
+    quorlin::UnixToDosStream(
+        size,
+        [&](char* buffer, std::size_t room) {
+            const std::size_t n = std::min({room, step, size - at});
+            std::memcpy(buffer, text.data() + at, n);
+            counter.Add(text.substr(at, n));
+            at += n;
+            return n;
+        },
+        [&](std::string_view piece) { streamed += piece; });
+    FUZZ_CHECK(streamed == dos);
+    FUZZ_CHECK(counter.length() == dos.size());
 
     const std::size_t cut = size ? data[0] % 8 : 0;
     const std::string_view add = text.substr(0, cut);

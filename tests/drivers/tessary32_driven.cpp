@@ -12,6 +12,14 @@
 //   question
 //                          about an interrupted save and answers it with TESSARY_ANSWER (yes, no;
 //                          otherwise cancel), No to the restore question, then exits as restore
+//   TESSARY_DRIVE=exit     shows the tool windows named in TESSARY_TOOLS (comma separated:
+//                          "properties" with one TopMost toggle, "check", "help" (a page written
+//                          into the working folder), "find"), prints
+//                          "SHOWN <name>" for each top-level window on screen and "READY", then
+//                          exits: TESSARY_EXIT=document runs File › Exit of the document window
+//                          (Cancel to the project file, OK to " Nothing Saved"); TESSARY_EXIT=main
+//                          closes the document and runs the main window's File › Exit.
+//                          Each dialog answered is printed as "ANSWERED <title or text>".
 // Each window is printed as "WINDOW <changed 0/1> <caption hex> <text hex>"; a line "READY" ends
 // the list. Any other dialog is printed as "UNEXPECTED <text>" and cancelled.
 #include <Qsci/qsciscintilla.h>
@@ -29,11 +37,15 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
+#include "app/analysis/viewproform.h"
 #include "app/documents/frm_notepad.h"
 #include "app/shell/app.h"
+#include "app/shell/commands.h"
 #include "app/shell/frm_mdi.h"
+#include "app/shell/help_viewer.h"
 #include "app/shell/program.h"
 #include "core/documents/recovery.h"
 
@@ -67,10 +79,21 @@ void AnswerDialogs(const std::string& mode) {
         : answer && std::string(answer) == "no" ? QMessageBox::No
                                                 : QMessageBox::Cancel;
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [restore, check, interrupted] {
+    QObject::connect(timer, &QTimer::timeout, [restore, check, interrupted, mode] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal) return;
         auto* box = qobject_cast<QMessageBox*>(modal);
+        if (mode == "exit") {
+            std::printf("ANSWERED %s\n",
+                        (box ? box->text() : modal->windowTitle()).toUtf8().constData());
+            std::fflush(stdout);
+            if (box)
+                box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click()
+                                             : box->reject();
+            else if (auto* d = qobject_cast<QDialog*>(modal))
+                d->reject();
+            return;
+        }
         if (box && check && box->text().contains("did not finish.")) {
             std::printf("ASKED %s\n", Hex(box->text().toStdString()).c_str());
             std::fflush(stdout);
@@ -116,6 +139,38 @@ void Type(frmNotePad* w, const QString& text) {
     }
 }
 
+// The tool windows named, shown as a user opens them, then the exit.
+void ShowToolsAndExit(App& app) {
+    const QStringList tools = QString::fromLocal8Bit(std::getenv("TESSARY_TOOLS")).split(',');
+    frmNotePad* doc = app.activeNotePad();
+    for (const QString& tool : tools) {
+        if (tool == "properties") {
+            RunCommand("Profrmmnu", doc);
+            viewproform::Loaded()->topMostItem()->trigger();
+        } else if (tool == "check") {
+            RunCommand("checkhtmlmnu", doc);
+        } else if (tool == "help") {
+            std::ofstream("help.htm") << "<p>help</p>";
+            TheHelpViewer(&app.mainWindow()).showFile("help.htm");
+        } else if (tool == "find") {
+            RunCommand("mnuSFind", doc);
+        } else if (!tool.isEmpty()) {
+            std::printf("UNEXPECTED tool %s\n", tool.toUtf8().constData());
+        }
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) std::printf("SHOWN %s\n", w->objectName().toUtf8().constData());
+    std::printf("READY\n");
+    std::fflush(stdout);
+    const std::string how = std::getenv("TESSARY_EXIT") ? std::getenv("TESSARY_EXIT") : "";
+    if (how == "main") {
+        doc->action("mnuFClose")->trigger();
+        app.mainWindow().action("mnuFExit")->trigger();
+    } else {
+        doc->action("mnuFExit")->trigger();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +196,8 @@ int main(int argc, char** argv) {
                     Type(file, "typed into the file\n");
                     Type(untitled, QString::fromUtf8("brand new \u20ac text\nsecond line"));
                     PrintWindows(app);
+                } else if (mode == "exit") {
+                    ShowToolsAndExit(app);
                 } else if (mode == "save") {
                     frmNotePad* file = app.activeNotePad();
                     if (!file) {

@@ -3,6 +3,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -260,5 +261,9 @@ void frmNotePad::closeEvent(QCloseEvent* e) {
 
 bool frmNotePad::eventFilter(QObject* watched, QEvent* e) {
     if (watched == text1_ && e->type() == QEvent::FocusIn) RunCommand("text1GotFocus", this);
+    if (watched == text1_ && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) target_->FollowLineEnds();
+    }
     return QWidget::eventFilter(watched, e);
 }

@@ -2,15 +2,44 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QEvent>
+#include <QPalette>
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
+#include "app/shell/qt_seams.h"
 #include "core/documents/long_line_pieces.h"
+#include "core/documents/text_colours.h"
 
 namespace tessary::app {
 
 namespace {
 constexpr int kMaxColourStyles = 30;  // styles 1..30; 32.. are Scintilla's own
+
+// The plain text's colour and its background, both the palette's: a fixed colour on a background
+// that follows the desktop's theme can vanish into it.
+std::pair<ColourRef, ColourRef> PlainColours(const QsciScintilla& sci) {
+    const QPalette& p = sci.palette();
+    return {ColourRefOf(p.color(QPalette::Active, QPalette::Text)),
+            ColourRefOf(p.color(QPalette::Active, QPalette::Base))};
+}
+
+class PaletteFollower : public QObject {
+public:
+    PaletteFollower(QsciScintilla& sci, std::function<void()> apply)
+        : QObject(&sci), apply_(std::move(apply)) {
+        sci.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::PaletteChange) apply_();
+        return false;
+    }
+
+private:
+    std::function<void()> apply_;
+};
+
 }  // namespace
 
 using namespace long_lines;
@@ -23,9 +52,13 @@ void SetUpEditingControl(QsciScintilla& sci) {
     sci.SendScintilla(QsciScintillaBase::SCI_STYLESETSIZEFRACTIONAL,
                       QsciScintillaBase::STYLE_DEFAULT, 850);
     sci.SendScintilla(QsciScintillaBase::SCI_STYLESETBOLD, QsciScintillaBase::STYLE_DEFAULT, 1);
+    const auto [text, base] = PlainColours(sci);
     sci.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, QsciScintillaBase::STYLE_DEFAULT,
-                      long(0));
+                      long(text));
+    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, QsciScintillaBase::STYLE_DEFAULT,
+                      long(base));
     sci.SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
+    sci.SendScintilla(QsciScintillaBase::SCI_SETCARETFORE, long(text));
     sci.SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, QsciScintillaBase::SC_EOL_CRLF);
     sci.SendScintilla(QsciScintillaBase::SCI_SETMARGINWIDTHN, 0, 0L);
     sci.SendScintilla(QsciScintillaBase::SCI_SETMARGINWIDTHN, 1, 0L);
@@ -70,14 +103,86 @@ ScintillaTarget::ScintillaTarget(QsciScintilla& sci) : sci_(sci) {
             if ((type & QsciScintillaBase::SC_MOD_BEFOREINSERT) && !ownInsert_ &&
                 std::size_t(length) > kMaxPiece)
                 pendingInserts_.push_back({position, length});
+            LineEndsChanging(type, position, length);
         });
-    updated_ = QObject::connect(&sci, &QsciScintillaBase::SCN_UPDATEUI, &sci,
-                                [this](int) { SplitPendingInserts(); });
+    updated_ = QObject::connect(&sci, &QsciScintillaBase::SCN_UPDATEUI, &sci, [this](int) {
+        SplitPendingInserts();
+        FollowLineEnds();
+    });
+    // The desktop's theme may change while the window is open.
+    paletteFollower_ = new PaletteFollower(sci, [this] { ApplyPalette(); });
+}
+
+void ScintillaTarget::CountInsertedText() {
+    if (uncounted_ == 0) return;
+    const Pos at = uncountedAt_, length = uncounted_;
+    uncounted_ = 0;
+    auto charAt = [this](Pos p) {
+        return char(sci_.SendScintilla(QsciScintillaBase::SCI_GETCHARAT, long(p)));
+    };
+    // Read where it stands: the control's gap is just after a typed piece, so nothing moves.
+    const char* text = reinterpret_cast<const char*>(
+        sci_.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, long(at), long(length)));
+    if (!text) return;
+    lineEnds_.Insert(charAt(at - 1), std::string_view(text, std::size_t(length)),
+                     charAt(at + length));
+}
+
+void ScintillaTarget::LineEndsChanging(int type, Pos position, Pos length) {
+    if (!(type & (QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE)))
+        return;
+    // The previous change is complete by now.
+    CountInsertedText();
+    if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) {
+        uncountedAt_ = position;
+        uncounted_ = length;
+        return;
+    }
+    if (position == 0 && length == Length()) {
+        lineEnds_.Clear();
+        return;
+    }
+    const char* text = reinterpret_cast<const char*>(
+        sci_.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, long(position), long(length)));
+    if (!text) return;
+    lineEnds_.Erase(
+        char(sci_.SendScintilla(QsciScintillaBase::SCI_GETCHARAT, long(position - 1))),
+        std::string_view(text, std::size_t(length)),
+        char(sci_.SendScintilla(QsciScintillaBase::SCI_GETCHARAT, long(position + length))));
+}
+
+void ScintillaTarget::FollowLineEnds() {
+    CountInsertedText();
+    const LineEnd wanted = lineEnds_.Dominant();
+    if (wanted == lineEndMode_) return;
+    lineEndMode_ = wanted;
+    sci_.SendScintilla(QsciScintillaBase::SCI_SETEOLMODE,
+                       wanted == LineEnd::Lf   ? QsciScintillaBase::SC_EOL_LF
+                       : wanted == LineEnd::Cr ? QsciScintillaBase::SC_EOL_CR
+                                               : QsciScintillaBase::SC_EOL_CRLF);
 }
 
 ScintillaTarget::~ScintillaTarget() {
     QObject::disconnect(modified_);
     QObject::disconnect(updated_);
+    delete paletteFollower_.data();
+}
+
+void ScintillaTarget::ApplyPalette() {
+    const auto [text, base] = PlainColours(sci_);
+    sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, QsciScintillaBase::STYLE_DEFAULT,
+                       long(text));
+    sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, QsciScintillaBase::STYLE_DEFAULT,
+                       long(base));
+    for (int style = 0; style <= kMaxColourStyles; ++style) {
+        const auto it = colours_.find(style);
+        const ColourRef fore = it == colours_.end() ? text : DisplayColour(it->second, text, base);
+        for (int s : {style, style | int(kTwinBit)}) {
+            sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, s, long(fore));
+            sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, s, long(base));
+        }
+    }
+    sci_.SendScintilla(QsciScintillaBase::SCI_SETCARETFORE, long(text));
 }
 
 void ScintillaTarget::SplitPendingInserts() {
@@ -165,8 +270,11 @@ int ScintillaTarget::StyleFor(ColourRef colour) {
     if (it != styles_.end()) return it->second;
     const int style = int(styles_.size()) + 1;
     if (style > kMaxColourStyles) return 0;
-    sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style, long(colour));
-    sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style | kTwinBit, long(colour));
+    // The colour keeps its meaning on a dark theme: lightened there until it reads.
+    const auto [text, base] = PlainColours(sci_);
+    const ColourRef shown = DisplayColour(colour, text, base);
+    sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style, long(shown));
+    sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style | kTwinBit, long(shown));
     styles_[colour] = style;
     colours_[style] = colour;
     return style;

@@ -1,11 +1,14 @@
 #pragma once
 // TextTarget over the QScintilla control text1.
 #include <QMetaObject>
+#include <QObject>
+#include <QPointer>
 #include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/line_ends.h"
 #include "core/seams/text_target.h"
 
 class QsciScintilla;
@@ -31,6 +34,14 @@ public:
     ColourRef ColourAt(Pos pos) const;
 
     QsciScintilla& control() { return sci_; }
+    // The plain text and its background in the control's palette, the colours lightened to
+    // read on it where it is dark; the window follows palette changes with it.
+    void ApplyPalette();
+
+    // Enter types the line end most of the text's lines end with (CR LF in a new or mixed text).
+    // The counts follow every change; this brings the control's line-end mode up to them, which
+    // must happen before a key that types a line end is handled.
+    void FollowLineEnds();
 
 private:
     int StyleFor(ColourRef colour);
@@ -44,15 +55,24 @@ private:
     void StylePieces(std::string_view text, Pos textStart, std::size_t from, std::size_t to,
                      int style);
     void SplitPendingInserts();
+    // Counts the line ends of an insert the control has made since it told of it: the text is
+    // known only once it is in.
+    void CountInsertedText();
+    void LineEndsChanging(int type, Pos position, Pos length);
     QsciScintilla& sci_;
     std::map<ColourRef, int> styles_;
     std::map<int, ColourRef> colours_;
     bool ownInsert_ = false;
     std::vector<std::pair<Pos, Pos>> pendingInserts_;  // inserts the control made on its own
+    LineEndCounts lineEnds_;
+    Pos uncountedAt_ = 0, uncounted_ = 0;  // an insert whose line ends are not counted yet
+    LineEnd lineEndMode_ = LineEnd::CrLf;
     QMetaObject::Connection modified_, updated_;
+    QPointer<QObject> paletteFollower_;
 };
 
-// text1's font (bold 8.5 pt sans serif) and the editor settings that keep big documents fast.
+// text1's font (bold 8.5 pt sans serif), its colours from the palette, and the editor settings
+// that keep big documents fast.
 void SetUpEditingControl(QsciScintilla& sci);
 // The caret of a line of many megabytes stays lit: each blink would redraw the whole line.
 void StopCaretBlinkOnLongLines(QsciScintilla& sci);

@@ -21,7 +21,7 @@ class ClientObject : public UtilityObject {
 public:
     explicit ClientObject(std::unique_ptr<quorlin::UtilityClient> client)
         : client_(std::move(client)) {}
-    bool CTextUnxToDos(std::string_view text, std::string& result, std::string& error) override {
+    bool CTextUnxToDos(std::string_view text, HeldText& result, std::string& error) override {
         return client_->CTextUnxToDos(text, result, error);
     }
 

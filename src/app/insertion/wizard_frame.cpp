@@ -81,10 +81,13 @@ PathTriple::PathTriple(Editor& editor, const QString& label, const QString& butt
     g->addWidget(browse_, 1, 1);
     relative_ = new QLineEdit(this);
     relative_->setObjectName("relative");
-    // It always shows the path field's relative form: read, never typed into.
+    // It always shows the path field's relative form: read, never typed into, so Tab passes it
+    // by; a click still puts the caret in it to select and copy.
     relative_->setReadOnly(true);
+    relative_->setFocusPolicy(Qt::ClickFocus);
     QPalette grey = relative_->palette();
     grey.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+    grey.setColor(QPalette::Text, TextColourOn(grey.color(QPalette::Base)));
     relative_->setPalette(grey);
     g->addWidget(relative_, 2, 0);
     useRelative_ = new QCheckBox(check, this);

@@ -217,6 +217,7 @@ protected:
             const auto found = l->findItems(d, Qt::MatchExactly);
             if (!found.isEmpty()) l->setCurrentItem(found.first());
         }
+        ShowNothingChosenOnFocus(l);
         readers_.push_back([l, m](Fields& f) {
             QListWidgetItem* it = l->currentItem();
             f.*m = it && it->isSelected() ? S(it->text()) : std::string();

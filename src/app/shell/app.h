@@ -34,6 +34,9 @@ public:
 
     // The start-up routine with the program's arguments (argv after the program name).
     void Start(const QStringList& arguments);
+    // Set by the program's main routine, which runs the event loop: the exit then ends that loop.
+    void SetRunsEventLoop(bool on) { runsEventLoop_ = on; }
+    bool runsEventLoop() const { return runsEventLoop_; }
 
 private:
     std::unique_ptr<Prompts> ownPrompts_;
@@ -43,6 +46,7 @@ private:
     frmMDI* mainRaw_ = nullptr;  // stays valid while main_ is being destroyed
     std::unique_ptr<Editor> editor_;
     std::unique_ptr<DocumentSafety> safety_;  // snapshots and changes on disk
+    bool runsEventLoop_ = false;
 };
 
 }  // namespace tessary::app

@@ -1,5 +1,6 @@
 #include "app/shell/dialog_rules.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRect>
@@ -7,6 +8,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <vector>
+
+#include "app/shell/qt_seams.h"
+#include "core/documents/text_colours.h"
 
 namespace tessary::app {
 
@@ -31,6 +35,18 @@ void KeepTypedText(QComboBox* combo) {
 void KeepTypedTextIn(QWidget* window) {
     if (!window) return;
     for (QComboBox* c : window->findChildren<QComboBox*>()) KeepTypedText(c);
+}
+
+QColor TextColourOn(const QColor& ground) {
+    const ColourRef g = ColourRefOf(ground);
+    return ContrastRatio(kBlack, g) >= ContrastRatio(0xFFFFFF, g) ? QColor(Qt::black)
+                                                                  : QColor(Qt::white);
+}
+
+void ShowNothingChosenOnFocus(QAbstractItemView* view) {
+    if (!view || view->currentIndex().isValid()) return;
+    // The view picks a current entry on focus only while none was ever set; setting none counts.
+    view->setCurrentIndex(QModelIndex());
 }
 
 void OrderTabChainByPosition(QWidget* window) {

@@ -1,5 +1,8 @@
 #pragma once
 // Rules every dialog of the program keeps, applied where its controls are made or as it shows.
+#include <QColor>
+
+class QAbstractItemView;
 class QComboBox;
 class QWidget;
 
@@ -12,6 +15,16 @@ namespace tessary::app {
 void KeepTypedText(QComboBox* combo);
 // KeepTypedText for every editable combo box inside the window.
 void KeepTypedTextIn(QWidget* window);
+
+// Black or white, whichever reads better on a ground of the program's own colour (a grey field, a
+// yellow dialog): text there does not take the desktop's colour, which suits the desktop's ground.
+QColor TextColourOn(const QColor& ground);
+
+// A list with nothing chosen shows nothing as chosen when it takes the focus. Qt's item views
+// otherwise make the first entry current then, drawn with a focus frame that looks chosen while
+// nothing is, and Down goes on to the second entry. Down or a click still chooses the first.
+// Call it once the entries are in, while none is current.
+void ShowNothingChosenOnFocus(QAbstractItemView* view);
 
 // Orders Tab through the window's controls as they stand on the screen: row by row from top to
 // bottom, left to right within a row (so OK comes before a Cancel to its right). Controls side by

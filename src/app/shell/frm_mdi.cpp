@@ -213,7 +213,14 @@ void frmMDI::ShowMainRecentFiles(const std::vector<std::string>& paths) {
 
 void frmMDI::Quit() {
     quitRequested_ = true;
-    QCoreApplication::quit();
+    // The exit is decided: the event loop ends whatever tool windows are on screen. quit() only
+    // asks: it closes the top-level windows one by one, stops at the first that refuses (the
+    // project manager hides instead), and then gives up while one it did not reach is visible
+    // (Document Properties has no parent window), so the process stayed.
+    if (app_.runsEventLoop())
+        QCoreApplication::exit(0);
+    else
+        QCoreApplication::quit();
 }
 
 // --- commands

@@ -1,5 +1,7 @@
 #include "app/shell/picture_button.h"
 
+#include <QEvent>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -10,18 +12,23 @@ namespace {
 constexpr int kSize = 24;
 }
 
-QPixmap ToolbarPicture(const QString& svg, bool pressed) {
+QPixmap ToolbarPicture(const QString& svg, bool pressed, const QPalette& palette) {
     QPixmap pm(kSize, kSize);
-    pm.fill(QColor(0xC0, 0xC0, 0xC0));
+    pm.fill(palette.color(QPalette::Button));
     QPainter p(&pm);
-    const QColor light(Qt::white), dark(0x80, 0x80, 0x80);
+    const QColor light = palette.color(QPalette::Light), dark = palette.color(QPalette::Dark);
     p.setPen(pressed ? dark : light);
     p.drawLine(0, 0, kSize - 1, 0);
     p.drawLine(0, 0, 0, kSize - 1);
     p.setPen(pressed ? light : dark);
     p.drawLine(kSize - 1, 0, kSize - 1, kSize - 1);
     p.drawLine(0, kSize - 1, kSize - 1, kSize - 1);
-    QSvgRenderer r(svg);
+    // Lines drawn in "currentColor" take the button text's colour, so that they show on a dark
+    // theme's buttons as on a light one's.
+    QFile file(svg);
+    QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    bytes.replace("currentColor", palette.color(QPalette::ButtonText).name().toLatin1());
+    QSvgRenderer r(bytes);
     const int off = pressed ? 1 : 0;
     r.render(&p, QRectF(4 + off, 4 + off, 16, 16));
     return pm;
@@ -29,11 +36,26 @@ QPixmap ToolbarPicture(const QString& svg, bool pressed) {
 
 PictureButton::PictureButton(const QString& name, const QString& svg, const QString& tip,
                              QWidget* parent)
-    : QLabel(parent), raised_(ToolbarPicture(svg, false)), sunk_(ToolbarPicture(svg, true)) {
+    : QLabel(parent), svg_(svg) {
     setObjectName(name);
     setToolTip(tip);
     setFixedSize(kSize, kSize);
+    drawPictures();
     showPicture(false);
+}
+
+void PictureButton::drawPictures() {
+    raised_ = ToolbarPicture(svg_, false, palette());
+    sunk_ = ToolbarPicture(svg_, true, palette());
+}
+
+void PictureButton::changeEvent(QEvent* e) {
+    // The desktop's theme changed: the pictures follow its colours.
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) {
+        drawPictures();
+        showPicture(pressed_);
+    }
+    QLabel::changeEvent(e);
 }
 
 void PictureButton::showPicture(bool pressed) {

@@ -5,8 +5,9 @@
 
 namespace tessary::app {
 
-// A picture drawn from an SVG resource, framed raised or sunken.
-QPixmap ToolbarPicture(const QString& svgResource, bool pressed);
+// A picture drawn from an SVG resource on the palette's button colour, framed raised or sunken
+// with its light and dark shades.
+QPixmap ToolbarPicture(const QString& svgResource, bool pressed, const QPalette& palette);
 
 class PictureButton : public QLabel {
     Q_OBJECT
@@ -18,12 +19,15 @@ signals:
     void clicked();
 
 protected:
+    void changeEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     void showPicture(bool pressed);
+    void drawPictures();
+    QString svg_;
     QPixmap raised_, sunk_;
     bool pressed_ = false;
     bool down_ = false;

@@ -25,6 +25,7 @@ int RunProgram(int argc, char** argv, const std::function<void(App&)>& beforeSta
     if (beforeStart) beforeStart(app);
     app.Start(args);
     if (afterStart) afterStart(app);
+    app.SetRunsEventLoop(true);
     return QApplication::exec();
 }
 

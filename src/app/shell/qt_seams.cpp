@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -55,6 +57,14 @@ QString Q(std::string_view s) {
 }
 std::string S(const QString& s) {
     return s.toUtf8().toStdString();
+}
+
+QColor QtColour(ColourRef c) {
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+ColourRef ColourRefOf(const QColor& c) {
+    return ColourRef(c.red()) | (ColourRef(c.green()) << 8) | (ColourRef(c.blue()) << 16);
 }
 
 QStringList QtFilters(const std::string& filter) {
@@ -133,6 +143,35 @@ MsgAnswer QtPrompts::Message(std::string_view text, std::string_view title, MsgI
     }
 }
 
+namespace {
+
+// A sentence above the folder and the files.
+void AddNote(QFileDialog& dlg, const QString& text) {
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    auto* grid = qobject_cast<QGridLayout*>(dlg.layout());
+    if (!grid) return;
+    // The note goes first, above the folder: everything else moves one row down.
+    struct Placed {
+        QLayoutItem* item;
+        int row, column, rows, columns;
+    };
+    std::vector<Placed> placed;
+    while (grid->count() > 0) {
+        Placed p{};
+        grid->getItemPosition(0, &p.row, &p.column, &p.rows, &p.columns);
+        p.item = grid->takeAt(0);
+        placed.push_back(p);
+    }
+    for (const Placed& p : placed) grid->addItem(p.item, p.row + 1, p.column, p.rows, p.columns);
+    auto* note = new QLabel(text, &dlg);
+    note->setObjectName("fileDialogNote");
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    grid->addWidget(note, 0, 0, 1, -1);
+}
+
+}  // namespace
+
 void ConfigureFileDialog(QFileDialog& dlg, FileDialogKind kind, const FileDialogState& state) {
     dlg.setWindowTitle(Q(state.Title));
     dlg.setAcceptMode(kind == FileDialogKind::Open ? QFileDialog::AcceptOpen
@@ -151,11 +190,13 @@ void ConfigureFileDialog(QFileDialog& dlg, FileDialogKind kind, const FileDialog
     }
     if (state.FilterIndex >= 1 && state.FilterIndex <= filters.size())
         dlg.selectNameFilter(filters[state.FilterIndex - 1]);
-    if (!state.FileName.empty()) {
-        QFileInfo fi(Q(state.FileName));
-        if (fi.isAbsolute()) dlg.setDirectory(fi.absolutePath());
-        dlg.selectFile(fi.fileName());
-    }
+    const QFileInfo fi(Q(state.FileName));
+    if (!state.FileName.empty() && fi.isAbsolute())
+        dlg.setDirectory(fi.absolutePath());
+    else if (!state.StartFolder.empty())
+        dlg.setDirectory(Q(state.StartFolder));
+    if (!state.FileName.empty()) dlg.selectFile(fi.fileName());
+    if (!state.Note.empty()) AddNote(dlg, Q(state.Note));
 }
 
 bool QtPrompts::ShowFileDialog(FileDialogKind kind, FileDialogState& state) {
@@ -171,10 +212,9 @@ bool QtPrompts::ShowFileDialog(FileDialogKind kind, FileDialogState& state) {
 
 std::optional<ColourRef> QtPrompts::ChooseColour(ColourRef initial) {
     FocusReturn back;
-    QColor c = QColorDialog::getColor(
-        QColor(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF), back.window());
+    QColor c = QColorDialog::getColor(QtColour(initial), back.window());
     if (!c.isValid()) return std::nullopt;
-    return ColourRef(c.red()) | (ColourRef(c.green()) << 8) | (ColourRef(c.blue()) << 16);
+    return ColourRefOf(c);
 }
 
 // A value edited by hand as "a, b" reads back as a list: show it as the file holds it.

@@ -1,5 +1,6 @@
 #pragma once
 // The Qt forms of the core's seams.
+#include <QColor>
 #include <QWidget>
 
 #include "core/seams/program_launcher.h"
@@ -12,6 +13,9 @@ namespace tessary::app {
 
 QString Q(std::string_view s);
 std::string S(const QString& s);
+// A colour number (0x00BBGGRR) and the colour it names.
+QColor QtColour(ColourRef c);
+ColourRef ColourRefOf(const QColor& c);
 
 // "desc|pattern|desc|pattern" as Qt name filters ("desc (pattern)").
 QStringList QtFilters(const std::string& filter);

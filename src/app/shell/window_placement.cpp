@@ -7,7 +7,10 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "app/shell/app.h"
+#include "app/shell/frm_mdi.h"
 #include "app/shell/window_decorations.h"
+#include "app/shell/window_topmost.h"
 
 namespace tessary::app {
 
@@ -23,20 +26,36 @@ QRect KeepOnScreen(const QRect& frame, const QRect& available) {
     return r;
 }
 
-QRect ClearOf(const QRect& frame, const std::vector<QRect>& obstacles, const QRect& available) {
-    auto clear = [&](const QRect& r) {
-        if (!available.isEmpty() && !available.contains(r)) return false;
-        return std::none_of(obstacles.begin(), obstacles.end(),
-                            [&](const QRect& o) { return o.intersects(r); });
-    };
+namespace {
+
+// The part of the frame that must not be covered.
+QRect MustShowPart(const QRect& frame, int mustShow) {
+    if (mustShow < 0) return frame;
+    return QRect(frame.topLeft(), QSize(frame.width(), std::min(mustShow, frame.height())));
+}
+
+bool IsClear(const QRect& frame, const std::vector<QRect>& obstacles, const QRect& available,
+             int mustShow) {
+    if (!available.isEmpty() && !available.contains(frame)) return false;
+    const QRect part = MustShowPart(frame, mustShow);
+    return std::none_of(obstacles.begin(), obstacles.end(),
+                        [&](const QRect& o) { return o.intersects(part); });
+}
+
+}  // namespace
+
+QRect ClearOf(const QRect& frame, const std::vector<QRect>& obstacles, const QRect& available,
+              int mustShow) {
+    auto clear = [&](const QRect& r) { return IsClear(r, obstacles, available, mustShow); };
     if (clear(frame)) return frame;
+    const int partHeight = MustShowPart(frame, mustShow).height();
     for (const QRect& o : obstacles) {
-        if (!o.intersects(frame)) continue;
+        if (!o.intersects(MustShowPart(frame, mustShow))) continue;
         QRect right = frame, left = frame, below = frame, above = frame;
         right.moveLeft(o.right() + 1);
         left.moveRight(o.left() - 1);
         below.moveTop(o.bottom() + 1);
-        above.moveBottom(o.top() - 1);
+        above.moveTop(o.top() - partHeight);
         const struct {
             QRect r;
             bool beside;
@@ -59,9 +78,38 @@ QRect ClearOf(const QRect& frame, const std::vector<QRect>& obstacles, const QRe
     return frame;
 }
 
+std::optional<QRect> PlaceClearOf(const QRect& frame, QSize smallest, int mustShow,
+                                  const std::vector<QRect>& obstacles, const QRect& available) {
+    const QRect moved = ClearOf(frame, obstacles, available, mustShow);
+    if (IsClear(moved, obstacles, available, mustShow)) return moved;
+    if (available.isEmpty()) return std::nullopt;
+    smallest = smallest.boundedTo(frame.size());
+    std::optional<QRect> best;
+    auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+    for (const QRect& o : obstacles) {
+        if (!o.intersects(frame)) continue;
+        const QRect beside[] = {
+            QRect(QPoint(o.right() + 1, available.top()), available.bottomRight()),
+            QRect(available.topLeft(), QPoint(o.left() - 1, available.bottom())),
+            QRect(QPoint(available.left(), o.bottom() + 1), available.bottomRight()),
+            QRect(available.topLeft(), QPoint(available.right(), o.top() - 1)),
+        };
+        for (const QRect& room : beside) {
+            if (room.width() < smallest.width() || room.height() < smallest.height()) continue;
+            const QRect c =
+                KeepOnScreen(QRect(frame.topLeft(), frame.size().boundedTo(room.size())),
+                             room.intersected(available));
+            if (IsClear(c, obstacles, available, -1) && (!best || area(c) > area(*best))) best = c;
+        }
+    }
+    return best;
+}
+
 namespace {
 
 constexpr const char* kAwaitingPlacement = "tessaryAwaitsPlacement";
+// Kept above the floating windows because no place beside them shows it whole.
+constexpr const char* kRaisedAbove = "tessaryRaisedAbove";
 
 bool Placeable(const QWidget* w) {
     if (!w->isWindow()) return false;
@@ -90,6 +138,18 @@ QMargins FrameMargins(const QWidget* w) {
     return m;
 }
 
+bool IsMainWindow(const QWidget* w) {
+    return App::HasInstance() && w == &App::Instance().mainWindow();
+}
+
+// The top of the main window that must show: its title, menus and toolbar.
+int MainWindowStrip(const QWidget* w, const QMargins& m) {
+    const frmMDI& main = App::Instance().mainWindow();
+    const QWidget* last = main.toolbarShown() ? main.toolbar() : main.menuWidget();
+    const int inside = last ? last->mapTo(w, QPoint(0, last->height())).y() : 0;
+    return m.top() + std::max(inside, 1);
+}
+
 void Place(QWidget* w) {
     if (w->isMaximized() || w->isFullScreen() || w->isMinimized()) return;
     QScreen* screen = w->screen();
@@ -100,14 +160,36 @@ void Place(QWidget* w) {
     const bool framed = w->frameGeometry() != w->geometry();
     QRect frame = w->geometry().marginsAdded(m);
     QRect placed = KeepOnScreen(frame, available);
-    // A dialog opens where no window that floats above all others covers it.
-    if (qobject_cast<QDialog*>(w)) {
+    // A window opens where no window that floats above all others covers it (the main window:
+    // its title, menus and toolbar), at a smaller size where it has one that fits beside them, or
+    // else above them. A window that floats itself stays where it is.
+    const bool raisedHere = w->property(kRaisedAbove).toBool();
+    if (!w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) || raisedHere) {
         std::vector<QRect> floating;
         for (const QWidget* other : QApplication::topLevelWidgets())
             if (other != w && other->isVisible() && Placeable(other) &&
-                other->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+                other->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+                !other->property(kRaisedAbove).toBool())
                 floating.push_back(other->frameGeometry());
-        placed = ClearOf(placed, floating, available);
+        const bool main = IsMainWindow(w);
+        QSize smallest = placed.size();
+        if (!main && w->minimumSize() != w->maximumSize()) {
+            // Not so small that it no longer serves: two thirds of its size at least.
+            const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize()).grownBy(m);
+            smallest = least.expandedTo(placed.size() * 2 / 3);
+        }
+        const std::optional<QRect> spot =
+            PlaceClearOf(placed, smallest, main ? MainWindowStrip(w, m) : -1, floating, available);
+        if (spot) {
+            placed = *spot;
+            if (raisedHere) {
+                w->setProperty(kRaisedAbove, false);
+                SetWindowTopmost(w, false);
+            }
+        } else if (!main && !raisedHere) {
+            w->setProperty(kRaisedAbove, true);
+            SetWindowTopmost(w, true);
+        }
     }
     if (placed == frame) return;
     const QRect inner = placed.marginsRemoved(m);

@@ -3,6 +3,7 @@
 // float above all others (the project manager).
 #include <QMargins>
 #include <QRect>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -13,8 +14,16 @@ namespace tessary::app {
 QRect KeepOnScreen(const QRect& frame, const QRect& available);
 
 // The frame moved beside the obstacles (right, left, below or above the first it meets) into the
-// available area, where that leaves it clear of all of them; else as it was.
-QRect ClearOf(const QRect& frame, const std::vector<QRect>& obstacles, const QRect& available);
+// available area, where that leaves it clear of all of them; else as it was. With mustShow at 0 or
+// more only the frame's top mustShow pixels (a title, menus and toolbar) need be clear.
+QRect ClearOf(const QRect& frame, const std::vector<QRect>& obstacles, const QRect& available,
+              int mustShow = -1);
+
+// Where a window goes so that no obstacle covers it: as it is when clear; else moved beside them
+// (ClearOf); else, for a window that may be as small as `smallest`, shrunk into the largest
+// area beside an obstacle; nullopt when none of that leaves it clear.
+std::optional<QRect> PlaceClearOf(const QRect& frame, QSize smallest, int mustShow,
+                                  const std::vector<QRect>& obstacles, const QRect& available);
 
 // Places every top-level window as it shows (and once more after the window manager placed it),
 // and writes the frame hints of customised windows.

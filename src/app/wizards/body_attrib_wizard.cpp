@@ -14,14 +14,6 @@
 #include "core/shell/program_paths.h"
 
 namespace tessary::app {
-namespace {
-
-QColor QtColour(ColourRef c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-}  // namespace
-
 BodyAttribWizard::BodyAttribWizard() : Wizard("BodyAttribWizard"), colours_(defaults_) {
     PaintGround(this, kWizardGrey);
     auto* v = new QVBoxLayout(this);

@@ -12,14 +12,6 @@
 #include "core/shell/editor.h"
 
 namespace tessary::app {
-namespace {
-
-QColor QtColour(ColourRef c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-}  // namespace
-
 FontWizfrm::FontWizfrm() : Wizard("FontWizfrm"), colour_(defaults_) {
     auto* v = new QVBoxLayout(this);
     auto* heading = new QLabel("Netscape / Microsoft", this);

@@ -65,9 +65,12 @@ FormInputWiz::FormInputWiz() : Wizard("FormInputWiz") {
     middle->addWidget(FieldLabel("Type of Input  ", type_, this), 0, 0);
     middle->addWidget(type_, 1, 0, Qt::AlignTop);
 
-    // The parts that only some types use, shown and hidden by the type list.
-    auto* right = new QVBoxLayout;
-    sizeFields_ = new QWidget(this);
+    // The parts that only some types use, shown and hidden by the type list, stacked at the top
+    // of one region.
+    parts_ = new QWidget(this);
+    auto* right = new QVBoxLayout(parts_);
+    right->setContentsMargins(0, 0, 0, 0);
+    sizeFields_ = new QWidget(parts_);
     auto* sizes = new QFormLayout(sizeFields_);
     sizes->setContentsMargins(0, 0, 0, 0);
     size_ = bind(Named(new QLineEdit(sizeFields_), "Size"), &F::Size);
@@ -75,16 +78,16 @@ FormInputWiz::FormInputWiz() : Wizard("FormInputWiz") {
     maxLength_ = bind(Named(new QLineEdit(sizeFields_), "MaxLength"), &F::MaxLength);
     sizes->addRow(FieldLabel("Max Length", maxLength_, this), maxLength_);
     right->addWidget(sizeFields_);
-    checkboxChecked_ = bind(Named(new QCheckBox("Checkbox Checked", this), "CheckboxChecked"),
+    checkboxChecked_ = bind(Named(new QCheckBox("Checkbox Checked", parts_), "CheckboxChecked"),
                             &F::CheckboxChecked);
     right->addWidget(checkboxChecked_);
-    radioDefaultOn_ =
-        bind(Named(new QCheckBox("Radio Default On", this), "RadioDefaultOn"), &F::RadioDefaultOn);
+    radioDefaultOn_ = bind(Named(new QCheckBox("Radio Default On", parts_), "RadioDefaultOn"),
+                           &F::RadioDefaultOn);
     right->addWidget(radioDefaultOn_);
-    radioNote_ =
-        Named(new QLabel("Radio Buttons must have a name and value assigned.", this), "RadioNote");
+    radioNote_ = Named(new QLabel("Radio Buttons must have a name and value assigned.", parts_),
+                       "RadioNote");
     right->addWidget(radioNote_);
-    image_ = Named(new QGroupBox("Image ", this), "ImageSection");
+    image_ = Named(new QGroupBox("Image ", parts_), "ImageSection");
     auto* image = new QFormLayout(image_);
     source_ = bind(Named(new QLineEdit(image_), "Source"), &F::Source);
     image->addRow(FieldLabel("Source", source_, this), source_);
@@ -94,7 +97,22 @@ FormInputWiz::FormInputWiz() : Wizard("FormInputWiz") {
     image->addRow(FieldLabel("Align", align_, this), align_);
     right->addWidget(image_);
     right->addStretch();
-    middle->addLayout(right, 1, 1);
+    // The region is as large as the largest set of parts, so the dialog keeps one size and its
+    // buttons stay where they are whichever type is clicked.
+    QSize largest;
+    auto measure = [&](const FormInputShown& shown) {
+        showParts(shown);
+        right->invalidate();
+        largest = largest.expandedTo(parts_->sizeHint());
+    };
+    for (std::string_view type : kInputTypes) {
+        FormInputFields f;
+        f.Type = std::string(type);
+        measure(ClickInputType(f));
+    }
+    measure(FormInputShown{});
+    parts_->setMinimumSize(largest);
+    middle->addWidget(parts_, 1, 1);
     middle->setColumnStretch(1, 1);
     v->addLayout(middle);
 

@@ -31,6 +31,7 @@ private:
     void showParts(const FormInputShown& s);
 
     QListWidget* type_ = nullptr;
+    QWidget* parts_ = nullptr;
     QWidget* sizeFields_ = nullptr;
     QLineEdit* size_ = nullptr;
     QLineEdit* maxLength_ = nullptr;

@@ -9,6 +9,7 @@
 #include "app/shell/commands.h"
 #include "app/wizards/labelled_field.h"
 #include "app/wizards/wizard_controls.h"
+#include "core/documents/text_colours.h"
 #include "core/insertion/insertion.h"
 #include "core/shell/editor.h"
 #include "core/shell/external_programs.h"
@@ -164,8 +165,12 @@ ClientAreaMapfrm::ClientAreaMapfrm() : Wizard("ClientAreaMapfrm") {
                        "Note");
     // Shown as typed: the angle brackets are text, not markup.
     note->setTextFormat(Qt::PlainText);
+    // Blue, lightened where the desktop's ground is dark so that it still reads.
     QPalette blue = note->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
+    blue.setColor(
+        QPalette::WindowText,
+        QtColour(DisplayColour(ColourRefOf(Qt::blue), ColourRefOf(blue.color(QPalette::WindowText)),
+                               ColourRefOf(blue.color(QPalette::Window)))));
     note->setPalette(blue);
     v->addWidget(note);
     QPushButton* ok = okButton();  // made first: OK comes before Cancel on Tab

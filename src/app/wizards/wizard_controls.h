@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/dialog_rules.h"
 #include "app/shell/qt_seams.h"
 
 namespace tessary::app {
@@ -18,15 +19,19 @@ namespace tessary::app {
 // The light grey of the relative boxes and of some dialogs' grounds.
 inline const QColor kWizardGrey{0xC0, 0xC0, 0xC0};
 
+// A field's or a dialog's ground in a colour of the program's own takes a text colour that reads on
+// it: the desktop's text colour is meant for the desktop's ground, which may be dark.
 inline void PaintBase(QWidget* w, const QColor& c) {
     QPalette p = w->palette();
     p.setColor(QPalette::Base, c);
+    p.setColor(QPalette::Text, TextColourOn(c));
     w->setPalette(p);
 }
 
 inline void PaintGround(QWidget* w, const QColor& c) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::WindowText, TextColourOn(c));
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }

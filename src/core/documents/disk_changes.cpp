@@ -99,6 +99,7 @@ void DiskChanges::Reload(Document& document) {
     document.Text()->SetText(r.bytes);
     ui_.SetWaitCursor(false);
     document.SetChanged(false);
+    document.SetTextAsRead(true);
     document.SetDisk(DiskRecord{path, before});
     if (Reloaded) Reloaded(document);
 }

@@ -31,6 +31,7 @@ void Document::SetEncoding(DocumentEncoding encoding) {
 }
 
 void Document::SetChanged(bool changed) {
+    if (changed) textAsRead_ = false;
     if (changed == changed_) return;
     changed_ = changed;
     Tell([this](DocumentListener& l) { l.ChangedFlagChanged(*this); });
@@ -55,6 +56,7 @@ void Document::Open(std::string path) {
     path_ = std::move(path);
     encoding_ = DocumentEncoding();
     changed_ = false;
+    textAsRead_ = false;
     charsetNoted_ = false;
     disk_.reset();
     snapshotted_ = false;

@@ -59,9 +59,15 @@ public:
     const DocumentEncoding& Encoding() const { return encoding_; }
     void SetEncoding(DocumentEncoding encoding);
 
-    // The text has changed since the document was opened, created or saved.
+    // The text has changed since the document was opened, created or saved. Every edit of the
+    // text sets it, which also ends TextAsRead.
     bool Changed() const { return changed_; }
     void SetChanged(bool changed);
+
+    // The text is the file's as it was read (opened or reloaded), not edited since: a save writes
+    // it back as it is, without the CR LF a save puts after a text that does not end a line.
+    bool TextAsRead() const { return textAsRead_; }
+    void SetTextAsRead(bool asRead) { textAsRead_ = asRead; }
 
     // A save has told the user once that the declared charset differs from the encoding.
     bool CharsetNoted() const { return charsetNoted_; }
@@ -99,6 +105,7 @@ private:
     std::string path_;
     DocumentEncoding encoding_;
     bool changed_ = false;
+    bool textAsRead_ = false;
     bool charsetNoted_ = false;
     std::optional<DiskRecord> disk_;
     bool snapshotted_ = false;

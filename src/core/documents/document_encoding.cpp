@@ -89,6 +89,8 @@ bool ChangeDocumentEncoding(Document& document, DocumentEncoding to, Prompts& pr
     if (from == to) return true;
     TextTarget& target = *document.Text();
     const bool changed = document.Changed();
+    // An encoding is no edit of the text: a text as read still ends as its file did.
+    const bool asRead = document.TextAsRead();
     // An unchanged document is what its file holds: the same bytes are read in the new encoding.
     std::optional<std::string> bytes;
     if (!changed && from.encoding != to.encoding) bytes = DocumentBytes(target.Text(), from);
@@ -104,6 +106,7 @@ bool ChangeDocumentEncoding(Document& document, DocumentEncoding to, Prompts& pr
         if (text != target.Text()) target.SetText(text);
         document.SetEncoding(to);
         document.SetChanged(!same);
+        document.SetTextAsRead(asRead);
         return true;
     }
     if (to.encoding == TextEncoding::Windows1252) {
@@ -122,6 +125,7 @@ bool ChangeDocumentEncoding(Document& document, DocumentEncoding to, Prompts& pr
     // The characters stay; the file changes at the next save.
     document.SetEncoding(to);
     document.SetChanged(true);
+    document.SetTextAsRead(asRead);
     return true;
 }
 

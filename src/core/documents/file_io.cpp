@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -45,6 +46,7 @@ bool BoundedFile::Open(const std::string& path, std::uint64_t limit) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     size_ = done_ = 0;
+    sizeless_ = false;
     failure_ = ReadFailure::None;
     error_.clear();
     // Without O_NONBLOCK, opening a FIFO that has no writer waits for one for good.
@@ -56,6 +58,10 @@ bool BoundedFile::Open(const std::string& path, std::uint64_t limit) {
     if (std::uint64_t(st.st_size) > limit)
         return Fail(ReadFailure::TooLarge, TooLargeReason(std::uint64_t(st.st_size), limit));
     size_ = std::uint64_t(st.st_size);
+    if (size_ == 0) {
+        sizeless_ = true;
+        size_ = std::min(limit, kSizelessReadLimit);
+    }
     // A regular file's reads never wait; the flag was for the opening only.
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
@@ -82,6 +88,15 @@ ssize_t BoundedFile::Read(char* into, std::size_t capacity) {
     }
 }
 
+bool BoundedFile::HoldsMore() {
+    if (fd_ < 0 || !sizeless_ || done_ < size_) return false;
+    char c;
+    ssize_t n;
+    while ((n = ::read(fd_, &c, 1)) < 0 && errno == EINTR) {
+    }
+    return n > 0;
+}
+
 namespace {
 
 // Reads at most `cap` bytes of the file a piece at a time; `take` gets each piece, the result's
@@ -99,7 +114,7 @@ ReadResult ReadInPieces(const std::string& path, std::uint64_t limit, std::uint6
     }
     const std::uint64_t size = std::min(file.Size(), cap);
     try {
-        if (size > 0) r.bytes.reserve(std::size_t(double(size) * growth) + 64);
+        if (size > 0 && !file.Sizeless()) r.bytes.reserve(std::size_t(double(size) * growth) + 64);
         constexpr std::size_t kPiece = 1 << 20;
         std::unique_ptr<char[]> in(new char[kPiece]);
         for (std::uint64_t got = 0; got < size;) {
@@ -115,6 +130,14 @@ ReadResult ReadInPieces(const std::string& path, std::uint64_t limit, std::uint6
             if (n == 0) break;
             got += std::uint64_t(n);
             take(std::string_view(in.get(), std::size_t(n)), r.bytes);
+        }
+        // A whole-file read of a sizeless file that filled its bound: all of it, or refused.
+        if (cap >= limit && file.HoldsMore()) {
+            r.bytes = std::string();
+            r.failure = ReadFailure::TooLarge;
+            r.error = "it is too large to open: it gives no size and holds more than the " +
+                      std::to_string(file.Size()) + " bytes read of such a file";
+            return r;
         }
     } catch (const std::bad_alloc&) {
         r.bytes = std::string();

@@ -30,6 +30,10 @@ struct ReadResult {
 
 // More than this is not held in memory as one text (a document decodes to up to three times it).
 inline constexpr std::uint64_t kMaxReadSize = std::uint64_t(1) << 30;
+// A regular file that gives its size as 0 may hold text all the same (the kernel's files in /proc
+// and /sys do): it is read up to this much, or its limit when that is less, and refused as too
+// large beyond it.
+inline constexpr std::uint64_t kSizelessReadLimit = std::uint64_t(1) << 20;
 
 // The reason texts of the failures that are ours rather than the system's.
 std::string TooLargeReason(std::uint64_t size, std::uint64_t limit);
@@ -44,7 +48,11 @@ public:
     ~BoundedFile();
     // False on failure, described by failure() and error().
     bool Open(const std::string& path, std::uint64_t limit = kMaxReadSize);
+    // The size found at opening; for a file that gave none, the most that is read of it.
     std::uint64_t Size() const { return size_; }
+    bool Sizeless() const { return sizeless_; }
+    // Whether a sizeless file holds more than Size() (read to its end).
+    bool HoldsMore();
     // Up to `capacity` bytes into `into`; 0 at the end; -1 on a read error (see error()).
     ssize_t Read(char* into, std::size_t capacity);
     ReadFailure failure() const { return failure_; }
@@ -55,6 +63,7 @@ private:
     bool Fail(ReadFailure failure, std::string error, int errorNumber = 0);
     int fd_ = -1;
     std::uint64_t size_ = 0, done_ = 0;
+    bool sizeless_ = false;
     ReadFailure failure_ = ReadFailure::None;
     std::string error_;
     int errorNumber_ = 0;

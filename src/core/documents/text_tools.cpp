@@ -1,6 +1,8 @@
 #include "core/documents/text_tools.h"
 
+#include "common/available_memory.h"
 #include "common/codepage.h"
+#include "common/dos_line_ends.h"
 #include "common/encoding.h"
 #include "core/documents/document_encoding.h"
 #include "core/documents/file_dialog.h"
@@ -32,10 +34,34 @@ void ForEachLine(std::string_view bytes, Fn fn) {
 
 }  // namespace
 
+std::uint64_t UnixToDosMemory(std::uint64_t bytes, std::uint64_t result) {
+    // The control's part is what a 100 MiB document was measured to take (bench/server_bench).
+    return bytes + result + 2 * result;
+}
+
 void ConvertLineEnds(ActiveDocumentSource& documents, Prompts& prompts, Ui& ui,
-                     std::unique_ptr<UtilityObject>& utility, UtilityActivation& activation) {
+                     std::unique_ptr<UtilityObject>& utility, UtilityActivation& activation,
+                     MemoryProbe availableMemory) {
     Document* document = documents.ActiveDocument();
     if (!document) return;
+    TextTarget& target = *document->Text();
+    const std::string_view text = target.Text();
+    // Measured before anything is sent, so that the system's memory killer never ends the editor
+    // and its other documents half-way. The result is at most twice the text; only where that
+    // does not fit is the text counted for its true length.
+    const std::optional<std::uint64_t> available =
+        availableMemory ? availableMemory() : AvailableMemoryBytes();
+    std::uint64_t needed = UnixToDosMemory(text.size(), 2 * std::uint64_t(text.size()));
+    if (available && needed > *available) needed = UnixToDosMemory(text.size(), DosLength(text));
+    if (available && needed > *available) {
+        prompts.Message("Unix To Dos needs about " + std::to_string(needed >> 20) +
+                            " MB of memory for this document, and the machine has " +
+                            std::to_string(*available >> 20) +
+                            " MB available. Close other programs or documents and try "
+                            "again.\n\nThe text is unchanged.",
+                        kAppTitle, MsgIcon::Exclamation);
+        return;
+    }
     std::string error;
     if (!utility) {
         utility = activation.CreateUtilityObject(error);
@@ -46,8 +72,7 @@ void ConvertLineEnds(ActiveDocumentSource& documents, Prompts& prompts, Ui& ui,
             return;
         }
     }
-    TextTarget& target = *document->Text();
-    std::string result;
+    HeldText result;
     ui.SetWaitCursor(true);
     const bool ok = utility->CTextUnxToDos(target.Text(), result, error);
     ui.SetWaitCursor(false);
@@ -61,7 +86,7 @@ void ConvertLineEnds(ActiveDocumentSource& documents, Prompts& prompts, Ui& ui,
     // The window may have closed while the editor waited.
     if (documents.ActiveDocument() != document || document->Text() != &target) return;
     // A text that comes back as it went keeps its caret and its undo history.
-    if (result != target.Text()) target.SetText(result);
+    if (result.text != target.Text()) target.SetText(result.text);
     document->SetChanged(true);
 }
 
@@ -80,9 +105,11 @@ std::optional<std::string> ImportOpen(SharedFileDialog& dialog, Prompts& prompts
     if (!dialog.Run(FileDialogKind::Open)) return std::nullopt;
     const std::string path = dialog.State().FileName;
     // Only what the file held when it was opened is read, so a file that grows meanwhile is cut
-    // there; anything that is not a regular file ends the command silently.
+    // there. A FIFO or a device is refused as File Open refuses it, naming the reason: it is
+    // not merely unreadable, and would otherwise look like an import that did nothing.
     ReadResult r = ReadWholeFile(path, kImportLimit);
     if (r.failure == ReadFailure::TooLarge) prompts.Message("File too large import");
+    if (r.failure == ReadFailure::NotRegularFile) prompts.Message(OpenFailureMessage(path, r));
     if (!r.ok) return std::nullopt;
     // The file is read in its own encoding, found as a document's would be.
     const DocumentEncoding e = DetectEncoding(r.bytes);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/held_text.h"
 #include "core/documents/active_document.h"
 #include "core/shell/editor_paths.h"
 
@@ -24,7 +25,7 @@ class UtilityObject {
 public:
     virtual ~UtilityObject() = default;
     // The converted text; on failure false with the description of what went wrong.
-    virtual bool CTextUnxToDos(std::string_view text, std::string& result, std::string& error) = 0;
+    virtual bool CTextUnxToDos(std::string_view text, HeldText& result, std::string& error) = 0;
 };
 
 // Creates the utility object by the class's registered name (the bus starts its server).
@@ -34,10 +35,20 @@ public:
     virtual std::unique_ptr<UtilityObject> CreateUtilityObject(std::string& error) = 0;
 };
 
+// What the machine can still give the editor, in bytes; nothing when it cannot be told.
+using MemoryProbe = std::optional<std::uint64_t> (*)();
+
+// The memory Unix To Dos takes beyond what the document holds, for a text of `bytes` bytes whose
+// result is `result` bytes long: the copy sent to the server, the result that comes back, and
+// the control's new text with its styles and its undo step (about twice the result).
+std::uint64_t UnixToDosMemory(std::uint64_t bytes, std::uint64_t result);
+
 // Tools › Unix To Dos. The object is created on first use and kept in `utility`; on any failure the
-// text stays as it was, a message says why, and the next run starts afresh.
+// text stays as it was, a message says why, and the next run starts afresh. A text whose
+// conversion needs more memory than the machine has left is refused before it is sent.
 void ConvertLineEnds(ActiveDocumentSource& documents, Prompts& prompts, Ui& ui,
-                     std::unique_ptr<UtilityObject>& utility, UtilityActivation& activation);
+                     std::unique_ptr<UtilityObject>& utility, UtilityActivation& activation,
+                     MemoryProbe availableMemory = nullptr);
 
 // --- the import dialog
 inline constexpr std::uintmax_t kImportLimit = 32000;

@@ -5,8 +5,8 @@
 namespace tessary {
 namespace {
 
-// The entities end without ";" and "<p>" is lower case: documents written with this editor hold
-// them that way.
+// "<p>" is lower case: documents written with this editor hold it that way. The character
+// references end in ";", or a digit typed after one would become part of its number.
 constexpr TagCommand kTags[] = {
     // Styles
     {"boldmnu", "<B>", "</B>"},
@@ -54,11 +54,11 @@ constexpr TagCommand kTags[] = {
     {"datatabmnu", "<TD>", "</TD>"},
     // Special
     {"commentmnu", "<!-- ", " -->"},
-    {"greatermnu", "&#60", ""},
-    {"lessmnu", "&#62", ""},
-    {"ampmnu", "&#38", ""},
-    {"quotemnu", "&#34", ""},
-    {"copyritemnu", "&#169", ""},
+    {"greatermnu", "&#60;", ""},
+    {"lessmnu", "&#62;", ""},
+    {"ampmnu", "&#38;", ""},
+    {"quotemnu", "&#34;", ""},
+    {"copyritemnu", "&#169;", ""},
     {"blinkmnu", "<BLINK>", "</BLINK>"},
     // Special > HTML3
     {"bannermnu", "<P><BANNER>", "</BANNER></P>"},

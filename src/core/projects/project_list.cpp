@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <system_error>
 #include <utility>
 
@@ -135,11 +136,20 @@ bool ProjectList::WriteProjectFile(const std::string& path) {
     return WriteFileSafely(path, ProjectFileBytes(entries_)).empty();
 }
 
-void ProjectList::OpenFileInEditor(const std::string& path) {
+void ProjectList::OpenFileInEditor(const std::string& path, std::ostream* skipped) {
     host_.ShowMainWindow();
-    std::error_code ec;
-    (void)std::filesystem::file_size(path, ec);
-    if (ec) return;  // no such file (or a folder): skipped without a message
+    if (skipped) {
+        // Nobody is asked at start-up, but whoever started the program can read why.
+        BoundedFile probe;
+        if (!probe.Open(path)) {
+            *skipped << "tessary32: Can't open file: " << path << ": " << probe.error() << ".\n";
+            return;
+        }
+    } else {
+        std::error_code ec;
+        (void)std::filesystem::file_size(path, ec);
+        if (ec) return;  // no such file (or a folder): skipped without a message
+    }
     // A file that did not open joins neither list, so File Open may try it again later.
     if (!host_.OpenDocumentFile(path)) return;
     recent_.AddRecentFile(path);

@@ -1,6 +1,7 @@
 #pragma once
 // The project list: the files of the project, which is also the editor's record of the files
 // already loaded. Project files hold one entry a line, CR LF after every line.
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,7 +72,9 @@ public:
     // Writes the list to the file; false when it could not be written.
     bool WriteProjectFile(const std::string& path);
     // Opens a file into a new document window; a file whose size cannot be read is skipped.
-    void OpenFileInEditor(const std::string& path);
+    // With `skipped` (the command line's document), a file that cannot be opened is skipped
+    // without a message and its reason written there.
+    void OpenFileInEditor(const std::string& path, std::ostream* skipped = nullptr);
 
     // --- the project manager's commands
     void OpenProject();

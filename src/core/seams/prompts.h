@@ -25,6 +25,10 @@ struct FileDialogState {
     std::string DefaultExt = "TXT";
     // Only files that can be run are offered (the program dialogs set it for their one showing).
     bool ExecutablesOnly = false;
+    // For one showing too: a sentence above the files saying what the choice is for, and the
+    // folder shown when the file name names none.
+    std::string Note;
+    std::string StartFolder;
 };
 
 enum class FileDialogKind { Open, Save };

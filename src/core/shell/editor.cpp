@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/codepage.h"
+#include "common/line_ends.h"
 #include "core/documents/disk_changes.h"
 #include "core/documents/document_encoding.h"
 #include "core/documents/file_io.h"
@@ -40,7 +41,18 @@ Editor::~Editor() = default;
 
 // --- start-up
 
-void Editor::StartUp(const std::string& commandLine) {
+namespace {
+
+// Paths here start with "/": a file of that name is a document, even one in "/proc" or "/pub".
+bool NamesAFile(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    return !ec && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
+}
+
+}  // namespace
+
+void Editor::StartUp(const std::string& commandLine, std::ostream& errors) {
     commandLine_ = commandLine;
     if (commandLine.empty()) {
         ShowMainWindow();
@@ -53,7 +65,7 @@ void Editor::StartUp(const std::string& commandLine) {
             rest = commandLine.substr(3);
         }
         for (char& c : sw) c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (sw == "/p") {
+        if (sw == "/p" && !NamesAFile(ResolveStartPath(commandLine))) {
             ShowMainWindow();
             ui_.ShowProjectManager();
             projects_->OpenProjectFile(ResolveStartPath(rest));
@@ -62,7 +74,7 @@ void Editor::StartUp(const std::string& commandLine) {
             // A desktop starts programs in the home folder: a default project is read where it
             // exists, and not left behind where it does not.
             projects_->OpenProjectFile(ResolveStartPath("Project1.tsp"), false);
-            projects_->OpenFileInEditor(ResolveStartPath(commandLine));
+            projects_->OpenFileInEditor(ResolveStartPath(commandLine), &errors);
         }
     }
     ShowMainWindow();
@@ -199,6 +211,7 @@ DocumentWindow* Editor::OpenDocumentFile(const std::string& path) {
     w->Text().SetText(r.bytes);
     r.bytes = std::string();
     d.SetChanged(false);
+    d.SetTextAsRead(true);
     disk_->Record(d);
     w->Show();
     ui_.SetWaitCursor(false);
@@ -224,6 +237,7 @@ bool Editor::SaveDocument(DocumentWindow& window, const std::string& path) {
 bool Editor::WriteDocument(Document& document, const std::string& path) {
     DocumentWindow& window = *document.Window();
     const DocumentEncoding encoding = document.Encoding();
+    const bool asRead = document.TextAsRead();
     ui_.SetWaitCursor(true);
     const std::string_view text = window.Text().Text();
     SafeFileWriter file;
@@ -243,7 +257,8 @@ bool Editor::WriteDocument(Document& document, const std::string& path) {
         document.SetEncoding(encoding);
         return false;
     }
-    if (error.empty()) error = file.Write("\r\n");
+    // A file that ends without a line end keeps that end until the text is edited.
+    if (error.empty() && !asRead && !EndsWithLineEnd(text)) error = file.Write("\r\n");
     if (error.empty()) error = file.Commit();
     ui_.SetWaitCursor(false);
     if (!error.empty()) {

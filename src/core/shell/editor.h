@@ -3,6 +3,7 @@
 // Forms call into it; it drives the windows through Ui and DocumentWindow and asks the user
 // through Prompts. Each subsystem it owns is handed only the seams and parts it uses; forms and
 // the shell's commands reach the subsystems through it.
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -58,7 +59,8 @@ public:
 
     // --- start-up
     // The start-up routine with the command line (argv after the program name, joined by blanks).
-    void StartUp(const std::string& commandLine);
+    // Why a document named there did not open goes to `errors`.
+    void StartUp(const std::string& commandLine, std::ostream& errors = std::cerr);
     // Shows the main window; its first showing runs the main-window initialisation.
     void ShowMainWindow() override;
     bool MainWindowShown() const { return mainShown_; }

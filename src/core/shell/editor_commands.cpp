@@ -25,8 +25,9 @@ bool ChangeActiveDocumentEncoding(Editor& editor, DocumentEncoding to) {
 }
 
 void ConvertLineEnds(Editor& editor, std::unique_ptr<UtilityObject>& utility,
-                     UtilityActivation& activation) {
-    ConvertLineEnds(editor, editor.prompts(), editor.ui(), utility, activation);
+                     UtilityActivation& activation,
+                     std::optional<std::uint64_t> (*availableMemory)()) {
+    ConvertLineEnds(editor, editor.prompts(), editor.ui(), utility, activation, availableMemory);
 }
 
 std::optional<std::string> ImportOpen(Editor& editor) {

@@ -2,6 +2,7 @@
 // The subsystems' commands as the menus and wizards run them: each on the editor's active
 // document, with the parts of the editor it needs (its prompts, its wait cursor, its file dialog,
 // its find state).
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +27,8 @@ bool ChangeActiveDocumentEncoding(Editor& editor, DocumentEncoding to);
 
 // --- text tools (core/documents/text_tools.h)
 void ConvertLineEnds(Editor& editor, std::unique_ptr<UtilityObject>& utility,
-                     UtilityActivation& activation);
+                     UtilityActivation& activation,
+                     std::optional<std::uint64_t> (*availableMemory)() = nullptr);
 std::optional<std::string> ImportOpen(Editor& editor);
 std::string PrintFilePath(const Editor& editor);
 bool PrintDocument(Editor& editor, LinePrinter& printer);

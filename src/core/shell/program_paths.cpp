@@ -13,12 +13,26 @@
 namespace tessary {
 namespace {
 
+#define TESSARY_LATER(entry)                                  \
+    " You can change it later in File › Preferences › " entry \
+    ". If you cancel, nothing is set and this question comes back at the next start."
+
 const ProgramSettingInfo kInfo[] = {
-    {"datfile.dat", "Select Browser", "Select browser"},
-    {"datfile2.dat", "Select Graphic Editor", "Select Graphic Editor"},
-    {"datfile4.dat", "Select Map Editor", "Select Image Map Editor"},
-    {"datfile3.dat", "Select A User Application", "Select User Defined favorite App"},
+    {"datfile.dat", "Select Browser", "Select browser",
+     "Tessary shows your page in this browser for Run › Preview, and opens the wizards' "
+     "help pages in it. xdg-open, offered here, uses the browser your desktop has "
+     "chosen." TESSARY_LATER("Select Browser")},
+    {"datfile2.dat", "Select Graphic Editor", "Select Graphic Editor",
+     "Run › Edit Graphic starts this picture editor with the selected text (a picture's file "
+     "name, for instance)." TESSARY_LATER("Select Graphic Program")},
+    {"datfile4.dat", "Select Map Editor", "Select Image Map Editor",
+     "Run › Map Program starts this editor of client-side image maps." TESSARY_LATER(
+         "Select Map Program")},
+    {"datfile3.dat", "Select A User Application", "Select User Defined favorite App",
+     "Run › Start Yours starts this program of your choice, an FTP client for "
+     "instance." TESSARY_LATER("Select User Program")},
 };
+#undef TESSARY_LATER
 
 enum class PathFileState { Missing, Read, Unreadable };
 
@@ -54,6 +68,27 @@ std::string FirstField(std::string_view bytes) {
     }
     const std::size_t end = bytes.find_first_of(",\r\n", i);
     return std::string(bytes.substr(i, end == std::string_view::npos ? end : end - i));
+}
+
+std::string FindProgramOnPath(std::string_view name) {
+    const char* env = std::getenv("PATH");
+    const std::string_view path = env ? env : "/usr/local/bin:/usr/bin:/bin";
+    for (std::size_t at = 0; at <= path.size();) {
+        std::size_t end = path.find(':', at);
+        if (end == std::string_view::npos) end = path.size();
+        // An empty entry is the current folder, which is no place to take a program from.
+        if (end > at && path[at] == '/') {
+            std::string candidate(path.substr(at, end - at));
+            candidate += '/';
+            candidate += name;
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(candidate, ec) &&
+                ::access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
+        at = end + 1;
+    }
+    return {};
 }
 
 std::string ProgramFilesFolder(const EditorPaths& paths) {
@@ -93,15 +128,19 @@ std::string ProgramPaths::PathFileToRead(ProgramSetting setting) const {
     return std::filesystem::exists(beside, ec) ? beside : file;
 }
 
-bool ProgramPaths::AskForProgram(const char* title) {
+bool ProgramPaths::AskForProgram(const char* title, const char* note) {
     FileDialogState& d = fileDialog_.State();
     d.Title = title;
     d.Filter = kProgramFilter;
     d.FilterIndex = 1;
     d.ExecutablesOnly = true;
+    d.Note = note;
+    d.StartFolder = kProgramsFolder;
     // Programs here have no extension, so the dialog's default extension is not added.
     const bool chosen = prompts_.ShowFileDialog(FileDialogKind::Open, d);
     d.ExecutablesOnly = false;
+    d.Note.clear();
+    d.StartFolder.clear();
     return chosen;
 }
 
@@ -123,8 +162,15 @@ void ProgramPaths::InitProgramPath(ProgramSetting setting) {
         case PathFileState::Missing:
             break;
     }
-    // The file name is left as the previous dialog left it.
-    if (!AskForProgram(InfoFor(setting).StartUpTitle)) return;
+    // The file name is left as the previous dialog left it; with none, the browser question
+    // offers the desktop's opener, which a cancel takes back.
+    std::string& name = fileDialog_.State().FileName;
+    const bool offer = setting == ProgramSetting::Browser && name.empty();
+    if (offer) name = FindProgramOnPath(kDesktopOpener);
+    if (!AskForProgram(InfoFor(setting).StartUpTitle, InfoFor(setting).StartUpNote)) {
+        if (offer) name.clear();
+        return;
+    }
     value = fileDialog_.State().FileName;
     // Not written, the question simply comes back at the next start.
     WritePathFile(setting, value);
@@ -139,7 +185,7 @@ void ProgramPaths::SelectProgramPath(ProgramSetting setting) {
     // A file that cannot be read leaves the program in use as it is.
     if (ReadPathFile(file, bytes) == PathFileState::Read) value = FirstField(bytes);
     fileDialog_.State().FileName = value;
-    if (!AskForProgram(InfoFor(setting).SelectorTitle)) return;
+    if (!AskForProgram(InfoFor(setting).SelectorTitle, "")) return;
     value = fileDialog_.State().FileName;
     if (!WritePathFile(setting, value))
         prompts_.Message(

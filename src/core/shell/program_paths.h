@@ -16,6 +16,7 @@ struct ProgramSettingInfo {
     const char* PathFile;       // the file's name in the folder beside the program
     const char* StartUpTitle;   // the question at start-up when the file does not exist
     const char* SelectorTitle;  // File › Preferences
+    const char* StartUpNote;    // what the program is for, shown with the start-up question
 };
 
 const ProgramSettingInfo& InfoFor(ProgramSetting setting);
@@ -26,6 +27,16 @@ inline constexpr char kProgramFilter[] = "Programs|*";
 
 // Path files longer than this are read only this far: no program path is that long.
 inline constexpr std::size_t kPathFileReadLimit = 1 << 20;
+
+// Where the program dialogs start when no program is named: where the system keeps programs.
+inline constexpr char kProgramsFolder[] = "/usr/bin";
+// The desktop's own opener: the browser the first start offers, which opens a page or a help
+// address in whatever browser the user's desktop has chosen.
+inline constexpr char kDesktopOpener[] = "xdg-open";
+
+// The program of that name in a folder of $PATH (a standard one when $PATH is not set); empty
+// when there is none.
+std::string FindProgramOnPath(std::string_view name);
 
 // The setting a path file's bytes hold: its first field. Leading blanks are skipped; a field
 // that begins with a double quote runs to the next one (both dropped); any other field runs to
@@ -59,7 +70,7 @@ public:
     std::string UserProgramPath;
 
 private:
-    bool AskForProgram(const char* title);
+    bool AskForProgram(const char* title, const char* note);
     bool WritePathFile(ProgramSetting setting, const std::string& path);
 
     Prompts& prompts_;

@@ -15,7 +15,7 @@ std::string MapSkeleton(const std::string& name) {
     out += "\r\nInsert Client Side Image Map Here.";
     out += "\r\nMAP THIS! works well";
     out += "\r\n Use this format to enter coordinates";
-    out += "\r\n&lt AREA COORDS=" + Quoted("20,20,20,20") + " HREF=" + Quoted("http this") + ">";
+    out += "\r\n&lt; AREA COORDS=" + Quoted("20,20,20,20") + " HREF=" + Quoted("http this") + ">";
     out += "<center> </MAP>\r\n";
     return out;
 }

@@ -1,6 +1,5 @@
 #include "server/client/quorlin_client.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,10 +13,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <limits>
 
 #include "quorlin32_proxy.h"
-#include "server/core/bounded_read.h"
+#include "server/core/memory_file.h"
 #include "server/core/quorlin32.h"
 #include "server/core/registration.h"
 #include "server/forms/frm_stats.h"
@@ -48,9 +46,10 @@ std::string Describe(const QDBusError& e) {
 class InProcessClient : public UtilityClient {
 public:
     InProcessClient() : progress_(false), object_(&progress_) {}
-    bool CTextUnxToDos(std::string_view text, std::string& result, std::string& error) override {
+    bool CTextUnxToDos(std::string_view text, tessary::HeldText& result,
+                       std::string& error) override {
         try {
-            result = object_.CTextUnxToDos(text);
+            result = tessary::HeldText::Own(object_.CTextUnxToDos(text));
             return true;
         } catch (const std::exception& e) {
             error = e.what();
@@ -69,7 +68,8 @@ public:
     BusClient(const QDBusConnection& bus, TextRoute route)
         : bus_(bus), proxy_(kBusName, kObjectPath, bus_), route_(route) {}
 
-    bool CTextUnxToDos(std::string_view text, std::string& result, std::string& error) override {
+    bool CTextUnxToDos(std::string_view text, tessary::HeldText& result,
+                       std::string& error) override {
         proxy_.setTimeout(CallTimeoutMs(text.size()));
         const bool canPassFiles =
             bus_.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing;
@@ -95,30 +95,16 @@ public:
             error = "the server Quorlin32 answered with something other than a text";
             return false;
         }
-        result = v.toString().toStdString();
+        result = tessary::HeldText::Own(v.toString().toStdString());
         return true;
     }
     bool OverTheBus() const override { return true; }
 
 private:
-    bool ThroughMemoryFile(std::string_view text, std::string& result, std::string& error) {
-        const int fd = ::memfd_create("tessary-text", MFD_CLOEXEC);
-        if (fd < 0) {
-            error = std::string("cannot make a memory file for the text: ") + std::strerror(errno);
-            return false;
-        }
-        std::size_t done = 0;
-        while (done < text.size()) {
-            ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                error = std::string("cannot write the text to a memory file: ") +
-                        std::strerror(n < 0 ? errno : ENOSPC);
-                ::close(fd);
-                return false;
-            }
-            done += std::size_t(n);
-        }
+    bool ThroughMemoryFile(std::string_view text, tessary::HeldText& result, std::string& error) {
+        // Sealed: the text cannot change under the server while it reads.
+        const int fd = SealedMemoryFile(text, "tessary-text", error);
+        if (fd < 0) return false;
         QDBusUnixFileDescriptor argument(fd);
         ::close(fd);
         QDBusPendingReply<QDBusUnixFileDescriptor> reply = proxy_.CTextUnxToDosFd(argument);
@@ -127,27 +113,13 @@ private:
             error = Describe(reply.error());
             return false;
         }
-        const BoundedRead r = ReadRegularFile(reply.value().fileDescriptor(),
-                                              std::numeric_limits<std::size_t>::max(), result);
-        switch (r.status) {
-            case BoundedRead::Status::Ok:
-                return true;
-            case BoundedRead::Status::TooLarge:
-                error = "the converted text is " + std::to_string(r.size) +
-                        " bytes long, more than this program can hold";
-                return false;
-            case BoundedRead::Status::Failed:
-                if (r.error != EBADF) {
-                    error =
-                        std::string("cannot read the converted text: ") + std::strerror(r.error);
-                    return false;
-                }
-                break;
-            case BoundedRead::Status::NotRegular:
-                break;
+        // Every line end growing to CR LF at most doubles the text; nothing longer is taken.
+        if (!HoldFileText(reply.value().fileDescriptor(), 2 * std::uint64_t(text.size()), result,
+                          error)) {
+            error = "the server Quorlin32 answered, but " + error;
+            return false;
         }
-        error = "the server Quorlin32 answered without the converted text";
-        return false;
+        return true;
     }
 
     QDBusConnection bus_;

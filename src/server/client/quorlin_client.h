@@ -7,13 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "common/held_text.h"
+
 namespace quorlin {
 
 class UtilityClient {
 public:
     virtual ~UtilityClient() = default;
     // The converted text; false, with the description of what failed, when there is none.
-    virtual bool CTextUnxToDos(std::string_view text, std::string& result, std::string& error) = 0;
+    virtual bool CTextUnxToDos(std::string_view text, tessary::HeldText& result,
+                               std::string& error) = 0;
     // Whether the calls go to the server (true) or to the class in this process.
     virtual bool OverTheBus() const = 0;
 };

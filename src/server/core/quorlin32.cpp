@@ -6,12 +6,15 @@
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
+#include <optional>
 
 #include "common/codepage.h"
+#include "common/dos_line_ends.h"
 #include "common/relative_path.h"
 #include "common/safe_file.h"
 #include "server/core/bounded_read.h"
+#include "server/core/memory_budget.h"
+#include "server/core/memory_file.h"
 
 namespace quorlin {
 namespace {
@@ -61,22 +64,6 @@ std::string FileBytes(const char* member, std::string_view path, std::string_vie
     return bytes;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(other.release()) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
 [[noreturn]] void NotRegular(const char* member, const char* what, std::string_view path) {
     throw QuorlinError(QuorlinError::Kind::File, std::string(member) + ": cannot " + what + " \"" +
                                                      std::string(path) +
@@ -85,11 +72,11 @@ private:
 
 // Opens a file the caller named, without waiting on a pipe or a device: those are refused
 // before they are opened, and once more after, in case the name changed hands in between.
-Fd OpenRegular(const char* member, const char* what, std::string_view path, int flags) {
+UniqueFd OpenRegular(const char* member, const char* what, std::string_view path, int flags) {
     const std::string name(path);
     struct stat st {};
     if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) NotRegular(member, what, path);
-    Fd fd(::open(name.c_str(), flags | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    UniqueFd fd(::open(name.c_str(), flags | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
     if (fd.get() < 0) FileError(member, "open", path, errno);
     if (::fstat(fd.get(), &st) != 0) FileError(member, what, path, errno);
     if (!S_ISREG(st.st_mode)) NotRegular(member, what, path);
@@ -97,7 +84,7 @@ Fd OpenRegular(const char* member, const char* what, std::string_view path, int 
 }
 
 void WriteAll(const char* member, std::string_view path, int flags, const std::string& bytes) {
-    Fd fd = OpenRegular(member, "write", path, flags | O_WRONLY);
+    UniqueFd fd = OpenRegular(member, "write", path, flags | O_WRONLY);
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
@@ -108,7 +95,28 @@ void WriteAll(const char* member, std::string_view path, int flags, const std::s
     if (::close(fd.release()) != 0) FileError(member, "write", path, errno);
 }
 
+// Holds the memory a member is about to take, or refuses the call before any work is done.
+// `needs` is what the message names: the whole of what the work takes, of which `bytes` is the
+// part not held yet.
+void RequireMemory(MemoryHold& hold, const char* member, std::uint64_t bytes,
+                   const std::string& work = "building the result", std::uint64_t needs = 0) {
+    std::uint64_t available = 0;
+    if (!hold.Add(bytes, available))
+        throw QuorlinError(QuorlinError::Kind::TooLarge,
+                           std::string(member) + ": " + work + " needs " +
+                               std::to_string(needs ? needs : bytes) +
+                               " bytes of memory, more than this machine can give it now (" +
+                               std::to_string(available) + " bytes available)");
+}
+
 }  // namespace
+
+Quorlin32 Quorlin32::ForCall(ProgressWindow* progress) const {
+    Quorlin32 q(progress, nullptr);
+    q.resultLimit_ = resultLimit_;
+    q.budget_ = budget_;
+    return q;
+}
 
 std::string Quorlin32::Result(const char* member, std::string result) const {
     RequireResultSize(member, result.size());
@@ -137,19 +145,70 @@ std::string Quorlin32::BrwsrRelPath(std::string_view PathNext, std::string_view 
     return Result("BrwsrRelPath", tessary::RelativePath(PathNext, curpath));
 }
 
+// Each transform measures its result before it builds it: one that is too long for a text, or
+// for the memory left, is refused before the progress window opens.
 std::string Quorlin32::RmvHtml(std::string_view WithHTML) const {
-    return Result("RmvHtml", RemoveTags(WithHTML, progress_));
+    // The result is never longer than the text; only a text beyond the limit is measured.
+    std::size_t length = WithHTML.size();
+    if (length > resultLimit_) length = RemoveTagsLength(WithHTML);
+    RequireResultSize("RmvHtml", length);
+    MemoryHold hold(budget_);
+    RequireMemory(hold, "RmvHtml", WithHTML.size());
+    return RemoveTags(WithHTML, progress_);
 }
 
 std::string Quorlin32::CTextUnxToDos(std::string_view UnxText) const {
-    return Result("CTextUnxToDos", UnixToDos(UnxText, progress_));
+    const std::size_t length = tessary::DosLength(UnxText);
+    RequireResultSize("CTextUnxToDos", length);
+    MemoryHold hold(budget_);
+    RequireMemory(hold, "CTextUnxToDos", length);
+    std::string out;
+    out.resize(length);
+    UnixToDosInto(UnxText, out.data(), progress_);
+    return out;
 }
 
 std::string Quorlin32::CLAddtoBbgn(std::string_view curText, std::string_view addText) const {
-    // The result can be far longer than both arguments: it is measured before it is built.
-    if (resultLimit_ != std::numeric_limits<std::size_t>::max())
-        RequireResultSize("CLAddtoBbgn", AddAfterEveryLineEndSize(curText, addText));
+    // The result can be far longer than both arguments.
+    const std::size_t length = AddAfterEveryLineEndSize(curText, addText);
+    RequireResultSize("CLAddtoBbgn", length);
+    MemoryHold hold(budget_);
+    RequireMemory(hold, "CLAddtoBbgn", length);
     return AddAfterEveryLineEnd(curText, addText, progress_);
+}
+
+int Quorlin32::CTextUnxToDosFd(int UnxText) const {
+    const char* member = "CTextUnxToDosFd";
+    const HandedFile file = InspectHandedFile(UnxText, member, "UnxText");
+    // The text is read a piece at a time, so the result is all the memory the call takes: at
+    // least as long as the text, at most twice. Where twice does not fit, the text is counted
+    // first and only its true length is asked for; either way before any conversion.
+    MemoryHold hold(budget_);
+    const std::string work =
+        "UnxText is " + std::to_string(file.size) + " bytes long; converting it";
+    std::uint64_t available = 0;
+    std::optional<std::uint64_t> length;
+    if (!hold.Add(2 * file.size, available)) {
+        RequireMemory(hold, member, file.size, work);
+        tessary::DosLengthCounter counter;
+        ForEachPiece(file, member, "UnxText", [&](std::string_view piece) { counter.Add(piece); });
+        RequireMemory(hold, member, counter.length() - file.size, work, counter.length());
+        length = counter.length();
+    }
+    MemoryFileOut out(member);
+    std::uint64_t offset = 0;
+    UnixToDosStream(
+        std::size_t(file.size),
+        [&](char* buffer, std::size_t size) {
+            const std::size_t got = ReadPiece(file, buffer, size, offset, member, "UnxText");
+            offset += got;
+            return got;
+        },
+        [&](std::string_view bytes) { out.Write(bytes); }, progress_);
+    if (length && out.written() != *length)
+        throw QuorlinError(QuorlinError::Kind::File,
+                           std::string(member) + ": UnxText changed while it was being converted");
+    return out.Finish();
 }
 
 std::string Quorlin32::CharSearch(std::string_view, std::string_view) const {
@@ -214,7 +273,7 @@ void Quorlin32::TextFileSaveAppend(std::string_view PathAFile, std::string_view 
 
 std::string Quorlin32::TextFileOpener(std::string_view PathAFile) const {
     const char* member = "TextFileOpener";
-    Fd fd = OpenRegular(member, "read", PathAFile, O_RDONLY);
+    UniqueFd fd = OpenRegular(member, "read", PathAFile, O_RDONLY);
     std::string bytes;
     const BoundedRead r = ReadRegularFile(fd.get(), resultLimit_, bytes);
     switch (r.status) {

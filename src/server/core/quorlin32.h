@@ -8,6 +8,7 @@
 // the members look for is ASCII.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -15,11 +16,14 @@
 
 namespace quorlin {
 
+class MemoryBudget;
+
 // What a failed member reports to its caller; the server turns it into a D-Bus error.
 class QuorlinError : public std::runtime_error {
 public:
-    // TooLarge: a text result that would be longer than the class's result limit.
-    enum class Kind { InvalidArgument, File, TooLarge };
+    // TooLarge: a result longer than the class's result limit, or more than the machine's memory
+    // can hold. Abandoned: the call's caller has gone, and its work was stopped.
+    enum class Kind { InvalidArgument, File, TooLarge, Abandoned };
     QuorlinError(Kind kind, const std::string& message)
         : std::runtime_error(message), kind_(kind) {}
     Kind kind() const { return kind_; }
@@ -38,6 +42,8 @@ public:
     virtual void SetLabel(std::string_view title) = 0;
     virtual void SetValue(std::int64_t value) = 0;
     virtual void EndThisForm() = 0;  // closes and unloads the window
+    // True once nobody waits for the transform's result any more; the transform then stops.
+    virtual bool Abandoned() const { return false; }
 };
 
 // State shared by the directory picker window and PathBrowser: one set for the whole server.
@@ -91,12 +97,24 @@ public:
     std::string TextFileOpener(std::string_view PathAFile) const;
     std::string FindFileExt(std::string_view PathandFile) const;
 
+    // CTextUnxToDos for texts of any length: the text in the memory file (or regular file) open
+    // on UnxText, the result in a new sealed memory file whose descriptor the caller owns. The
+    // text is read a piece at a time, so the result is all the memory the call takes; the text
+    // result limit does not apply, the memory budget does.
+    int CTextUnxToDosFd(int UnxText) const;
+
+    // The class for one call on another thread: the same limits, its own progress window and no
+    // directory picker.
+    Quorlin32 ForCall(ProgressWindow* progress) const;
+
     PathBrowserState& pathBrowserState() { return pathState_; }
 
     // The longest text result, in UTF-8 bytes, a member may return; a longer one fails the call
     // with Kind::TooLarge, and members whose result could grow without bound (the file reader,
     // CLAddtoBbgn) check before they build it. No limit unless set.
     void SetResultLimit(std::size_t bytes) { resultLimit_ = bytes; }
+    // The memory the transforms may take, checked before they start; none when not set.
+    void SetMemoryBudget(MemoryBudget* budget) { budget_ = budget; }
 
 private:
     std::string Result(const char* member, std::string result) const;
@@ -106,11 +124,23 @@ private:
     DirectoryPicker* picker_;
     PathBrowserState pathState_;
     std::size_t resultLimit_ = std::numeric_limits<std::size_t>::max();
+    MemoryBudget* budget_ = nullptr;
 };
 
 // The three transforms with their common frame; the members call them with the class's window.
 std::string RemoveTags(std::string_view text, ProgressWindow* progress = nullptr);
 std::string UnixToDos(std::string_view text, ProgressWindow* progress = nullptr);
+// UnixToDos into out, which has room for DosLength(text) bytes.
+void UnixToDosInto(std::string_view text, char* out, ProgressWindow* progress = nullptr);
+// UnixToDos of a text of n bytes that is read and written a piece at a time, so that neither the
+// text nor its result need be held whole. read(buffer, size) fills up to size bytes and returns
+// how many (more than 0); write(bytes) takes the next piece of the result.
+using PieceReader = std::function<std::size_t(char* buffer, std::size_t size)>;
+using PieceWriter = std::function<void(std::string_view bytes)>;
+void UnixToDosStream(std::size_t n, const PieceReader& read, const PieceWriter& write,
+                     ProgressWindow* progress = nullptr);
+// The length RemoveTags gives, without building it.
+std::size_t RemoveTagsLength(std::string_view text);
 std::string AddAfterEveryLineEnd(std::string_view text, std::string_view addText,
                                  ProgressWindow* progress = nullptr);
 // The length AddAfterEveryLineEnd gives, without building it.

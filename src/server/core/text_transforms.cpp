@@ -11,7 +11,9 @@
 #endif
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
+#include "common/dos_line_ends.h"
 #include "server/core/quorlin32.h"
 
 namespace quorlin {
@@ -44,6 +46,9 @@ public:
         if (progress_ && done >= next_) {
             progress_->SetValue(std::int64_t(done));
             next_ = done + kProgressStep;
+            if (progress_->Abandoned())
+                throw QuorlinError(QuorlinError::Kind::Abandoned,
+                                   "the transform stopped: nobody waits for its result any more");
         }
     }
 
@@ -162,6 +167,40 @@ std::size_t RemoveTagsRun(const char* s, std::size_t i, std::size_t end, char* d
 }
 #endif
 
+// One piece of UnixToDos, written at d; returns the end of what it wrote, at most twice the
+// piece. afterCr tells whether the byte before the piece was a CR, whose LF is then written
+// already, and is updated for the next piece. at(i) hears of the position after each line end.
+template <class At>
+char* UnixToDosPiece(const char* s, std::size_t n, char* d, bool& afterCr, At at) {
+    if (n == 0) return d;
+    std::size_t i = afterCr && s[0] == '\n' ? 1 : 0;
+    std::size_t cr = Next(s, n, '\r', i);
+    std::size_t lf = Next(s, n, '\n', i);
+    for (;;) {
+        const std::size_t j = std::min(cr, lf);
+        std::memcpy(d, s + i, j - i);
+        d += j - i;
+        if (j == n) break;
+        // CR LF, a lone CR and a lone LF all come out as CR LF.
+        d[0] = '\r';
+        d[1] = '\n';
+        d += 2;
+        i = j + 1;
+        if (s[j] == '\r') {
+            if (i < n && s[i] == '\n') {
+                ++i;
+                lf = Next(s, n, '\n', i);
+            }
+            cr = Next(s, n, '\r', i);
+        } else {
+            lf = Next(s, n, '\n', i);
+        }
+        at(i);
+    }
+    afterCr = s[n - 1] == '\r';
+    return d;
+}
+
 }  // namespace
 
 std::string RemoveTags(std::string_view text, ProgressWindow* progress) {
@@ -185,35 +224,49 @@ std::string RemoveTags(std::string_view text, ProgressWindow* progress) {
     return out;
 }
 
-std::string UnixToDos(std::string_view text, ProgressWindow* progress) {
-    const std::size_t n = text.size();
-    Frame frame(progress, kUnxToDosTitle, n);
-    std::string out;
-    if (n == 0) return out;
-    ReserveOutput(out, n + n / 16 + 16);
-    const char* s = text.data();
-    std::size_t i = 0;
-    std::size_t cr = Next(s, n, '\r', 0);
-    std::size_t lf = Next(s, n, '\n', 0);
-    for (;;) {
-        const std::size_t j = std::min(cr, lf);
-        out.append(s + i, j - i);
-        if (j == n) break;
-        // CR LF, a lone CR and a lone LF all come out as CR LF.
-        out.append("\r\n", 2);
-        i = j + 1;
-        if (s[j] == '\r') {
-            if (i < n && s[i] == '\n') {
-                ++i;
-                lf = Next(s, n, '\n', i);
-            }
-            cr = Next(s, n, '\r', i);
-        } else {
-            lf = Next(s, n, '\n', i);
-        }
-        frame.At(i);
+std::size_t RemoveTagsLength(std::string_view text) {
+    std::size_t k = 0;
+    bool inTag = false;
+    for (const char c : text) {
+        const bool open = c == '<';
+        k += std::size_t(!inTag & !open);
+        inTag = inTag ? c != '>' : open;
     }
+    return k;
+}
+
+std::string UnixToDos(std::string_view text, ProgressWindow* progress) {
+    std::string out;
+    const std::size_t m = tessary::DosLength(text);
+    ReserveOutput(out, m);
+    out.resize(m);
+    UnixToDosInto(text, out.data(), progress);
     return out;
+}
+
+void UnixToDosInto(std::string_view text, char* out, ProgressWindow* progress) {
+    Frame frame(progress, kUnxToDosTitle, text.size());
+    bool afterCr = false;
+    UnixToDosPiece(text.data(), text.size(), out, afterCr, [&](std::size_t i) { frame.At(i); });
+}
+
+void UnixToDosStream(std::size_t n, const PieceReader& read, const PieceWriter& write,
+                     ProgressWindow* progress) {
+    Frame frame(progress, kUnxToDosTitle, n);
+    // Small enough to stay in the cache, large enough that the calls cost nothing.
+    const std::size_t piece = std::min(std::size_t(1) << 20, std::max<std::size_t>(n, 1));
+    const std::unique_ptr<char[]> in(new char[piece]), out(new char[2 * piece]);
+    bool afterCr = false;
+    for (std::size_t done = 0; done < n;) {
+        const std::size_t got = read(in.get(), std::min(piece, n - done));
+        if (got == 0 || got > piece)
+            throw QuorlinError(QuorlinError::Kind::File, "the text ended before its length");
+        char* end = UnixToDosPiece(in.get(), got, out.get(), afterCr,
+                                   [&](std::size_t i) { frame.At(done + i); });
+        write(std::string_view(out.get(), std::size_t(end - out.get())));
+        done += got;
+        frame.At(done);
+    }
 }
 
 std::string AddAfterEveryLineEnd(std::string_view text, std::string_view addText,

@@ -12,12 +12,12 @@
 
 #include "common/program_info.h"
 #include "quorlin32_adaptor.h"
+#include "server/core/memory_budget.h"
 #include "server/core/quorlin32.h"
 #include "server/core/registration.h"
 #include "server/dbus/bus_limits.h"
 #include "server/dbus/quorlin_service.h"
 #include "server/dbus/server_lifetime.h"
-#include "server/forms/frm_stats.h"
 #include "server/forms/pat_dir.h"
 
 namespace {
@@ -98,10 +98,12 @@ int main(int argc, char** argv) {
 
     quorlin::RaiseReceiveLimit(bus);
 
-    quorlin::StatsProgress progress(true);
+    // Each transform shows a progress window of its own (QuorlinService makes them).
     quorlin::PatDirPicker picker;
-    quorlin::Quorlin32 object(&progress, windows ? &picker : nullptr);
+    quorlin::Quorlin32 object(nullptr, windows ? &picker : nullptr);
     object.SetResultLimit(quorlin::kLargestTextResult);
+    quorlin::MemoryBudget memory;
+    object.SetMemoryBudget(&memory);
     QuorlinService* service = nullptr;
     quorlin::ServerLifetime lifetime(bus, IdleMilliseconds(),
                                      [&service] { return service && service->busy(); });

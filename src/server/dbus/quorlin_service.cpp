@@ -1,7 +1,5 @@
 #include "server/dbus/quorlin_service.h"
 
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDBusArgument>
@@ -9,15 +7,15 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusSignature>
-#include <cerrno>
-#include <cstring>
-#include <limits>
+#include <QThread>
+#include <QWidget>
+#include <atomic>
 #include <type_traits>
 
 #include "common/codepage.h"
 #include "server/core/automation_value.h"
-#include "server/core/bounded_read.h"
 #include "server/dbus/server_lifetime.h"
+#include "server/forms/frm_stats.h"
 
 using quorlin::QuorlinError;
 
@@ -36,72 +34,77 @@ QString ErrorName(QuorlinError::Kind kind) {
             return "QUORLIB.Error.File";
         case QuorlinError::Kind::TooLarge:
             return "QUORLIB.Error.TooLarge";
+        case QuorlinError::Kind::Abandoned:
+            return "QUORLIB.Error.Failed";
         case QuorlinError::Kind::InvalidArgument:
             break;
     }
     return "QUORLIB.Error.InvalidArgument";
 }
 
-// Marks the service busy while a transform runs, so that calls arriving meanwhile wait.
-class BusyScope {
-public:
-    BusyScope(bool& flag, bool on) : flag_(flag), was_(flag) {
-        if (on) flag_ = true;
-    }
-    ~BusyScope() { flag_ = was_; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
+}  // namespace
 
-private:
-    bool& flag_;
-    bool was_;
+namespace quorlin {
+
+// One call from its arrival to its answer. The work runs on a pool thread; the progress window
+// belongs to the window thread, which the worker reaches through queued calls.
+struct ServedCall {
+    QDBusConnection bus{QString()};
+    QDBusMessage message;
+    QString client;
+    std::function<QDBusMessage(const Quorlin32&, const QDBusMessage&)> work;
+    bool running = false;  // window thread only
+    std::atomic<bool> abandoned{false};
+    StatsProgress window{false};  // window thread only
+    std::atomic<std::int64_t> value{0};
+    std::atomic<bool> valuePosted{false};
 };
 
-std::string ReadMemoryFile(int fd) {
-    std::string bytes;
-    const quorlin::BoundedRead r =
-        quorlin::ReadRegularFile(fd, std::numeric_limits<std::size_t>::max(), bytes);
-    switch (r.status) {
-        case quorlin::BoundedRead::Status::Ok:
-            return bytes;
-        case quorlin::BoundedRead::Status::NotRegular:
-            break;
-        case quorlin::BoundedRead::Status::TooLarge:
-            throw QuorlinError(QuorlinError::Kind::TooLarge,
-                               "CTextUnxToDosFd: UnxText is " + std::to_string(r.size) +
-                                   " bytes long, more than the server can hold");
-        case quorlin::BoundedRead::Status::Failed:
-            if (r.error == EBADF) break;
-            throw QuorlinError(
-                QuorlinError::Kind::File,
-                std::string("CTextUnxToDosFd: cannot read UnxText: ") + std::strerror(r.error));
-    }
-    throw QuorlinError(QuorlinError::Kind::InvalidArgument,
-                       "CTextUnxToDosFd: invalid argument: UnxText is not a memory file");
-}
+}  // namespace quorlin
 
-int WriteMemoryFile(std::string_view bytes) {
-    int fd = ::memfd_create("quorlin32-result", MFD_CLOEXEC);
-    if (fd < 0)
-        throw QuorlinError(QuorlinError::Kind::File,
-                           std::string("CTextUnxToDosFd: cannot make the result's memory file: ") +
-                               std::strerror(errno));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            throw QuorlinError(
-                QuorlinError::Kind::File,
-                std::string("CTextUnxToDosFd: cannot write the result: ") + std::strerror(err));
-        }
-        done += std::size_t(n);
+namespace {
+
+using quorlin::ServedCall;
+
+// The progress window as a transform on a worker sees it: each step is handed to the window
+// thread in order; positions are coalesced, so a fast transform never floods that thread.
+class CallProgress : public quorlin::ProgressWindow {
+public:
+    using Lowest = std::function<const QWidget*(const ServedCall&)>;
+    CallProgress(QObject* windowThread, Lowest lowest, std::shared_ptr<ServedCall> call)
+        : context_(windowThread), lowest_(std::move(lowest)), call_(std::move(call)) {}
+    void Show() override {
+        Post([lowest = lowest_](ServedCall& c) { c.window.ShowBelow(lowest(c)); });
     }
-    ::lseek(fd, 0, SEEK_SET);
-    return fd;
-}
+    void SetMaximum(std::int64_t maximum) override {
+        Post([maximum](ServedCall& c) { c.window.SetMaximum(maximum); });
+    }
+    void SetLabel(std::string_view title) override {
+        Post([title = std::string(title)](ServedCall& c) { c.window.SetLabel(title); });
+    }
+    void SetValue(std::int64_t value) override {
+        call_->value = value;
+        if (call_->valuePosted.exchange(true)) return;
+        Post([](ServedCall& c) {
+            c.valuePosted = false;
+            c.window.SetValue(c.value);
+        });
+    }
+    void EndThisForm() override {
+        Post([](ServedCall& c) { c.window.EndThisForm(); });
+    }
+    bool Abandoned() const override { return call_->abandoned; }
+
+private:
+    template <class Fn>
+    void Post(Fn fn) {
+        QMetaObject::invokeMethod(
+            context_, [call = call_, fn] { fn(*call); }, Qt::QueuedConnection);
+    }
+    QObject* context_;
+    Lowest lowest_;
+    std::shared_ptr<ServedCall> call_;
+};
 
 }  // namespace
 
@@ -150,160 +153,193 @@ std::string VariantText(const QDBusVariant& value, const char* member, const cha
 
 QuorlinService::QuorlinService(quorlin::Quorlin32& object, quorlin::ServerLifetime* lifetime,
                                QObject* parent)
-    : QObject(parent), object_(object), lifetime_(lifetime) {}
+    : QObject(parent), object_(object), lifetime_(lifetime) {
+    // One thread per client with a call running; clients beyond that wait for a thread.
+    pool_.setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
+    if (lifetime_)
+        connect(lifetime_, &quorlin::ServerLifetime::clientGone, this, &QuorlinService::ClientGone);
+}
+
+QuorlinService::~QuorlinService() {
+    // Nothing more is answered; running transforms stop at their next step.
+    for (auto& [client, calls] : queues_)
+        for (auto& call : calls) call->abandoned = true;
+    pool_.waitForDone();
+}
 
 template <class R>
-R QuorlinService::Serve(Kind kind, std::function<R()> body) {
-    if (!calledFromDBus()) return body();
-    if (lifetime_) lifetime_->Seen(message().service());
-    if (busy_) {
-        setDelayedReply(true);
-        QDBusConnection bus = connection();
-        QDBusMessage call = message();
-        waiting_.push_back([this, bus, call, kind, body] { Answer<R>(bus, call, kind, body); });
-        return R();
-    }
-    try {
-        BusyScope scope(busy_, kind == Kind::Transform);
+R QuorlinService::Serve(std::function<R(const quorlin::Quorlin32&)> body, Files files) {
+    if (!calledFromDBus()) return body(object_);
+    setDelayedReply(true);
+    auto call = std::make_shared<ServedCall>();
+    call->bus = connection();
+    call->message = message();
+    call->client = message().service();
+    call->work = [this, body, files](const quorlin::Quorlin32& q, const QDBusMessage& m) {
+        std::unique_lock<std::mutex> one(files_, std::defer_lock);
+        if (files == Files::Touched) one.lock();
         if constexpr (std::is_void_v<R>) {
-            body();
-            DrainLater();
-            return;
+            body(q);
+            return m.createReply();
         } else {
-            R r = body();
-            DrainLater();
-            return r;
+            return m.createReply(QVariant::fromValue(body(q)));
         }
-    } catch (const QuorlinError& e) {
-        sendErrorReply(ErrorName(e.kind()), QString::fromUtf8(e.what()));
-    } catch (const std::exception& e) {
-        sendErrorReply(
-            "QUORLIB.Error.Failed",
-            QString::fromStdString(message().member().toStdString() + " failed: " + e.what()));
-    }
-    DrainLater();
+    };
+    Enqueue(call);
+    // After the call is queued, so that a client gone already takes its call with it.
+    if (lifetime_) lifetime_->Seen(call->client);
     return R();
 }
 
-template <class R>
-void QuorlinService::Answer(const QDBusConnection& bus, const QDBusMessage& call, Kind kind,
-                            const std::function<R()>& body) {
-    QDBusMessage reply;
-    try {
-        BusyScope scope(busy_, kind == Kind::Transform);
-        if constexpr (std::is_void_v<R>) {
-            body();
-            reply = call.createReply();
-        } else {
-            reply = call.createReply(QVariant::fromValue(body()));
-        }
-    } catch (const QuorlinError& e) {
-        reply = call.createErrorReply(ErrorName(e.kind()), QString::fromUtf8(e.what()));
-    } catch (const std::exception& e) {
-        reply = call.createErrorReply("QUORLIB.Error.Failed",
-                                      call.member() + " failed: " + QString::fromUtf8(e.what()));
-    }
-    QDBusConnection(bus).send(reply);
+void QuorlinService::Enqueue(const std::shared_ptr<ServedCall>& call) {
+    auto& calls = queues_[call->client];
+    calls.push_back(call);
+    if (calls.size() == 1) Start(call);
 }
 
-void QuorlinService::DrainLater() {
-    if (waiting_.empty()) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            while (!busy_ && !waiting_.empty()) {
-                std::function<void()> next = std::move(waiting_.front());
-                waiting_.pop_front();
-                next();
-            }
-        },
-        Qt::QueuedConnection);
+void QuorlinService::Start(const std::shared_ptr<ServedCall>& call) {
+    call->running = true;
+    pool_.start([this, call] {
+        CallProgress progress(
+            this, [this](const ServedCall& c) { return LowestProgressWindow(c); }, call);
+        const quorlin::Quorlin32 object = object_.ForCall(&progress);
+        QDBusMessage reply;
+        try {
+            reply = call->work(object, call->message);
+        } catch (const QuorlinError& e) {
+            reply =
+                call->message.createErrorReply(ErrorName(e.kind()), QString::fromUtf8(e.what()));
+        } catch (const std::exception& e) {
+            reply = call->message.createErrorReply("QUORLIB.Error.Failed",
+                                                   call->message.member() + " failed: " + e.what());
+        }
+        // Sent from here: a large reply is marshalled without holding up the window thread.
+        if (!call->abandoned) QDBusConnection(call->bus).send(reply);
+        QMetaObject::invokeMethod(
+            this, [this, call] { Finished(call); }, Qt::QueuedConnection);
+    });
 }
+
+void QuorlinService::Finished(const std::shared_ptr<ServedCall>& call) {
+    call->window.EndThisForm();
+    auto it = queues_.find(call->client);
+    if (it == queues_.end()) return;
+    auto& calls = it->second;
+    if (!calls.empty() && calls.front() == call) calls.pop_front();
+    if (calls.empty())
+        queues_.erase(it);
+    else
+        Start(calls.front());
+}
+
+const QWidget* QuorlinService::LowestProgressWindow(const ServedCall& besides) const {
+    const QWidget* lowest = nullptr;
+    for (const auto& [client, calls] : queues_) {
+        const QWidget* w = calls.empty() || calls.front().get() == &besides
+                               ? nullptr
+                               : calls.front()->window.window();
+        if (w && w->isVisible() &&
+            (!lowest || w->frameGeometry().bottom() > lowest->frameGeometry().bottom()))
+            lowest = w;
+    }
+    return lowest;
+}
+
+void QuorlinService::ClientGone(const QString& client) {
+    auto it = queues_.find(client);
+    if (it == queues_.end()) return;
+    auto& calls = it->second;
+    for (auto& call : calls) call->abandoned = true;
+    // The running call ends on its own thread and is taken off by Finished.
+    while (!calls.empty() && !calls.back()->running) calls.pop_back();
+    if (calls.empty()) queues_.erase(it);
+}
+
+using quorlin::Quorlin32;
 
 QString QuorlinService::BrwsrRelPath(const QString& PathNext, const QString& curpath) {
-    return Serve<QString>(Kind::Plain,
-                          [=, this] { return Q(object_.BrwsrRelPath(S(PathNext), S(curpath))); });
+    return Serve<QString>(
+        [=](const Quorlin32& q) { return Q(q.BrwsrRelPath(S(PathNext), S(curpath))); });
 }
 
 QDBusVariant QuorlinService::RmvHtml(const QDBusVariant& WithHTML) {
-    return Serve<QDBusVariant>(Kind::Transform, [=, this] {
-        return QDBusVariant(Q(object_.RmvHtml(VariantText(WithHTML, "RmvHtml", "WithHTML"))));
+    return Serve<QDBusVariant>([=](const Quorlin32& q) {
+        return QDBusVariant(Q(q.RmvHtml(VariantText(WithHTML, "RmvHtml", "WithHTML"))));
     });
 }
 
 QDBusVariant QuorlinService::CTextUnxToDos(const QDBusVariant& UnxText) {
-    return Serve<QDBusVariant>(Kind::Transform, [=, this] {
-        return QDBusVariant(
-            Q(object_.CTextUnxToDos(VariantText(UnxText, "CTextUnxToDos", "UnxText"))));
+    return Serve<QDBusVariant>([=](const Quorlin32& q) {
+        return QDBusVariant(Q(q.CTextUnxToDos(VariantText(UnxText, "CTextUnxToDos", "UnxText"))));
     });
 }
 
 QDBusVariant QuorlinService::CLAddtoBbgn(const QDBusVariant& curText, const QDBusVariant& addText) {
-    return Serve<QDBusVariant>(Kind::Transform, [=, this] {
-        return QDBusVariant(Q(object_.CLAddtoBbgn(VariantText(curText, "CLAddtoBbgn", "curText"),
-                                                  VariantText(addText, "CLAddtoBbgn", "addText"))));
+    return Serve<QDBusVariant>([=](const Quorlin32& q) {
+        return QDBusVariant(Q(q.CLAddtoBbgn(VariantText(curText, "CLAddtoBbgn", "curText"),
+                                            VariantText(addText, "CLAddtoBbgn", "addText"))));
     });
 }
 
 QString QuorlinService::CharSearch(const QString& Character, const QString& InString) {
-    return Serve<QString>(Kind::Plain,
-                          [=, this] { return Q(object_.CharSearch(S(Character), S(InString))); });
+    return Serve<QString>(
+        [=](const Quorlin32& q) { return Q(q.CharSearch(S(Character), S(InString))); });
 }
 
 QString QuorlinService::FindFileName(const QString& PathandFile) {
-    return Serve<QString>(Kind::Plain,
-                          [=, this] { return Q(object_.FindFileName(S(PathandFile))); });
+    return Serve<QString>([=](const Quorlin32& q) { return Q(q.FindFileName(S(PathandFile))); });
 }
 
 QString QuorlinService::ChangeFileExt(const QString& FileNme, const QString& NewExt) {
-    return Serve<QString>(Kind::Plain,
-                          [=, this] { return Q(object_.ChangeFileExt(S(FileNme), S(NewExt))); });
+    return Serve<QString>(
+        [=](const Quorlin32& q) { return Q(q.ChangeFileExt(S(FileNme), S(NewExt))); });
 }
 
 QString QuorlinService::FindFilePath(const QString& PathandFile) {
-    return Serve<QString>(Kind::Plain,
-                          [=, this] { return Q(object_.FindFilePath(S(PathandFile))); });
+    return Serve<QString>([=](const Quorlin32& q) { return Q(q.FindFilePath(S(PathandFile))); });
 }
 
 QString QuorlinService::Relativity(const QString& currentPath, const QString& NextPath) {
-    return Serve<QString>(Kind::Plain,
-                          [=, this] { return Q(object_.Relativity(S(currentPath), S(NextPath))); });
+    return Serve<QString>(
+        [=](const Quorlin32& q) { return Q(q.Relativity(S(currentPath), S(NextPath))); });
 }
 
 QString QuorlinService::PathBrowser(const QString& currentdir, const QString& caption) {
-    // Not a transform: other calls are served while the picker waits for the user.
-    return Serve<QString>(Kind::Plain,
-                          [=, this] { return Q(object_.PathBrowser(S(currentdir), S(caption))); });
+    // On the window thread: the picker's window lives there, and other calls go on while it waits.
+    if (calledFromDBus() && lifetime_) lifetime_->Seen(message().service());
+    return Q(object_.PathBrowser(S(currentdir), S(caption)));
 }
 
 void QuorlinService::TextFileSaver(const QString& PathAFile, const QDBusVariant& DataToSave) {
-    Serve<void>(Kind::Plain, [=, this] {
-        object_.TextFileSaver(S(PathAFile), VariantText(DataToSave, "TextFileSaver", "DataToSave"));
-    });
+    Serve<void>(
+        [=](const Quorlin32& q) {
+            q.TextFileSaver(S(PathAFile), VariantText(DataToSave, "TextFileSaver", "DataToSave"));
+        },
+        Files::Touched);
 }
 
 void QuorlinService::TextFileSaveAppend(const QString& PathAFile, const QDBusVariant& DataToSave) {
-    Serve<void>(Kind::Plain, [=, this] {
-        object_.TextFileSaveAppend(S(PathAFile),
-                                   VariantText(DataToSave, "TextFileSaveAppend", "DataToSave"));
-    });
+    Serve<void>(
+        [=](const Quorlin32& q) {
+            q.TextFileSaveAppend(S(PathAFile),
+                                 VariantText(DataToSave, "TextFileSaveAppend", "DataToSave"));
+        },
+        Files::Touched);
 }
 
 QDBusVariant QuorlinService::TextFileOpener(const QString& PathAFile) {
     return Serve<QDBusVariant>(
-        Kind::Plain, [=, this] { return QDBusVariant(Q(object_.TextFileOpener(S(PathAFile)))); });
+        [=](const Quorlin32& q) { return QDBusVariant(Q(q.TextFileOpener(S(PathAFile)))); },
+        Files::Touched);
 }
 
 QString QuorlinService::FindFileExt(const QString& PathandFile) {
-    return Serve<QString>(Kind::Plain,
-                          [=, this] { return Q(object_.FindFileExt(S(PathandFile))); });
+    return Serve<QString>([=](const Quorlin32& q) { return Q(q.FindFileExt(S(PathandFile))); });
 }
 
 QDBusUnixFileDescriptor QuorlinService::CTextUnxToDosFd(const QDBusUnixFileDescriptor& UnxText) {
-    return Serve<QDBusUnixFileDescriptor>(Kind::Transform, [=, this] {
-        const std::string in = ReadMemoryFile(UnxText.fileDescriptor());
-        const std::string out = object_.CTextUnxToDos(in);
-        const int fd = WriteMemoryFile(out);
+    return Serve<QDBusUnixFileDescriptor>([=](const Quorlin32& q) {
+        const int fd = q.CTextUnxToDosFd(UnxText.fileDescriptor());
         QDBusUnixFileDescriptor result(fd);  // keeps its own duplicate
         ::close(fd);
         return result;

@@ -39,6 +39,7 @@ void ServerLifetime::Gone(const QString& client) {
     watcher_.removeWatchedService(client);
     clients_.remove(client);
     if (clients_.isEmpty()) idle_.start();
+    emit clientGone(client);
 }
 
 void ServerLifetime::IdleTimeout() {

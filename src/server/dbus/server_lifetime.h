@@ -20,6 +20,10 @@ public:
     void Seen(const QString& client);
     int clientCount() const { return int(clients_.size()); }
 
+signals:
+    // A client that called has left the bus (its unique name is gone for good).
+    void clientGone(const QString& client);
+
 private slots:
     void busDisconnected();
 

@@ -11,7 +11,9 @@ frmStats::frmStats() {
     setObjectName("frmStats");
     setWindowTitle("Current Status");
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Above all windows, as the directory picker: the calling program's may float.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowStaysOnTopHint);
     resize(385, 112);
     auto* grid = new QGridLayout(this);
     Label2 = new QLabel(this);
@@ -37,7 +39,21 @@ namespace quorlin {
 StatsProgress::~StatsProgress() = default;
 
 void StatsProgress::Show() {
+    ShowBelow(nullptr);
+}
+
+void StatsProgress::ShowBelow(const QWidget* above) {
     window_ = std::make_unique<frmStats>();
+    if (above) {
+        const QRect frame = above->frameGeometry();
+        QPoint at(frame.left(), frame.bottom() + 8);
+        // Still on the screen, if it has room: at its top again once the stack reaches the bottom.
+        if (const QScreen* screen = above->screen()) {
+            const QRect room = screen->availableGeometry();
+            if (at.y() + frame.height() > room.bottom()) at.setY(room.top());
+        }
+        window_->move(at);
+    }
     window_->g1->setMinimum(0);
     shift_ = 0;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

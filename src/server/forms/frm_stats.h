@@ -23,11 +23,15 @@ namespace quorlin {
 // are repainted at most at the display's frame rate, however often the position is set.
 class StatsProgress : public ProgressWindow {
 public:
-    // letEventsIn: whether showing and repainting may run the event loop (the server's callers wait
-    // behind a gate meanwhile); a program that cannot take events in between passes false.
+    // letEventsIn: whether showing and repainting run the event loop, for a transform that holds
+    // the window thread itself; where that thread is free (the server's transforms run beside
+    // it) or cannot take events in between, false.
     explicit StatsProgress(bool letEventsIn) : letEventsIn_(letEventsIn) {}
     ~StatsProgress() override;
     void Show() override;
+    // Shown under another progress window that is open, so that the windows of transforms that
+    // run side by side do not hide one another.
+    void ShowBelow(const QWidget* above);
     void SetMaximum(std::int64_t maximum) override;
     void SetLabel(std::string_view title) override;
     void SetValue(std::int64_t value) override;

@@ -49,8 +49,10 @@ int VolumeOf(const QStringList& roots, const QString& path) {
 
 PatDir::PatDir(quorlin::PathBrowserState& state) : state_(state) {
     setObjectName("PatDir");
+    // Above all windows: it answers another program's call, whose windows may float above
+    // everything (the editor's project manager) and would cover it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setFixedSize(351, 174);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 6, 6, 6);

@@ -193,7 +193,7 @@ TEST(DocumentPropertiesWindow, TheEncodingRowShowsAndSwitchesTheActiveDocument) 
     EXPECT_EQ(std::string(w->target().Text()), "caf\u00C3\u00A9");
     EXPECT_FALSE(w->document().Changed());
     p.h.editor().SaveActiveDocument();
-    EXPECT_EQ(ReadWholeFile(path).bytes, "caf\xC3\xA9\r\n");
+    EXPECT_EQ(ReadWholeFile(path).bytes, "caf\xC3\xA9");
 
     // Changed, the characters stay; one Windows-1252 lacks keeps the document UTF-8.
     emit box->activated(1);

@@ -1,4 +1,5 @@
-// Files through the real editing control: every byte survives, Enter types CR LF.
+// Files through the real editing control: every byte survives, and Enter types the document's own
+// line end.
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
@@ -6,6 +7,8 @@
 #include <fstream>
 
 #include "app/app_harness.h"
+#include "common/line_ends.h"
+#include "core/documents/disk_changes.h"
 #include "core/documents/file_io.h"
 #include "core/shell/editor.h"
 
@@ -27,11 +30,11 @@ TEST(FilesInTheControl, EveryByteAndEveryLineEndSurvivesARoundTrip) {
     EXPECT_FALSE(h.editor().Documents().Slot(2).Changed());
     h.editor().SaveActiveDocument();
     EXPECT_TRUE(h.prompts.messages.empty());
-    EXPECT_EQ(ReadWholeFile(path).bytes, bytes + "\r\n");
+    EXPECT_EQ(ReadWholeFile(path).bytes, bytes);
 }
 
 // Each file is opened into the control, shown with its own characters, and saved unchanged: the
-// same bytes with the CR LF every save appends.
+// same bytes. Typed into, it ends with a line end (CR LF where the text had none) and stays so.
 TEST(FilesInTheControl, EachEncodingRoundTripsByteForByte) {
     AppHarness h;
     std::string high;
@@ -68,20 +71,90 @@ TEST(FilesInTheControl, EachEncodingRoundTripsByteForByte) {
         EXPECT_NE(w->Text().Text().find(c.shown), std::string_view::npos) << c.what;
         EXPECT_NE(w->Text().Text().substr(0, 3), kUtf8Bom) << c.what;
         h.editor().SaveActiveDocument();
-        EXPECT_TRUE(ReadWholeFile(path).bytes == c.bytes + "\r\n") << c.what;
+        EXPECT_TRUE(ReadWholeFile(path).bytes == c.bytes) << c.what;
         EXPECT_FALSE(h.editor().Documents().Slot(slot).Changed()) << c.what;
+        QTest::keyClicks(static_cast<frmNotePad*>(w)->text1(), "x");
+        h.editor().SaveActiveDocument();
+        const std::string edited = ReadWholeFile(path).bytes;
+        const std::size_t body = c.encoding.bom ? kUtf8Bom.size() : 0;
+        EXPECT_TRUE(edited.substr(body, 1) == "x" &&
+                    edited.substr(body + 1, c.bytes.size() - body) == c.bytes.substr(body))
+            << c.what;
+        EXPECT_EQ(edited.size(), c.bytes.size() + 1 + (EndsWithLineEnd(c.bytes) ? 0 : 2)) << c.what;
+        w->Discard();
+        AppHarness::Settle();
+        w = h.editor().OpenDocumentFile(path);
+        ASSERT_TRUE(w) << c.what;
+        h.editor().SaveActiveDocument();
+        EXPECT_TRUE(ReadWholeFile(path).bytes == edited) << c.what;
         w->Discard();
         AppHarness::Settle();  // the window is gone before the next opens or the test ends
     }
     EXPECT_TRUE(h.prompts.messages.empty()) << h.prompts.LastMessage();
 }
 
-TEST(FilesInTheControl, EnterTypesCrLf) {
+std::string TypeLine(frmNotePad* w) {
+    QTest::keyClick(w->text1(), Qt::Key_Return);
+    QTest::keyClicks(w->text1(), "z");
+    return std::string(w->Text().Text());
+}
+
+TEST(FilesInTheControl, EnterTypesTheLineEndMostLinesOfTheDocumentEndWith) {
     AppHarness h;
     QTest::keyClicks(h.active()->text1(), "ab");
-    QTest::keyClick(h.active()->text1(), Qt::Key_Return);
-    QTest::keyClicks(h.active()->text1(), "c");
-    EXPECT_EQ(std::string(h.active()->Text().Text()), "ab\r\nc");
+    EXPECT_EQ(TypeLine(h.active()), "ab\r\nz");  // a new document
+
+    const struct {
+        const char* what;
+        std::string file, typed;
+    } cases[] = {
+        {"LF", "a\nb\n", "\n"},
+        {"CR", "a\rb\r", "\r"},
+        {"CR LF", "a\r\nb\r\n", "\r\n"},
+        {"mostly LF", "a\nb\nc\r\n", "\n"},
+        {"mixed, no kind is most", "a\nb\r\nc\r", "\r\n"},
+        {"as many LF as CR LF", "a\nb\r\n", "\r\n"},
+        {"one line", "abc", "\r\n"},
+    };
+    const std::string path = h.Path("page.htm");
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.file;
+        auto* w = static_cast<frmNotePad*>(h.editor().OpenDocumentFile(path));
+        ASSERT_TRUE(w) << c.what;
+        w->target().SetSelection(w->target().Length(), 0);
+        EXPECT_EQ(TypeLine(w), c.file + c.typed + "z") << c.what;
+        w->Discard();
+        AppHarness::Settle();
+    }
+}
+
+// The kind follows the text as it changes: an edit that splits a CR LF, a paste, an undo, and a
+// reload of a file written outside.
+TEST(FilesInTheControl, EnterFollowsTheDocumentsLineEndsAsItChanges) {
+    AppHarness h;
+    const std::string path = h.Path("page.htm");
+    std::ofstream(path, std::ios::binary) << "a\r\nb\r\nc\nd\n";
+    auto* w = static_cast<frmNotePad*>(h.editor().OpenDocumentFile(path));
+    ASSERT_TRUE(w);
+    w->target().SetSelection(2, 0);  // between the first CR and its LF: now CR, LF, CR LF, LF, LF
+    QTest::keyClicks(w->text1(), "x");
+    EXPECT_EQ(TypeLine(w), "a\rx\nz\nb\r\nc\nd\n");
+
+    w->target().SetText("1\n2\n");
+    w->target().SetSelection(4, 0);
+    w->target().ReplaceSelection("3\r\n4\r\n5\r\n");
+    w->text1()->undo();
+    ASSERT_EQ(std::string(w->Text().Text()), "1\n2\n");
+    EXPECT_EQ(TypeLine(w), "1\n2\n\nz");
+    w->target().ReplaceSelection("3\r\n4\r\n5\r\n6\r\n");
+    EXPECT_EQ(TypeLine(w), "1\n2\n\nz3\r\n4\r\n5\r\n6\r\n\r\nz");
+
+    h.editor().SaveActiveDocument();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "written\routside\r";
+    h.editor().Disk().Check(h.editor().Documents().Slot(w->Slot()));
+    ASSERT_EQ(std::string(w->Text().Text()), "written\routside\r");
+    w->target().SetSelection(w->target().Length(), 0);
+    EXPECT_EQ(TypeLine(w), "written\routside\r\rz");
 }
 
 }  // namespace

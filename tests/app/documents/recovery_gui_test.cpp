@@ -59,7 +59,7 @@ TEST(SnapshotsWhileTyping, TakenAfterAPauseOrWhenTypingGoesOnAndGoneWhenSaved) {
         h.editor().SaveActiveDocument();
         h.editor().Recover().Store().Flush();
         EXPECT_FALSE(SnapshotOf(h, 1));
-        EXPECT_EQ(ReadWholeFile(path).bytes, "abc\r\n\r\n");
+        EXPECT_EQ(ReadWholeFile(path).bytes, "abc\r\n");
     }
 }
 

@@ -35,16 +35,17 @@ void SetDoc(AppHarness& h, const std::string& text) {
 
 struct EchoUtility : UtilityObject {
     bool fail = false;
-    bool CTextUnxToDos(std::string_view text, std::string& result, std::string& error) override {
+    bool CTextUnxToDos(std::string_view text, HeldText& held, std::string& error) override {
         if (fail) {
             error = "the server Quorlin32 did not answer";
             return false;
         }
-        result.clear();
+        std::string result;
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) result += '\r';
             result += text[i];
         }
+        held = HeldText::Own(std::move(result));
         return true;
     }
 };

@@ -189,6 +189,17 @@ TEST(HtmlMenus, EntriesRunTheirTagCommandOnTheSelectionAndMathOnlyTalks) {
     EXPECT_EQ(Text(w), "<p>say <B>hello</B>");
 }
 
+// Each character reference stays one character whatever is typed after it.
+TEST(HtmlMenus, CharacterEntriesEndTheirReferenceBeforeWhatIsTypedNext) {
+    AppHarness h;
+    frmNotePad* w = h.active();
+    for (const char* item : {"greatermnu", "lessmnu", "ampmnu", "quotemnu", "copyritemnu"}) {
+        w->action(item)->trigger();
+        QTest::keyClicks(w->text1(), "2026 ");
+    }
+    EXPECT_EQ(Text(w), "&#60;2026 &#62;2026 &#38;2026 &#34;2026 &#169;2026 ");
+}
+
 struct KeyCase {
     int key;
     Qt::KeyboardModifiers mods;

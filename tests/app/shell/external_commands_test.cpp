@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -95,6 +96,32 @@ TEST_F(ExternalCommands, PreferencesAskWithTheirTitlesAndKeepTheChoice) {
         EXPECT_EQ(h.prompts.dialogs.back().state.Title, e.title);
         EXPECT_EQ(h.editor().Programs().Path(e.setting), chosen);
         EXPECT_EQ(ReadWholeFile(h.editor().Programs().PathFile(e.setting)).bytes, chosen + "\r\n");
+    }
+}
+
+// The first start's questions name the entries that use the program and change it as the menus
+// show them.
+TEST_F(ExternalCommands, TheStartUpQuestionsNameTheMenuEntriesAsShown) {
+    frmNotePad* w = h.active();
+    auto shown = [](const QMenu* m) { return S(m->title().remove('&')); };
+    const struct {
+        ProgramSetting setting;
+        const char *use, *change;
+    } rows[] = {
+        {ProgramSetting::Browser, "previewmnu", "selbrowser"},
+        {ProgramSetting::GraphicEditor, "edgraphmnu", "SelGraphPro"},
+        {ProgramSetting::MapEditor, "mapappmnu", "selmapromnu"},
+        {ProgramSetting::UserProgram, "StartUsrPromnu", "SelUsrProMnu"},
+    };
+    for (const auto& r : rows) {
+        const std::string note = InfoFor(r.setting).StartUpNote;
+        const std::string use =
+            shown(w->menu("usrmnu")) + " \u203A " + S(w->action(r.use)->text().remove('&'));
+        const std::string change = shown(w->menu("mnuFile")) + " \u203A " +
+                                   shown(w->menu("prefmnu")) + " \u203A " +
+                                   S(w->action(r.change)->text().remove('&'));
+        EXPECT_NE(note.find(use), std::string::npos) << use << " in " << note;
+        EXPECT_NE(note.find(change), std::string::npos) << change << " in " << note;
     }
 }
 

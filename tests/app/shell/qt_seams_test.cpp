@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -71,6 +72,36 @@ TEST(FileDialog, ProgramChoiceListsFoldersAndProgramsOnly) {
     ConfigureFileDialog(open, FileDialogKind::Open, documents);
     open.show();
     EXPECT_EQ(Listed(open), QStringList({"notes.txt", "sub"}));
+}
+
+// A question with a note shows it first, above the folder, and starts in its folder unless the
+// file name names one.
+TEST(FileDialog, ANoteStandsAboveTheFolderAndTheStartFolderIsShown) {
+    FileDialogState state;
+    state.Title = "Select Browser";
+    state.Filter = "Programs|*";
+    state.ExecutablesOnly = true;
+    state.Note = "What the browser is for.";
+    state.StartFolder = "/usr/bin";
+    QFileDialog dlg;
+    ConfigureFileDialog(dlg, FileDialogKind::Open, state);
+    dlg.show();
+    auto* note = dlg.findChild<QLabel*>("fileDialogNote");
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->text(), "What the browser is for.");
+    EXPECT_TRUE(note->isVisible());
+    auto* folder = dlg.findChild<QWidget*>("lookInCombo");
+    ASSERT_TRUE(folder);
+    EXPECT_LT(note->mapTo(&dlg, QPoint(0, 0)).y() + note->height(),
+              folder->mapTo(&dlg, QPoint(0, 0)).y() + 1);
+    EXPECT_EQ(dlg.directory().absolutePath(), "/usr/bin");
+    dlg.hide();
+
+    QTemporaryDir root;
+    state.FileName = S(root.filePath("browser"));
+    QFileDialog named;
+    ConfigureFileDialog(named, FileDialogKind::Open, state);
+    EXPECT_EQ(named.directory().absolutePath(), root.path());
 }
 
 }  // namespace

@@ -156,6 +156,30 @@ TEST(FormWizardsForm, InputTypeClicksShowAndEmptyTheFields) {
     EXPECT_FALSE(shown("RadioDefaultOn"));
 }
 
+TEST(FormWizardsForm, InputKeepsOneSizeAndItsButtonsStayPutWhateverTypeIsClicked) {
+    AppHarness h;
+    app::RunCommand("generalinputmnu", h.active());
+    AppHarness::Settle();
+    app::WizardForm* w = Wizard(kInput);
+    auto place = [w](const char* name) { return PlaceIn(Control<QWidget>(kInput, name), w); };
+    const QSize size = w->size();
+    const QRect ok = place("OK"), cancel = place("Cancel");
+    for (const char* type :
+         {"image", "checkbox", "text", "radio", "hidden", "password", "file", "image", "reset"}) {
+        ClickItem(kInput, "Type", type);
+        AppHarness::Settle();
+        EXPECT_EQ(w->size(), size) << type;
+        EXPECT_EQ(place("OK"), ok) << type;
+        EXPECT_EQ(place("Cancel"), cancel) << type;
+        // Every field the type uses fits inside.
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (!c->isVisibleTo(w)) continue;
+            EXPECT_TRUE(w->rect().contains(PlaceIn(c, w)))
+                << type << ": " << c->objectName().toStdString();
+        }
+    }
+}
+
 TEST(FormWizardsForm, ListRowsComposeInFrontOfTheSelectionAndAreKeptAfterOk) {
     AppHarness h;
     DocumentWith(h, "[s]", "[s]");

@@ -223,5 +223,31 @@ TEST(ScriptForm, OkWritesTheChosenLanguageHelpOpensItsPageAndCancelForgets) {
                           "Browsers\r\n\r\n\r\n\r\n--></SCRIPT>"));
 }
 
+// Taking the focus chooses nothing and draws nothing as chosen: what OK writes is what shows.
+TEST(ScriptForm, AFreshListLooksUnchosenWithTheFocusUntilAKeyChooses) {
+    AppHarness h;
+    DocumentWith(h, "");
+    Show(h, "scriptmnu");
+    auto* list = Control<QListWidget>(kScript, "Language");
+    ASSERT_NE(list, nullptr);
+    QApplication::setActiveWindow(list->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list->window()));
+    Control<QWidget>(kScript, "OK")->setFocus(Qt::TabFocusReason);
+    AppHarness::Settle();
+    const QImage unfocused = list->viewport()->grab().toImage();
+    QTest::keyClick(Control<QWidget>(kScript, "OK"), Qt::Key_Tab, Qt::ShiftModifier);
+    AppHarness::Settle();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->viewport()->grab().toImage(), unfocused);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems()[0]->text(), "VBScript");
+    EXPECT_NE(list->viewport()->grab().toImage(), unfocused);
+    Click(kScript, "OK");
+    EXPECT_TRUE(Text(h).starts_with("<SCRIPT LANGUAGE=\"VBScript\">")) << Text(h);
+}
+
 }  // namespace
 }  // namespace tessary

@@ -26,13 +26,14 @@ TEST(ChangeDocumentEncoding, AnUnchangedDocumentIsReadAgainFromItsBytes) {
         DocumentEncoding now;  // the encoding after the switch
     } cases[] = {
         {"UTF-8 read as Windows-1252", "caf\xC3\xA9", kWindows1252, "caf\u00C3\u00A9", false,
-         "caf\xC3\xA9\r\n", kWindows1252},
+         "caf\xC3\xA9", kWindows1252},
         {"mark read as Windows-1252", "\xEF\xBB\xBFx\xC3\xA9", kWindows1252,
-         "\u00EF\u00BB\u00BFx\u00C3\u00A9", false, "\xEF\xBB\xBFx\xC3\xA9\r\n", kWindows1252},
-        {"Windows-1252 read as UTF-8", "caf\xE9", kUtf8, "caf\xE9", false, "caf\xE9\r\n", kUtf8},
-        {"ASCII to UTF-8 with a mark", "plain", kUtf8WithBom, "plain", true,
-         "\xEF\xBB\xBFplain\r\n", kUtf8WithBom},
-        {"mark dropped", "\xEF\xBB\xBFplain", kUtf8, "plain", true, "plain\r\n", kUtf8},
+         "\u00EF\u00BB\u00BFx\u00C3\u00A9", false, "\xEF\xBB\xBFx\xC3\xA9", kWindows1252},
+        {"Windows-1252 read as UTF-8", "caf\xE9", kUtf8, "caf\xE9", false, "caf\xE9", kUtf8},
+        // Only the encoding changed: the text still ends as the file did.
+        {"ASCII to UTF-8 with a mark", "plain", kUtf8WithBom, "plain", true, "\xEF\xBB\xBFplain",
+         kUtf8WithBom},
+        {"mark dropped", "\xEF\xBB\xBFplain", kUtf8, "plain", true, "plain", kUtf8},
     };
     for (const Case& c : cases) {
         EditorHarness h;

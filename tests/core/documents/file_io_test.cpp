@@ -127,6 +127,25 @@ TEST(BoundedRead, AFileOverTheLimitIsRefusedWithItsSize) {
                   "the 1073741824 bytes that can be held.");
 }
 
+// The kernel's files give their size as 0 whatever they hold: they are read all the same, up to a
+// bound, and a truly empty file is still empty.
+TEST(BoundedRead, AFileThatGivesNoSizeIsReadUpToABound) {
+    ReadResult r = ReadDocumentFile("/proc/version");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.bytes.rfind("Linux version ", 0), 0u) << r.bytes;
+    EXPECT_EQ(ReadFileStart("/proc/self/status", 5).bytes, "Name:");
+    r = ReadWholeFile("/proc/self/status", 16);
+    EXPECT_EQ(r.failure, ReadFailure::TooLarge);
+    EXPECT_EQ(r.error,
+              "it is too large to open: it gives no size and holds more than the 16 bytes read of "
+              "such a file");
+    Folder f;
+    Spit(f.Path("empty.htm"), "");
+    r = ReadWholeFile(f.Path("empty.htm"), 16);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.bytes, "");
+}
+
 struct stat StatOf(const std::string& path) {
     struct stat st {};
     ::stat(path.c_str(), &st);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "core/documents/disk_changes.h"
 #include "core/documents/file_io.h"
 #include "core/projects/project_list.h"
 #include "core/shell/editor.h"
@@ -41,7 +42,7 @@ TEST(SaveDocument, AppendsCrLfAndKeepsLineEndsAndEveryByte) {
     EXPECT_FALSE(h.editor->Documents().Slot(2).Changed());
     h.editor->SaveActiveDocument();  // has a file: no dialog
     EXPECT_TRUE(h.prompts.dialogs.empty());
-    EXPECT_EQ(Slurp(path), "abc\r\n\r\n");
+    EXPECT_EQ(Slurp(path), "abc\r\n");
 
     std::string all;
     for (int i = 0; i < 256; ++i) all += char(i);
@@ -50,7 +51,77 @@ TEST(SaveDocument, AppendsCrLfAndKeepsLineEndsAndEveryByte) {
     Spit(binary, mixed);
     ASSERT_TRUE(h.editor->OpenDocumentFile(binary));
     h.editor->SaveActiveDocument();
-    EXPECT_EQ(Slurp(binary), mixed + "\r\n");
+    EXPECT_EQ(Slurp(binary), mixed);
+    h.Active()->Type("x");
+    h.editor->SaveActiveDocument();
+    EXPECT_EQ(Slurp(binary), "x" + mixed + "\r\n");
+}
+
+// A file keeps its last line end, or its lack of one, until it is edited; an edited text that
+// does not end a line gets CR LF. Every session after that leaves the file as it is.
+TEST(SaveDocument, OpenedFilesKeepTheirEndAndEditedOnesGetOneCrLf) {
+    const std::string bom(kUtf8Bom);
+    const struct {
+        std::string file, edited;  // the file, and the file after "x" is typed at its start
+    } cases[] = {
+        {"a\r\n", "xa\r\n"},
+        {"a\n", "xa\n"},
+        {"a\r", "xa\r"},
+        {"a", "xa\r\n"},
+        {"", "x\r\n"},
+        {bom + "caf\xC3\xA9\r\n", bom + "xcaf\xC3\xA9\r\n"},
+        {bom + "caf\xC3\xA9", bom + "xcaf\xC3\xA9\r\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = testing::PrintToString(c.file);
+        EditorHarness h;
+        h.editor->StartUp("");
+        const std::string path = h.Path("page.htm");
+        Spit(path, c.file);
+        auto open = [&] {
+            auto* w = static_cast<test::FakeDocumentWindow*>(h.editor->OpenDocumentFile(path));
+            EXPECT_TRUE(w) << what;
+            return w;
+        };
+        test::FakeDocumentWindow* w = open();
+        h.editor->SaveActiveDocument();
+        EXPECT_EQ(Slurp(path), c.file) << what;
+        w->Type("x");
+        h.editor->SaveActiveDocument();
+        EXPECT_EQ(Slurp(path), c.edited) << what;
+        h.editor->SaveActiveDocument();  // saved again without an edit: the same bytes
+        EXPECT_EQ(Slurp(path), c.edited) << what;
+        w->Discard();
+        for (int session = 0; session < 2; ++session) {
+            w = open();
+            h.editor->SaveActiveDocument();
+            EXPECT_EQ(Slurp(path), c.edited) << what << " session " << session;
+            w->text.SetSelection(0, 0);
+            w->Type("y");
+            w->text.SetSelection(0, 1);
+            w->Type("");  // typed and taken back
+            h.editor->SaveActiveDocument();
+            EXPECT_EQ(Slurp(path), c.edited) << what << " session " << session;
+            w->Discard();
+        }
+        EXPECT_TRUE(h.prompts.messages.empty()) << h.prompts.LastMessage();
+    }
+}
+
+// A reload is a reading: the file reloaded and saved is the file as it was written outside.
+TEST(SaveDocument, AReloadedFileSavesAsItWasWritten) {
+    EditorHarness h;
+    h.editor->StartUp("");
+    const std::string path = h.Path("page.htm");
+    Spit(path, "first\r\n");
+    auto* w = static_cast<test::FakeDocumentWindow*>(h.editor->OpenDocumentFile(path));
+    w->Type("edited ");
+    h.editor->SaveActiveDocument();
+    Spit(path, "written outside, no line end");
+    h.editor->Disk().Check(w->document);
+    ASSERT_EQ(w->text.text, "written outside, no line end");
+    h.editor->SaveActiveDocument();
+    EXPECT_EQ(Slurp(path), "written outside, no line end");
 }
 
 TEST(SaveDocument, ACharacterOutsideTheCodePageNamesItsLineAndOffersUtf8) {
@@ -128,7 +199,7 @@ TEST(OpenDocumentFile, AUtf8FileWithANonAsciiNameOpensFromTheProjectList) {
     ASSERT_TRUE(h.editor->Projects().WriteProjectFile(h.Path("site.tsp")));
     EXPECT_EQ(Slurp(h.Path("site.tsp")), path + "\r\n");
     h.editor->SaveActiveDocument();
-    EXPECT_EQ(Slurp(path), "<p>\xE6\x97\xA5\r\n");
+    EXPECT_EQ(Slurp(path), "<p>\xE6\x97\xA5");
 }
 
 ssize_t ShortWrite(int fd, const void* data, std::size_t size) {

@@ -28,17 +28,18 @@ struct ScriptedUtility : UtilityObject {
     std::string failure;
     explicit ScriptedUtility(std::vector<std::string>* c, std::string f = {})
         : calls(c), failure(std::move(f)) {}
-    bool CTextUnxToDos(std::string_view text, std::string& result, std::string& error) override {
+    bool CTextUnxToDos(std::string_view text, HeldText& held, std::string& error) override {
         calls->emplace_back(text);
         if (!failure.empty()) {
             error = failure;
             return false;
         }
-        result.clear();
+        std::string result;
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) result += '\r';
             result += text[i];
         }
+        held = HeldText::Own(std::move(result));
         return true;
     }
 };
@@ -114,6 +115,45 @@ TEST_F(TextToolsTest, UnixToDosFailuresLeaveTheTextAndSayWhy) {
     EXPECT_EQ(activation.created, 2);
 }
 
+std::optional<std::uint64_t> g_machineMemory;
+std::optional<std::uint64_t> MachineMemory() {
+    return g_machineMemory;
+}
+
+TEST_F(TextToolsTest, UnixToDosRefusesADocumentTheMachineCannotConvertBeforeSendingIt) {
+    h.Active()->Type("a\nb\nc");  // 5 bytes; the result has 7
+    h.editor->Documents().Slot(1).SetChanged(false);
+    const std::uint64_t exact = UnixToDosMemory(5, 7), bound = UnixToDosMemory(5, 10);
+    ASSERT_LT(exact, bound);
+    // Enough for the longest result the text could have, or for its true length: converted.
+    for (std::uint64_t memory : {bound, exact}) {
+        g_machineMemory = memory;
+        h.Active()->text.SetText("a\nb\nc");
+        ConvertLineEnds(*h.editor, utility, activation, MachineMemory);
+        EXPECT_EQ(h.Active()->text.text, "a\r\nb\r\nc") << memory;
+    }
+    EXPECT_TRUE(h.prompts.messages.empty()) << h.prompts.LastMessage();
+
+    const int calls = int(activation.calls.size());
+    g_machineMemory = exact - 1;
+    h.Active()->text.SetText("a\nb\nc");
+    h.editor->Documents().Slot(1).SetChanged(false);
+    ConvertLineEnds(*h.editor, utility, activation, MachineMemory);
+    EXPECT_EQ(h.Active()->text.text, "a\nb\nc");
+    EXPECT_FALSE(h.editor->Documents().Slot(1).Changed());
+    EXPECT_EQ(int(activation.calls.size()), calls) << "nothing was sent";
+    ASSERT_EQ(h.prompts.messages.size(), 1u);
+    EXPECT_EQ(h.prompts.messages[0].text,
+              "Unix To Dos needs about 0 MB of memory for this document, and the machine has 0 MB "
+              "available. Close other programs or documents and try again.\n\nThe text is "
+              "unchanged.");
+    EXPECT_EQ(h.prompts.messages[0].title, "Tessary");
+
+    g_machineMemory.reset();  // a machine that does not say is not second-guessed
+    ConvertLineEnds(*h.editor, utility, activation, MachineMemory);
+    EXPECT_EQ(h.Active()->text.text, "a\r\nb\r\nc");
+}
+
 TEST(ImportLines, LinesEndAtCrOrCrLf) {
     struct Case {
         std::string in, out;
@@ -156,10 +196,16 @@ TEST_F(TextToolsTest, ImportOpenTakesFilesUpTo32000Bytes) {
     EXPECT_FALSE(ImportOpen(*h.editor));
     h.prompts.files.push_back(h.Path("missing.txt"));
     EXPECT_FALSE(ImportOpen(*h.editor));
-    ASSERT_EQ(::mkfifo(h.Path("pipe.txt").c_str(), 0600), 0);  // no writer: never waited on
-    h.prompts.files.push_back(h.Path("pipe.txt"));
-    EXPECT_FALSE(ImportOpen(*h.editor));
     EXPECT_EQ(h.prompts.messages.size(), 1u);
+    // A FIFO (no writer: never waited on) or a device is named as File Open names it.
+    ASSERT_EQ(::mkfifo(h.Path("pipe.txt").c_str(), 0600), 0);
+    for (const std::string& path : {h.Path("pipe.txt"), std::string("/dev/zero")}) {
+        h.prompts.files.push_back(path);
+        EXPECT_FALSE(ImportOpen(*h.editor));
+        EXPECT_EQ(h.prompts.LastMessage(),
+                  "Can't open file: " + path + ": it is not a regular file.");
+    }
+    EXPECT_EQ(h.prompts.messages.size(), 3u);
 
     const std::string cp = h.Path("cp.txt");
     Spit(cp, "caf\xE9\r\n\x80");

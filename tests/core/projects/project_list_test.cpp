@@ -367,6 +367,52 @@ TEST(StartUpProject, ArgumentsThatNameNoFileOpenNothingButStillReadProject1) {
     }
 }
 
+// "/p" starts many paths here: a file that exists is the document, and only otherwise is the
+// argument the switch.
+TEST(StartUpProject, AnExistingFileWhosePathStartsWithPIsOpenedNotTakenForTheSwitch) {
+    for (const std::string path : {"/proc/version", "/proc/self/status"}) {
+        EditorHarness h;
+        h.editor->StartUp(path);
+        EXPECT_EQ(Captions(h), (Entries{"Untitled", path}));
+        EXPECT_EQ(h.Active()->text.text.substr(0, 5), path == "/proc/version" ? "Linux" : "Name:");
+        EXPECT_EQ(Projects(h).Entries(), Entries{path});
+        EXPECT_EQ(Projects(h).CurrentProjectPath, "Untitled Project");
+        EXPECT_TRUE(h.prompts.messages.empty()) << h.prompts.LastMessage();
+    }
+}
+
+// Nothing is shown for a document that cannot be opened, but the reason goes to the error stream.
+TEST(StartUpProject, ADocumentThatCannotBeOpenedIsSkippedWithItsReasonOnTheErrorStream) {
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"missing.htm", "No such file or directory"},
+        {"folder.htm", "it is not a regular file"},
+        {"pipe.htm", "it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        EditorHarness h;
+        std::filesystem::create_directory(h.Path("start/folder.htm"));
+        ASSERT_EQ(::mkfifo(h.Path("start/pipe.htm").c_str(), 0600), 0);
+        std::ostringstream errors;
+        h.editor->StartUp(c.name, errors);
+        EXPECT_EQ(Captions(h), Entries{"Untitled"}) << c.name;
+        EXPECT_TRUE(h.prompts.messages.empty()) << h.prompts.LastMessage();
+        EXPECT_TRUE(Projects(h).Entries().empty()) << c.name;
+        EXPECT_FALSE(h.editor->Recent().IsInRecentFiles(h.Path(std::string("start/") + c.name)));
+        EXPECT_EQ(errors.str(),
+                  "tessary32: Can't open file: " + h.Path(std::string("start/") + c.name) + ": " +
+                      c.reason + ".\n");
+    }
+    EditorHarness h;
+    std::ostringstream errors;
+    h.editor->StartUp("/dev/null", errors);
+    EXPECT_EQ(Captions(h), Entries{"Untitled"});
+    EXPECT_EQ(errors.str(), "tessary32: Can't open file: /dev/null: it is not a regular file.\n");
+    EXPECT_TRUE(h.prompts.messages.empty());
+}
+
 TEST(StartUpProject, EveryExitAsksForAProjectNameAndCancelSaysNothingSaved) {
     EditorHarness h;
     h.editor->StartUp("");

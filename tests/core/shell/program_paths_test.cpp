@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <deque>
+
 #include "core/documents/file_io.h"
 #include "fakes/fake_editor.h"
 
@@ -92,6 +95,55 @@ TEST_F(ProgramPathsTest, FirstStartAsksInOrderAndACancelledQuestionReturnsNextTi
     ASSERT_EQ(again.prompts.dialogs.size(), 1u);
     EXPECT_EQ(again.prompts.dialogs[0].state.Title, "Select Graphic Editor");
     EXPECT_EQ(again.editor->Programs().GraphicEditorPath, "/opt/gimp");
+}
+
+// Each question says what the program is for and where it is changed, starts where programs are,
+// and the browser's offers the desktop's opener found on $PATH; a cancel takes the offer back.
+TEST_F(ProgramPathsTest, TheStartUpQuestionsExplainThemselvesAndOfferTheDesktopsOpener) {
+    const std::string bin = h.Path("tools");
+    std::filesystem::create_directories(bin);
+    const std::string opener = bin + "/xdg-open";
+    ASSERT_EQ(WriteFileSafely(opener, "#!/bin/sh\n"), "");
+    ::chmod(opener.c_str(), 0755);
+    const std::string oldPath = std::getenv("PATH");
+    ::setenv("PATH", (h.Path("nothing") + "::" + bin + ":/bin").c_str(), 1);
+    EXPECT_EQ(FindProgramOnPath("xdg-open"), opener);
+    EXPECT_EQ(FindProgramOnPath("no-such-program"), "");
+
+    auto firstStart = [](EditorHarness& e, std::deque<std::optional<std::string>> answers) {
+        for (ProgramSetting s : kAll) std::filesystem::remove(e.Path("bin/") + InfoFor(s).PathFile);
+        e.prompts.files = std::move(answers);
+        e.editor->StartUp("");
+        EXPECT_EQ(e.prompts.dialogs.size(), 4u);
+    };
+    firstStart(h, {std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    EXPECT_EQ(h.prompts.dialogs[0].state.FileName, opener);
+    EXPECT_EQ(h.prompts.dialogs[1].state.FileName, "");  // the cancelled offer is gone
+    EXPECT_EQ(h.editor->Programs().BrowserPath, "");
+    EXPECT_EQ(Bytes(ProgramSetting::Browser), "<none>");
+    const char* entries[] = {"Select Browser", "Select Graphic Program", "Select Map Program",
+                             "Select User Program"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const FileDialogState& d = h.prompts.dialogs[i].state;
+        EXPECT_EQ(d.StartFolder, "/usr/bin") << d.Title;
+        EXPECT_NE(d.Note.find(std::string("in File \u203A Preferences \u203A ") + entries[i] + "."),
+                  std::string::npos)
+            << d.Note;
+    }
+    EXPECT_NE(h.prompts.dialogs[0].state.Note.find("xdg-open"), std::string::npos);
+    EXPECT_TRUE(h.editor->FileDialog().State().Note.empty());
+    EXPECT_TRUE(h.editor->FileDialog().State().StartFolder.empty());
+
+    EditorHarness chosen{"paths-opener"};
+    firstStart(chosen, {opener, std::nullopt, std::nullopt, std::nullopt});
+    EXPECT_EQ(chosen.editor->Programs().BrowserPath, opener);
+    EXPECT_EQ(ReadWholeFile(chosen.Path("bin/datfile.dat")).bytes, opener + "\r\n");
+
+    ::setenv("PATH", h.Path("nothing").c_str(), 1);
+    EditorHarness none{"paths-no-opener"};
+    firstStart(none, {std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    EXPECT_EQ(none.prompts.dialogs[0].state.FileName, "");
+    ::setenv("PATH", oldPath.c_str(), 1);
 }
 
 TEST_F(ProgramPathsTest, TheStartUpQuestionKeepsTheFileNameThePreviousDialogLeft) {

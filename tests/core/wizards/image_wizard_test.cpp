@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kSkeleton =
     "\r\n<MAP name=\"m\">\r\nInsert Client Side Image Map Here.\r\nMAP THIS! works well\r\n"
     " Use this format to enter coordinates\r\n"
-    "&lt AREA COORDS=\"20,20,20,20\" HREF=\"http this\"><center> </MAP>\r\n";
+    "&lt; AREA COORDS=\"20,20,20,20\" HREF=\"http this\"><center> </MAP>\r\n";
 
 void RelativeImage(ImageWizFields& f) {
     f.Image = {"/w/a.gif", "a.gif", true};

@@ -46,11 +46,15 @@ inline int RunServerProgram(const QStringList& arguments) {
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-inline QDBusMessage Call(const QString& method, const QVariantList& args, int timeoutMs = 20000) {
+inline QDBusMessage MethodCall(const QString& method, const QVariantList& args) {
     QDBusMessage m = QDBusMessage::createMethodCall("QUORLIB.Quorlin32", "/Quorlin32",
                                                     "QUORLIB._Quorlin32", method);
     m.setArguments(args);
-    return Session().call(m, QDBus::Block, timeoutMs);
+    return m;
+}
+
+inline QDBusMessage Call(const QString& method, const QVariantList& args, int timeoutMs = 20000) {
+    return Session().call(MethodCall(method, args), QDBus::Block, timeoutMs);
 }
 
 inline QVariant V(const QVariant& inner) {
@@ -96,6 +100,25 @@ inline bool ProcessGone(pid_t pid) {
     std::getline(stat, s);
     const auto close = s.rfind(')');
     return close != std::string::npos && close + 2 < s.size() && s[close + 2] == 'Z';
+}
+
+// Bytes a process has read or written so far (rchar, wchar of /proc/PID/io).
+inline std::uint64_t IoBytes(pid_t pid, const std::string& key) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    for (std::string line; std::getline(io, line);)
+        if (line.rfind(key + ": ", 0) == 0) return std::stoull(line.substr(key.size() + 2));
+    return 0;
+}
+inline std::uint64_t BytesRead(pid_t pid) {
+    return IoBytes(pid, "rchar");
+}
+inline std::uint64_t BytesWritten(pid_t pid) {
+    return IoBytes(pid, "wchar");
+}
+
+// A client of its own on the private bus, with its own unique name.
+inline QDBusConnection OtherClient(const QString& name) {
+    return QDBusConnection::connectToBus(QString::fromStdString(Bus()->address), name);
 }
 
 inline void StopServer() {

@@ -62,6 +62,28 @@ TEST_F(EditorBus, UnixToDosConvertsThroughTheServer) {
     EXPECT_EQ(ServerPid(), pid) << "the object is kept";
 }
 
+// 100 MiB with LF line ends: a result beyond what a text reply can carry (100 MiB), which comes
+// back through a memory file.
+TEST_F(EditorBus, UnixToDosConvertsAHundredMiBDocument) {
+    const std::string line = "<p>Some <b>bold</b> text with a <a href=\"x.htm\">link</a>.</p>\n";
+    std::string text;
+    text.reserve(100u << 20);
+    while (text.size() + line.size() <= (100u << 20)) text += line;
+    text.append((100u << 20) - text.size(), ' ');
+    SetDoc(text);
+    UnixToDos();
+    EXPECT_TRUE(h->prompts.messages.empty()) << h->prompts.LastMessage();
+    std::string expected;
+    expected.reserve(text.size() + text.size() / 32);
+    for (char c : text) {
+        if (c == '\n') expected += '\r';
+        expected += c;
+    }
+    ASSERT_GT(expected.size(), std::size_t(100) << 20);
+    EXPECT_TRUE(Doc().target().Text() == expected);
+    EXPECT_TRUE(Changed());
+}
+
 // UTF-8 documents, read from their files and saved after: a small one goes as a string, a large one
 // and one holding a byte that is no UTF-8 character through a memory file.
 TEST_F(EditorBus, UnixToDosKeepsAUtf8DocumentsCharactersAndMark) {
@@ -88,8 +110,10 @@ TEST_F(EditorBus, UnixToDosKeepsAUtf8DocumentsCharactersAndMark) {
             for (char ch : big) want += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
         EXPECT_TRUE(DocText() == want) << c.what;
         h->editor().SaveActiveDocument();
+        // A save puts CR LF only after a text that does not end a line.
         EXPECT_TRUE(tessary::ReadWholeFile(path).bytes ==
-                    (e.bom ? std::string(tessary::kUtf8Bom) : "") + want + "\r\n")
+                    (e.bom ? std::string(tessary::kUtf8Bom) : "") + want +
+                        (want.back() == '\n' ? "" : "\r\n"))
             << c.what;
         w->Discard();
         tessary::test::AppHarness::Settle();  // gone before the next opens or the test ends
@@ -139,7 +163,7 @@ TEST_F(EditorBus, TextAfterANulByteSurvivesTheRoundTrip) {
     EXPECT_TRUE(h->prompts.messages.empty()) << h->prompts.LastMessage();
     std::ifstream in(file, std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(saved, std::string("line1\r\nbefore\0after\r\nline3\r\n\r\n", 30));
+    EXPECT_EQ(saved, std::string("line1\r\nbefore\0after\r\nline3\r\n", 28));
 }
 
 TEST_F(EditorBus, AServiceFileNamingAProgramThatIsGoneIsRepaired) {

@@ -32,6 +32,7 @@ public:
         title = w->windowTitle();
         label = w->Label2->text();
         visible = w->isVisible();
+        above = w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         maximum = w->g1->maximum();
         QStringList texts;
         for (QLabel* l : w->findChildren<QLabel*>()) texts << l->text();
@@ -39,7 +40,7 @@ public:
     }
     QString title, label;
     QStringList marks;
-    bool visible = false;
+    bool visible = false, above = false;
     int maximum = -1;
 };
 
@@ -60,6 +61,7 @@ TEST(frmStats, ShownWithItsLabelDuringEachTransformAndUnloadedAfter) {
         EXPECT_EQ(p.title, "Current Status");
         EXPECT_EQ(p.label, c.label);
         EXPECT_TRUE(p.visible);
+        EXPECT_TRUE(p.above) << "not covered by the caller's floating windows";
         EXPECT_TRUE(p.marks.contains("0%") && p.marks.contains("100%"));
         EXPECT_EQ(p.window(), nullptr) << "EndThisForm unloads the window";
     }
@@ -77,6 +79,20 @@ TEST(frmStats, RepaintsAtMostAtFrameRateOnALargeText) {
     const qint64 ms = t.elapsed();
     EXPECT_EQ(out.size(), text.size() + 400000);
     EXPECT_LE(p.repaints(), 2 + ms / 15) << ms << " ms";
+}
+
+TEST(frmStats, TheWindowsOfTransformsSideBySideOpenOneBelowTheOther) {
+    StatsProgress first(false), second(false), third(false);
+    first.Show();
+    second.ShowBelow(first.window());
+    third.ShowBelow(second.window());
+    QCoreApplication::processEvents();
+    const QRect a = first.window()->frameGeometry(), b = second.window()->frameGeometry(),
+                c = third.window()->frameGeometry();
+    EXPECT_GT(b.top(), a.bottom());
+    EXPECT_GT(c.top(), b.bottom());
+    EXPECT_EQ(b.left(), a.left());
+    for (StatsProgress* p : {&first, &second, &third}) p->EndThisForm();
 }
 
 class PatDirTest : public testing::Test {
@@ -116,6 +132,9 @@ TEST_F(PatDirTest, OpensAtTheStartingDirectoryAndOkReturnsIt) {
                          EXPECT_GT(w.Drive1->count(), 0);
                          EXPECT_EQ(w.Drive1->currentText().isEmpty(), false);
                          EXPECT_EQ(w.size(), QSize(351, 174));
+                         // The calling program's windows that float (the editor's project
+                         // manager) do not cover it.
+                         EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
                          w.OK->click();
                      }),
               start);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "bus_helpers.h"
@@ -230,21 +231,23 @@ TEST_F(ServerBus, ALargeCallNeitherWedgesNorEndsTheServer) {
     EXPECT_EQ(ServerPid(), pid);
 }
 
-TEST_F(ServerBus, ACallDuringATransformWaitsForIt) {
-    std::string text(48 << 20, 'x');
-    for (std::size_t i = 0; i < text.size(); i += 40) text[i] = '\n';
-    const int fd = MemoryFile(text);
-    QDBusMessage big = QDBusMessage::createMethodCall("QUORLIB.Quorlin32", "/Quorlin32",
-                                                      "QUORLIB._Quorlin32", "CTextUnxToDosFd");
-    big << QVariant::fromValue(QDBusUnixFileDescriptor(fd));
-    ::close(fd);
+// A text whose conversion takes a while: a line end every other byte.
+std::string DenseLines(std::size_t bytes) {
+    std::string text(bytes, 'a');
+    for (std::size_t i = 1; i < bytes; i += 2) text[i] = '\n';
+    return text;
+}
+
+QVariant Fd(int fd) {
+    return QVariant::fromValue(QDBusUnixFileDescriptor(fd));
+}
+
+TEST_F(ServerBus, OneClientsCallsAreAnsweredInTheirOrder) {
+    const int fd = MemoryFile(DenseLines(16 << 20));
     std::vector<std::string> order;
-    QDBusPendingCallWatcher w1(Session().asyncCall(big, 60000));
-    QDBusPendingCallWatcher w2(
-        Session().asyncCall(QDBusMessage::createMethodCall("QUORLIB.Quorlin32", "/Quorlin32",
-                                                           "QUORLIB._Quorlin32", "FindFileName")
-                                << QString("a/b"),
-                            60000));
+    QDBusPendingCallWatcher w1(Session().asyncCall(MethodCall("CTextUnxToDosFd", {Fd(fd)}), 60000));
+    ::close(fd);
+    QDBusPendingCallWatcher w2(Session().asyncCall(MethodCall("FindFileName", {"a/b"}), 60000));
     QObject::connect(&w1, &QDBusPendingCallWatcher::finished,
                      [&] { order.push_back("transform"); });
     QObject::connect(&w2, &QDBusPendingCallWatcher::finished, [&] { order.push_back("name"); });
@@ -252,6 +255,83 @@ TEST_F(ServerBus, ACallDuringATransformWaitsForIt) {
     EXPECT_EQ(order, (std::vector<std::string>{"transform", "name"}));
     EXPECT_FALSE(w1.isError()) << w1.error().message().toStdString();
     EXPECT_EQ(QDBusPendingReply<QString>(w2).value(), "b");
+}
+
+TEST_F(ServerBus, AnotherClientIsAnsweredWhileALargeTransformRuns) {
+    EXPECT_EQ(Text(Call("FindFileName", {"x/y"})), "y");
+    const pid_t pid = ServerPid();
+    const std::string text = DenseLines(64 << 20);
+    const std::uint64_t result = text.size() / 2 * 3;
+    const int fd = MemoryFile(text);
+    const std::uint64_t read = BytesRead(pid), written = BytesWritten(pid);
+    QDBusPendingCallWatcher large(
+        OtherClient("large-transform").asyncCall(MethodCall("CTextUnxToDosFd", {Fd(fd)}), 120000));
+    ::close(fd);
+    // Once the server reads the text, the conversion has begun.
+    ASSERT_TRUE(WaitFor([&] { return BytesRead(pid) > read + (1 << 20); }, 60000));
+    std::optional<std::uint64_t> writtenWhenAnswered;
+    bool largeDone = false;
+    QDBusPendingCallWatcher small(
+        Session().asyncCall(MethodCall("CTextUnxToDos", {V("a\nb")}), 60000));
+    QObject::connect(&small, &QDBusPendingCallWatcher::finished,
+                     [&] { writtenWhenAnswered = BytesWritten(pid) - written; });
+    QObject::connect(&large, &QDBusPendingCallWatcher::finished, [&] { largeDone = true; });
+    ASSERT_TRUE(WaitFor([&] { return writtenWhenAnswered && largeDone; }, 120000));
+    EXPECT_EQ(QDBusPendingReply<QDBusVariant>(small).value().variant().toString(), "a\r\nb");
+    // The server writes the large result as it converts: not all of it was out yet.
+    EXPECT_LT(*writtenWhenAnswered, result) << "the small call waited for the large one";
+    ASSERT_FALSE(large.isError()) << large.error().message().toStdString();
+    const auto out = QDBusPendingReply<QDBusUnixFileDescriptor>(large).value();
+    EXPECT_EQ(ReadFd(out.fileDescriptor()).size(), result);
+    QDBusConnection::disconnectFromBus("large-transform");
+}
+
+TEST_F(ServerBus, AMemoryFileTheMachineCannotConvertIsRefusedBeforeItIsRead) {
+    EXPECT_EQ(Text(Call("FindFileName", {"x/y"})), "y");
+    const pid_t pid = ServerPid();
+    // Sparse, twice the machine's memory: it costs nothing until it is read.
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t totalKb = 0;
+    meminfo >> key >> totalKb;
+    ASSERT_EQ(key, "MemTotal:");
+    const std::uint64_t size = 2 * totalKb * 1024;
+    const int fd = ::memfd_create("test-huge", MFD_CLOEXEC);
+    ASSERT_EQ(::ftruncate(fd, off_t(size)), 0);
+    const std::uint64_t read = BytesRead(pid);
+    QDBusMessage r = Call("CTextUnxToDosFd", {Fd(fd)}, 60000);
+    ::close(fd);
+    EXPECT_EQ(r.errorName(), "QUORLIB.Error.TooLarge");
+    const std::string s = std::to_string(size);
+    EXPECT_TRUE(r.errorMessage().startsWith(QString::fromStdString(
+        "CTextUnxToDosFd: UnxText is " + s + " bytes long; converting it needs " + s +
+        " bytes of memory, more than this machine can give it now (")))
+        << r.errorMessage().toStdString();
+    EXPECT_LT(BytesRead(pid) - read, std::uint64_t(1) << 20) << "the text was read";
+    EXPECT_EQ(Text(Call("FindFileExt", {"a.htm"})), "htm");
+    EXPECT_EQ(ServerPid(), pid);
+}
+
+TEST_F(ServerBus, AClientThatLeavesDuringItsCallNeitherHoldsUpNorKeepsTheServer) {
+    // Only these two call the server, so it ends once both have gone. A connection closes when
+    // the last object for it goes, so none is kept here.
+    auto staying = [](const QString& method, const QVariantList& args) {
+        return OtherClient("staying").call(MethodCall(method, args), QDBus::Block, 20000);
+    };
+    EXPECT_EQ(Text(staying("FindFileName", {"x/y"})), "y");
+    const pid_t pid = ServerPid();
+    ASSERT_GT(pid, 0);
+    const int fd = MemoryFile(DenseLines(64 << 20));
+    const std::uint64_t read = BytesRead(pid);
+    OtherClient("leaving").asyncCall(MethodCall("CTextUnxToDosFd", {Fd(fd)}), 120000);
+    ::close(fd);
+    ASSERT_TRUE(WaitFor([&] { return BytesRead(pid) > read + (1 << 20); }, 60000));
+    QDBusConnection::disconnectFromBus("leaving");
+
+    EXPECT_EQ(Text(staying("FindFileExt", {"a.htm"})), "htm");
+    EXPECT_EQ(Text(staying("CTextUnxToDos", {V("a\rb")})), "a\r\nb");
+    QDBusConnection::disconnectFromBus("staying");
+    EXPECT_TRUE(WaitFor([&] { return ProcessGone(pid); }, 15000)) << "idle time is 1.5 s here";
 }
 
 TEST_F(ServerBus, PathBrowserWaitsForTheUserWhileOtherCallsRun) {
