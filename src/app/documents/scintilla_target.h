@@ -28,6 +28,7 @@ public:
     void SetSelection(Pos start, Pos length) override;
     void ReplaceSelection(std::string_view text) override;
     void SetText(std::string_view text) override;
+    void ReplaceRanges(const std::vector<TextEdit>& edits) override;
     void SetColour(Pos start, Pos length, ColourRef colour) override;
     void ApplyColourRuns(Pos start, const std::vector<ColourRun>& runs) override;
     // The colour of the character at pos (tests and the outline read it back).

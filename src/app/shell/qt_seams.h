@@ -1,6 +1,8 @@
 #pragma once
 // The Qt forms of the core's seams.
+#include <QApplication>
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 
 #include "core/seams/program_launcher.h"
@@ -10,6 +12,25 @@
 class QFileDialog;
 
 namespace tessary::app {
+
+// Gives the keyboard back to the window and control that had it when a dialog opened: as the
+// dialog closes, the window manager may give it to another window (the floating project manager)
+// and the next keys would go there.
+class FocusReturn {
+public:
+    FocusReturn() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
+    ~FocusReturn() {
+        if (!window_ || !window_->isVisible()) return;
+        window_->activateWindow();
+        QApplication::setActiveWindow(window_);
+        if (focus_ && focus_->window() == window_) focus_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    QWidget* window() const { return window_; }
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
+};
 
 QString Q(std::string_view s);
 std::string S(const QString& s);

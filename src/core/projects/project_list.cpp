@@ -193,6 +193,11 @@ void ProjectList::AddFile() {
     AddToProjectList(dialog_.FileName);
 }
 
+void ProjectList::ReplaceEntries(std::vector<std::string> entries) {
+    entries_ = std::move(entries);
+    if (view_) view_->EntriesReset(entries_);
+}
+
 void ProjectList::RemoveFile(int index) {
     if (index < 0 || std::size_t(index) >= entries_.size()) return;
     entries_.erase(entries_.begin() + index);

@@ -87,6 +87,8 @@ public:
     void OpenInEditor(int index);
 
     const std::vector<std::string>& Entries() const { return entries_; }
+    // The entries after files of the project were renamed or moved.
+    void ReplaceEntries(std::vector<std::string> entries);
     // The file name the project manager's dialogs open with.
     const std::string& RememberedFileName() const { return dialog_.FileName; }
 

@@ -282,40 +282,46 @@ ApplyReport ApplyPlan(const RewritePlan& plan, RewriteIo& io) {
         report.Changed.push_back(RelativeTo(m.From, folder) + " (now " + RelativeTo(m.To, folder) +
                                  ")");
     }
-    for (const FileChange& c : plan.Changes) {
-        const std::string display = RelativeTo(c.NewPath, folder);
+    // Open documents change on the calling thread (their windows' thread); closed files are
+    // rewritten on all cores, each on its own.
+    std::vector<std::string> failures(plan.Changes.size());
+    std::vector<char> done(plan.Changes.size(), 0);
+    for (std::size_t i = 0; i < plan.Changes.size(); ++i) {
+        const FileChange& c = plan.Changes[i];
+        if (!c.Open) continue;
         std::string reason;
-        if (c.Open) {
-            if (io.EditOpenDocument && io.EditOpenDocument(c, reason))
-                report.Changed.push_back(display);
-            else
-                report.Failed.emplace_back(display, reason.empty() ? "its window is gone" : reason);
-            continue;
-        }
-        if (c.Edits.empty()) continue;
+        if (io.EditOpenDocument && io.EditOpenDocument(c, reason))
+            done[i] = 1;
+        else
+            failures[i] = reason.empty() ? "its window is gone" : reason;
+    }
+    ParallelFor(plan.Changes.size(), [&](std::size_t i) {
+        const FileChange& c = plan.Changes[i];
+        if (c.Open || c.Edits.empty()) return;
         ReadResult r = ReadDocumentFile(c.NewPath);
         if (!r.ok) {
-            report.Failed.emplace_back(display, "cannot be read: " + r.error);
-            continue;
+            failures[i] = "cannot be read: " + r.error;
+            return;
         }
         if (r.bytes.size() != c.TextSize || TextFingerprint(r.bytes) != c.TextHash) {
-            report.Failed.emplace_back(display,
-                                       "was changed by another program since the list "
-                                       "was made");
-            continue;
+            failures[i] = "was changed by another program since the list was made";
+            return;
         }
         const std::optional<std::string> bytes =
             DocumentBytes(ApplyEdits(r.bytes, c.Edits), r.encoding);
         if (!bytes) {
-            report.Failed.emplace_back(display,
-                                       "the new text holds a character that "
-                                       "Windows-1252 cannot hold");
-            continue;
+            failures[i] = "the new text holds a character that Windows-1252 cannot hold";
+            return;
         }
-        if (std::string error = io.WriteFile(c.NewPath, *bytes); !error.empty())
-            report.Failed.emplace_back(display, error);
-        else
+        failures[i] = io.WriteFile(c.NewPath, *bytes);
+        done[i] = failures[i].empty();
+    });
+    for (std::size_t i = 0; i < plan.Changes.size(); ++i) {
+        const std::string display = RelativeTo(plan.Changes[i].NewPath, folder);
+        if (done[i])
             report.Changed.push_back(display);
+        else if (!failures[i].empty())
+            report.Failed.emplace_back(display, failures[i]);
     }
     if (plan.EntriesChange) {
         if (io.EntriesChanged) io.EntriesChanged(plan.NewEntries);

@@ -194,9 +194,8 @@ TEST(ApplyPlan, AFailurePartWayLeavesEachFileWhollyOldOrNewAndSaysWhich) {
     const RewritePlan plan = PlanMove(site, texts, "target.htm", "moved.htm", entries);
     ASSERT_EQ(plan.Changes.size(), 5u);
     RewriteIo io = FileSystemIo();
-    int writes = 0;
-    io.WriteFile = [&, real = io.WriteFile](const std::string& path, std::string_view bytes) {
-        if (++writes == 3) return std::string("No space left on device");
+    io.WriteFile = [real = io.WriteFile](const std::string& path, std::string_view bytes) {
+        if (path.ends_with("/p3.htm")) return std::string("No space left on device");
         return real(path, bytes);
     };
     const ApplyReport report = ApplyPlan(plan, io);
