@@ -400,7 +400,6 @@ void frmCheck::showSiteRows() {
         const site::SiteFileRows& file = siteFiles_[f];
         auto* top = new QTreeWidgetItem(
             QStringList{Q(file.Display) + QString(" (%1)").arg(file.Rows.size())});
-        top->setFirstColumnSpanned(true);
         top->setData(0, kFileRole, qulonglong(f));
         top->setData(0, kOffsetRole, qlonglong(-1));
         QList<QTreeWidgetItem*> rows;
@@ -420,6 +419,8 @@ void frmCheck::showSiteRows() {
         files << top;
     }
     list_->addTopLevelItems(files);
+    // A file's row spans the columns only once it is in the tree.
+    for (QTreeWidgetItem* top : files) top->setFirstColumnSpanned(true);
     list_->expandAll();
 }
 

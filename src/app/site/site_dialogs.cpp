@@ -77,6 +77,9 @@ SiteDialog::SiteDialog(QWidget* parent, const QString& title, const QString& okC
 bool SiteDialog::Ask() {
     FocusReturn back;
     KeepTypedTextIn(this);
+    // Fixed before it shows, so that no placement takes it for a window that may shrink.
+    layout()->activate();
+    setFixedSize(sizeHint());
     show();
     OrderTabChainByPosition(this);
     return exec() == QDialog::Accepted;
@@ -158,6 +161,8 @@ frmFindInFiles::frmFindInFiles(QWidget* parent, bool replace, const FindInFilesF
     };
     connect(folder_, &QRadioButton::toggled, this, patterns);
     patterns();
+    what_->setFocus();
+    what_->selectAll();
     connect(what_, &QLineEdit::textChanged, this,
             [this](const QString& t) { okButton()->setEnabled(!t.isEmpty()); });
     okButton()->setEnabled(!what_->text().isEmpty());
@@ -189,6 +194,11 @@ frmRenameFile::frmRenameFile(QWidget* parent, const RenameFields& fields)
         body());
     note->setWordWrap(true);
     grid->addWidget(note, 2, 0, 1, 2);
+    // The new name is what is typed: its file name is selected, ready to be replaced.
+    to_->setFocus();
+    const int slash = int(to_->text().lastIndexOf('/')) + 1;
+    const int dot = int(to_->text().lastIndexOf('.'));
+    to_->setSelection(slash, (dot > slash ? dot : int(to_->text().size())) - slash);
 }
 
 RenameFields frmRenameFile::Fields() const {
@@ -209,24 +219,23 @@ frmSiteChanges::frmSiteChanges(QWidget* parent, const site::RewritePlan& plan)
     list_->setAccessibleName("Changes");
     list_->setHeaderLabels({"Line", "Column", "Before", "After"});
     list_->setUniformRowHeights(true);
-    list_->setFixedSize(760, 360);
+    list_->setFixedSize(640, 280);
     list_->setColumnWidth(0, 60);
     list_->setColumnWidth(1, 60);
-    list_->setColumnWidth(2, 300);
+    list_->setColumnWidth(2, 250);
+    v->addWidget(list_);
     const std::string folder = site::FolderOf(plan.ProjectFile);
     QList<QTreeWidgetItem*> files;
     for (const site::MoveStep& m : plan.Moves) {
         auto* item = new QTreeWidgetItem(QStringList{Q((m.Folder ? "Move the folder " : "Rename ") +
                                                        site::RelativeTo(m.From, folder) + " to " +
                                                        site::RelativeTo(m.To, folder))});
-        item->setFirstColumnSpanned(true);
         files << item;
     }
     for (const site::FileChange& c : plan.Changes) {
         QString caption = Q(c.Display) + QString(" (%1)").arg(c.Rows.size());
         if (c.Open) caption += " - in its window, one step for Undo";
         auto* top = new QTreeWidgetItem(QStringList{caption});
-        top->setFirstColumnSpanned(true);
         for (const site::ChangeRow& r : c.Rows)
             top->addChild(new QTreeWidgetItem(QStringList{
                 QString::number(r.Line), QString::number(r.Column), Q(r.Before), Q(r.After)}));
@@ -241,6 +250,7 @@ frmSiteChanges::frmSiteChanges(QWidget* parent, const site::RewritePlan& plan)
         files << top;
     }
     list_->addTopLevelItems(files);
+    for (QTreeWidgetItem* top : files) top->setFirstColumnSpanned(true);
     list_->expandAll();
     okButton()->setEnabled(!plan.Empty());
 }

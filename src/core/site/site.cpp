@@ -51,9 +51,50 @@ bool AnyMatches(const std::vector<std::string>& patterns, const std::string& rel
 
 }  // namespace
 
-std::size_t SiteModel::Find(const std::string& path) const {
-    const auto it = Index.find(path);
-    return it == Index.end() ? std::string::npos : it->second;
+namespace {
+std::uint64_t PathHash(std::string_view s) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h ^ (h >> 29);
+}
+}  // namespace
+
+std::size_t SiteModel::Find(std::string_view path) const {
+    if (slots_.empty()) return std::string::npos;
+    const std::uint64_t h = PathHash(path);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+        const auto& [hash, index] = slots_[at];
+        if (index == 0) return std::string::npos;
+        if (hash == h && Files[index - 1].Path == path) return index - 1;
+    }
+}
+
+void SiteModel::Grow() {
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(64, old.size() * 2), {0, 0});
+    const std::size_t mask = slots_.size() - 1;
+    for (const auto& s : old) {
+        if (s.second == 0) continue;
+        std::size_t at = s.first & mask;
+        while (slots_[at].second != 0) at = (at + 1) & mask;
+        slots_[at] = s;
+    }
+}
+
+bool SiteModel::IndexLast() {
+    if (Find(Files.back().Path) != std::string::npos) {
+        Files.pop_back();
+        return false;
+    }
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    const std::uint64_t h = PathHash(Files.back().Path);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = h & mask;
+    while (slots_[at].second != 0) at = (at + 1) & mask;
+    slots_[at] = {h, std::uint32_t(Files.size())};
+    ++used_;
+    return true;
 }
 
 bool IsHtmlName(std::string_view path) {
@@ -128,7 +169,7 @@ SiteModel BuildSite(const std::string& projectFile, const std::vector<std::strin
     site.ProjectFile = AbsolutePath(projectFile, cwd);
     site.Folder = FolderOf(site.ProjectFile);
     auto add = [&](std::string path, std::string entry, int line) {
-        if (site.Index.count(path)) return;  // a project may list a file twice
+        if (site.Find(path) != std::string::npos) return;  // a project may list a file twice
         SiteFile f;
         f.Display = RelativeTo(path, site.Folder);
         f.IsHtml = IsHtmlName(path);
@@ -139,8 +180,8 @@ SiteModel BuildSite(const std::string& projectFile, const std::vector<std::strin
             f.Exists = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
         }
         f.Path = std::move(path);
-        site.Index.emplace(f.Path, site.Files.size());
         site.Files.push_back(std::move(f));
+        site.IndexLast();
     };
     if (scope == SiteScope::ProjectFiles) {
         for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -3,10 +3,12 @@
 // they hold (an open window's text as it stands, otherwise the file's), and the pool of threads
 // that works through them.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/encoding.h"
@@ -31,10 +33,16 @@ struct SiteModel {
     std::string ProjectFile;  // absolute, normalised
     std::string Folder;       // the project file's folder
     std::vector<SiteFile> Files;
-    // The path to index in Files; built by BuildSite.
-    std::map<std::string, std::size_t> Index;
-    // Where a path is within Files, or npos.
-    std::size_t Find(const std::string& path) const;
+    // Where a path is within Files, or npos. A check asks this for every reference, millions of
+    // times, so the index is one flat table of hashes (a node per path cost a cache miss each).
+    std::size_t Find(std::string_view path) const;
+    // Files.back() joins the index; false (and it is taken out of Files) when its path is there.
+    bool IndexLast();
+
+private:
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> slots_;  // hash, index + 1 (0: free)
+    std::size_t used_ = 0;
+    void Grow();
 };
 
 // Include and exclude patterns of a folder search: shell patterns separated by ";" or ",", each

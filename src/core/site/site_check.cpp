@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -70,13 +71,15 @@ private:
     Shard shards_[kShards];
 };
 
-// A reference with a fragment whose anchors are known only once every page has been read.
+// A reference with a fragment whose anchors are known only once every page has been read. A
+// site holds millions of them and nearly all are found, so each is kept small, and its row is
+// made only when the anchor is missing.
 struct PendingAnchor {
-    std::size_t Row;         // its row, kept only when the anchor is missing
-    std::size_t TargetPage;  // a page of the site, or npos
-    std::string TargetPath;  // otherwise the file
+    std::uint32_t Offset;  // of the reference's value in its page
+    std::uint32_t Target;  // a page of the site, or kOutside plus an index into the other files
     std::uint64_t Fragment;
 };
+constexpr std::uint32_t kOutside = 0x80000000u;
 
 struct PageResult {
     std::vector<CheckRow> Rows;
@@ -158,11 +161,7 @@ public:
                 continue;
             }
             if (link.SameDocument || link.Path == file.Path) {
-                if (NeedsAnchor(link))
-                    Pend(page,
-                         MakeRow(ref, CheckSeverity::Error, kMissingAnchor,
-                                 "No anchor named \"" + link.Fragment + "\" in this page"),
-                         i, {}, link.Fragment);
+                if (NeedsAnchor(link)) Pend(page, ref, std::uint32_t(i), link.Fragment);
                 continue;
             }
             const std::size_t target = site_.Find(link.Path);
@@ -185,11 +184,8 @@ public:
                         linked_[page].store(true, std::memory_order_relaxed);
             }
             if (NeedsAnchor(link))
-                Pend(page,
-                     MakeRow(ref, CheckSeverity::Error, kMissingAnchor,
-                             "No anchor named \"" + link.Fragment + "\" in " +
-                                 RelativeTo(link.Path, site_.Folder)),
-                     target, target == std::string::npos ? link.Path : std::string(),
+                Pend(page, ref,
+                     target != std::string::npos ? std::uint32_t(target) : OtherFile(link.Path),
                      link.Fragment);
             if (link.Target == LinkTarget::Absolute) {
                 ++page.Outside;
@@ -204,6 +200,7 @@ public:
                                 ref.Value));
             }
         }
+        page.Pending.shrink_to_fit();
         analysis::PlaceRows(text.Bytes, page.Rows);
         if (options_.Structure) {
             analysis::HtmlCheckOptions html;
@@ -235,38 +232,30 @@ public:
         const std::string start = options_.StartPage.empty()
                                       ? std::string()
                                       : AbsolutePath(options_.StartPage, site_.Folder);
-        std::unordered_map<std::string, std::unique_ptr<std::vector<std::uint64_t>>> outsideAnchors;
         for (std::size_t i = 0; i < site_.Files.size(); ++i) {
             const SiteFile& f = site_.Files[i];
             PageResult& page = pages_[i];
-            std::vector<bool> keep(page.Rows.size(), true);
-            for (const PendingAnchor& p : page.Pending) {
-                const std::vector<std::uint64_t>* set = nullptr;
-                if (p.TargetPage != std::string::npos) {
-                    const PageResult& t = pages_[p.TargetPage];
-                    // A page that was not read (cancelled, unreadable, not HTML) is not judged.
-                    if (t.Read) set = &t.Anchors;
-                } else {
-                    auto& known = outsideAnchors[p.TargetPath];
-                    if (!known) {
-                        known = std::make_unique<std::vector<std::uint64_t>>();
-                        if (IsHtmlName(p.TargetPath))
-                            for (const std::string& a :
-                                 analysis::ScanReferences(texts_.Load(p.TargetPath).Bytes).Anchors)
-                                known->push_back(Hash(a));
-                        std::sort(known->begin(), known->end());
-                    }
-                    if (IsHtmlName(p.TargetPath)) set = known.get();
-                }
-                keep[p.Row] = set && !std::binary_search(set->begin(), set->end(), p.Fragment);
-                anchors += keep[p.Row];
-            }
             SiteFileRows rows;
             rows.File = i;
             rows.Path = f.Path;
             rows.Display = f.Display;
-            for (std::size_t r = 0; r < page.Rows.size(); ++r)
-                if (keep[r]) rows.Rows.push_back(std::move(page.Rows[r]));
+            rows.Rows = std::move(page.Rows);
+            std::vector<std::uint32_t> lacking;
+            for (const PendingAnchor& p : page.Pending) {
+                const std::vector<std::uint64_t>* set = nullptr;
+                if (!(p.Target & kOutside)) {
+                    // A page that was not read (cancelled, unreadable, not HTML) is not judged.
+                    if (pages_[p.Target].Read) set = &pages_[p.Target].Anchors;
+                } else {
+                    set = OtherAnchors(p.Target & ~kOutside);
+                }
+                if (set && !std::binary_search(set->begin(), set->end(), p.Fragment))
+                    lacking.push_back(p.Offset);
+            }
+            if (!lacking.empty()) {
+                anchors += lacking.size();
+                AnchorRows(i, lacking, rows.Rows);
+            }
             const bool exempt = f.ProjectLine == 1 || f.Path == start;
             if (!cancelled && f.Exists && !exempt && !linked_[i].load()) {
                 ++orphans;
@@ -308,12 +297,62 @@ public:
     }
 
 private:
-    void Pend(PageResult& page, CheckRow row, std::size_t targetPage, std::string targetPath,
+    void Pend(PageResult& page, const analysis::LinkReference& ref, std::uint32_t target,
               const std::string& fragment) {
-        page.Pending.push_back(
-            {page.Rows.size(), targetPage, std::move(targetPath), Hash(fragment)});
-        page.Rows.push_back(std::move(row));
+        page.Pending.push_back({std::uint32_t(ref.ValueOffset), target, Hash(fragment)});
     }
+
+    // The index of a file outside the site that a fragment points into.
+    std::uint32_t OtherFile(const std::string& path) {
+        std::lock_guard lock(othersLock_);
+        auto [it, fresh] = otherIndex_.try_emplace(path, std::uint32_t(others_.size()));
+        if (fresh) others_.push_back({path, nullptr});
+        return kOutside | it->second;
+    }
+
+    // The anchors of a file outside the site, read the first time they are asked for; nothing
+    // for a file that is not a page.
+    const std::vector<std::uint64_t>* OtherAnchors(std::uint32_t index) {
+        Other& o = others_[index];
+        if (!IsHtmlName(o.Path)) return nullptr;
+        if (!o.Anchors) {
+            o.Anchors = std::make_unique<std::vector<std::uint64_t>>();
+            for (const std::string& a : analysis::ScanReferences(texts_.Load(o.Path).Bytes).Anchors)
+                o.Anchors->push_back(Hash(a));
+            std::sort(o.Anchors->begin(), o.Anchors->end());
+        }
+        return o.Anchors.get();
+    }
+
+    // The rows of the references at `offsets` whose anchors are missing: the page is read again
+    // for their places and names, which only the few missing ones need.
+    void AnchorRows(std::size_t page, const std::vector<std::uint32_t>& offsets,
+                    std::vector<CheckRow>& rows) {
+        const SiteFile& file = site_.Files[page];
+        const SiteTexts::Text text = texts_.Load(file.Path);
+        std::vector<CheckRow> made;
+        const std::string folder = FolderOf(file.Path);
+        for (const analysis::LinkReference& ref : analysis::ScanReferences(text.Bytes).References) {
+            if (!std::binary_search(offsets.begin(), offsets.end(), std::uint32_t(ref.ValueOffset)))
+                continue;
+            const analysis::ResolvedLink link = analysis::ResolveReference(ref.Value, folder);
+            const bool own = link.SameDocument || link.Path == file.Path;
+            made.push_back(MakeRow(
+                ref, CheckSeverity::Error, kMissingAnchor,
+                "No anchor named \"" + link.Fragment + "\" in " +
+                    (own ? std::string("this page") : RelativeTo(link.Path, site_.Folder))));
+        }
+        analysis::PlaceRows(text.Bytes, made);
+        for (CheckRow& r : made) rows.push_back(std::move(r));
+    }
+
+    struct Other {
+        std::string Path;
+        std::unique_ptr<std::vector<std::uint64_t>> Anchors;
+    };
+    std::mutex othersLock_;
+    std::unordered_map<std::string, std::uint32_t> otherIndex_;
+    std::deque<Other> others_;
 
     const SiteModel& site_;
     const SiteTexts& texts_;

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -111,6 +112,9 @@ TEST(SiteDialogs, FitTabInReadingOrderAndNameTheirFields) {
     plan.Changes[0].Rows.push_back({3, 10, 0, 5, "a.htm", "b.htm"});
     app::frmSiteChanges changes(parent, plan);
     ExpectADialogAsEveryDialogIs(&changes);
+    // The list of changes shows its rows.
+    EXPECT_GE(changes.changes()->height(), 200);
+    EXPECT_GE(changes.height(), 250);
     // The start page keeps what is typed, letter case and all.
     check.show();
     QComboBox* start = check.startPage();
