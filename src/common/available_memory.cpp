@@ -1,5 +1,7 @@
 #include "common/available_memory.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -107,7 +109,20 @@ std::optional<std::uint64_t> AvailableMemoryBytes(const std::string& root) {
 }
 
 std::optional<std::uint64_t> AvailableMemoryBytes() {
-    return AvailableMemoryBytes("");
+    std::optional<std::uint64_t> available = AvailableMemoryBytes("");
+    // The process's own limits count what it has mapped, not what it uses.
+    const std::optional<std::string> status = Slurp("/proc/self/status");
+    const auto underLimit = [&](int resource, const char* entry) {
+        rlimit l{};
+        if (::getrlimit(resource, &l) != 0 || l.rlim_cur == RLIM_INFINITY) return;
+        const std::uint64_t used =
+            (status ? Field(*status, entry) : std::nullopt).value_or(0) * 1024;
+        const std::uint64_t room = l.rlim_cur > used ? std::uint64_t(l.rlim_cur) - used : 0;
+        if (!available || room < *available) available = room;
+    };
+    underLimit(RLIMIT_AS, "VmSize");
+    underLimit(RLIMIT_DATA, "VmData");
+    return available;
 }
 
 }  // namespace tessary

@@ -8,7 +8,8 @@
 namespace tessary {
 
 // The kernel's estimate of what can be allocated without swapping (MemAvailable), or less where
-// the process's control group limits its memory. Nothing when neither can be read.
+// the process's control group limits its memory or its address-space and data limits leave less
+// room. Nothing when none can be read.
 std::optional<std::uint64_t> AvailableMemoryBytes();
 // The same, with /proc and /sys read below root instead of "/".
 std::optional<std::uint64_t> AvailableMemoryBytes(const std::string& root);

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QPalette>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <string_view>
@@ -16,6 +17,7 @@ namespace tessary::app {
 
 namespace {
 constexpr int kMaxColourStyles = 30;  // styles 1..30; 32.. are Scintilla's own
+constexpr int kNoteStyle = 31;
 
 // The plain text's colour and its background, both the palette's: a fixed colour on a background
 // that follows the desktop's theme can vanish into it.
@@ -23,6 +25,14 @@ std::pair<ColourRef, ColourRef> PlainColours(const QsciScintilla& sci) {
     const QPalette& p = sci.palette();
     return {ColourRefOf(p.color(QPalette::Active, QPalette::Text)),
             ColourRefOf(p.color(QPalette::Active, QPalette::Base))};
+}
+
+void SetNoteColours(QsciScintilla& sci) {
+    const QPalette& p = sci.palette();
+    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, kNoteStyle,
+                      long(ColourRefOf(p.color(QPalette::Active, QPalette::PlaceholderText))));
+    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, kNoteStyle,
+                      long(ColourRefOf(p.color(QPalette::Active, QPalette::AlternateBase))));
 }
 
 class PaletteFollower : public QObject {
@@ -59,6 +69,14 @@ void SetUpEditingControl(QsciScintilla& sci) {
                       long(base));
     sci.SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
     sci.SendScintilla(QsciScintillaBase::SCI_SETCARETFORE, long(text));
+    // The plain style's hidden twin, for the parts of lines of megabytes that are not drawn, and
+    // the note under such a line.
+    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETVISIBLE, kHiddenBits, 0L);
+    SetNoteColours(sci);
+    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETBOLD, kNoteStyle, 0L);
+    sci.SendScintilla(QsciScintillaBase::SCI_STYLESETITALIC, kNoteStyle, 1L);
+    sci.SendScintilla(QsciScintillaBase::SCI_ANNOTATIONSETVISIBLE,
+                      QsciScintillaBase::ANNOTATION_STANDARD);
     sci.SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, QsciScintillaBase::SC_EOL_CRLF);
     sci.SendScintilla(QsciScintillaBase::SCI_SETMARGINWIDTHN, 0, 0L);
     sci.SendScintilla(QsciScintillaBase::SCI_SETMARGINWIDTHN, 1, 0L);
@@ -107,6 +125,9 @@ ScintillaTarget::ScintillaTarget(QsciScintilla& sci) : sci_(sci) {
         });
     updated_ = QObject::connect(&sci, &QsciScintillaBase::SCN_UPDATEUI, &sci, [this](int) {
         SplitPendingInserts();
+        // After the paint that reported the move: restyling lines of megabytes from inside it
+        // leaves every later paint of them walking the whole line.
+        QTimer::singleShot(0, &followContext_, [this] { FollowCaret(); });
         FollowLineEnds();
     });
     // The desktop's theme may change while the window is open.
@@ -183,6 +204,7 @@ void ScintillaTarget::ApplyPalette() {
         }
     }
     sci_.SendScintilla(QsciScintillaBase::SCI_SETCARETFORE, long(text));
+    SetNoteColours(sci_);
 }
 
 void ScintillaTarget::SplitPendingInserts() {
@@ -250,7 +272,10 @@ void ScintillaTarget::SetText(std::string_view text) {
     ownInsert_ = true;
     sci_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, long(text.size()), text.data());
     ownInsert_ = false;
+    // The caret goes to the start: lines of megabytes are drawn from theirs.
+    drawnColumn_ = 0;
     StyleRange(0, Length(), 0, true);
+    NoteLinesDrawnInPart();
     // The whole text has its styles: the control need not ask for them at the first paint.
     sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(Length()), 0L);
     // Caret and view to the start without scrolling the caret into view, which would lay out
@@ -290,6 +315,7 @@ int ScintillaTarget::StyleFor(ColourRef colour) {
     const ColourRef shown = DisplayColour(colour, text, base);
     sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style, long(shown));
     sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style | kTwinBit, long(shown));
+    sci_.SendScintilla(QsciScintillaBase::SCI_STYLESETVISIBLE, style | kHiddenBits, 0L);
     styles_[colour] = style;
     colours_[style] = colour;
     return style;
@@ -332,7 +358,16 @@ void ScintillaTarget::StyleRange(Pos start, Pos length, int style, bool onlyLong
             styles.resize(end - at);
             for (std::size_t i = 0; i < styles.size(); ++i) styles[i] = styled[2 * i + 1];
             before = styles;
-            MarkPieces(text, at, end, reinterpret_cast<unsigned char*>(styles.data()), at);
+            auto* st = reinterpret_cast<unsigned char*>(styles.data());
+            ForDrawnAndHidden(
+                windowStart + Pos(at), windowStart + Pos(end),
+                [&](Pos a, Pos b) {
+                    HideStyles(st + (a - windowStart - Pos(at)), std::size_t(b - a));
+                },
+                [&](Pos a, Pos b) {
+                    MarkPieces(text, std::size_t(a - windowStart), std::size_t(b - windowStart), st,
+                               at);
+                });
             // The control rewrites every style byte it is given: a chunk left as it was (control
             // bytes, which need no pieces) is not sent.
             if (styles != before) {
@@ -367,29 +402,38 @@ void ScintillaTarget::StylePieces(std::string_view text, Pos textStart, std::siz
             updates = sci_.viewport()->updatesEnabled();
             sci_.viewport()->setUpdatesEnabled(false);
         }
-        bool twin = false;
-        for (std::size_t at = part.from; at < part.to;) {
-            const std::size_t end = ChunkEnd(text, at, part.to);
-            if (PiecesRecur(text, at, end)) {
-                ForEachPiece(text, at, end, true, twin,
-                             [&](std::size_t start, std::size_t e, bool tw) {
-                                 if (!tw) return;
-                                 sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING,
-                                                    long(textStart + Pos(start)), 0L);
-                                 sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLING,
-                                                    long(e - start), twinStyle);
-                             });
-            } else {
-                styles.assign(end - at, char(style));
-                MarkPieces(text, at, end, false, twin,
-                           reinterpret_cast<unsigned char*>(styles.data()), at);
-                sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(textStart + Pos(at)),
-                                   0L);
-                sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, long(styles.size()),
-                                   styles.data());
+        const auto hidden = [&](Pos a, Pos b) {
+            sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(a), 0L);
+            sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLING, long(b - a),
+                               long(style) | long(kHiddenBits));
+        };
+        const auto drawn = [&](Pos drawnFrom, Pos drawnTo) {
+            bool twin = false;
+            const std::size_t partTo = std::size_t(drawnTo - textStart);
+            for (std::size_t at = std::size_t(drawnFrom - textStart); at < partTo;) {
+                const std::size_t end = ChunkEnd(text, at, partTo);
+                if (PiecesRecur(text, at, end)) {
+                    ForEachPiece(text, at, end, true, twin,
+                                 [&](std::size_t start, std::size_t e, bool tw) {
+                                     if (!tw) return;
+                                     sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING,
+                                                        long(textStart + Pos(start)), 0L);
+                                     sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLING,
+                                                        long(e - start), twinStyle);
+                                 });
+                } else {
+                    styles.assign(end - at, char(style));
+                    MarkPieces(text, at, end, false, twin,
+                               reinterpret_cast<unsigned char*>(styles.data()), at);
+                    sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING,
+                                       long(textStart + Pos(at)), 0L);
+                    sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, long(styles.size()),
+                                       styles.data());
+                }
+                at = end;
             }
-            at = end;
-        }
+        };
+        ForDrawnAndHidden(textStart + Pos(part.from), textStart + Pos(part.to), hidden, drawn);
     }
     if (mask != -1) {
         sci_.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
@@ -406,10 +450,15 @@ void ScintillaTarget::ApplyColourRuns(Pos start, const std::vector<ColourRun>& r
     Pos chunkStart = start;
     auto flush = [&] {
         if (styles.empty()) return;
+        auto* st = reinterpret_cast<unsigned char*>(styles.data());
         for (const Span part :
              LongLineParts(text, std::size_t(chunkStart), std::size_t(chunkStart) + styles.size()))
-            MarkPieces(text, part.from, part.to, reinterpret_cast<unsigned char*>(styles.data()),
-                       std::size_t(chunkStart));
+            ForDrawnAndHidden(
+                Pos(part.from), Pos(part.to),
+                [&](Pos a, Pos b) { HideStyles(st + (a - chunkStart), std::size_t(b - a)); },
+                [&](Pos a, Pos b) {
+                    MarkPieces(text, std::size_t(a), std::size_t(b), st, std::size_t(chunkStart));
+                });
         sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(chunkStart), 0L);
         sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, long(styles.size()), styles.data());
         chunkStart += Pos(styles.size());
@@ -430,7 +479,7 @@ void ScintillaTarget::ApplyColourRuns(Pos start, const std::vector<ColourRun>& r
                 sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEDTEXT, long(at), long(at + n),
                                    styled.data());
                 for (Pos i = 0; i < n; ++i)
-                    styles.push_back(char(styled[std::size_t(2 * i + 1)] & ~kTwinBit));
+                    styles.push_back(char(styled[std::size_t(2 * i + 1)] & kColourBits));
             } else {
                 styles.append(std::size_t(n), char(lastStyle));
             }
@@ -444,9 +493,96 @@ void ScintillaTarget::ApplyColourRuns(Pos start, const std::vector<ColourRun>& r
 
 ColourRef ScintillaTarget::ColourAt(Pos pos) const {
     const int style =
-        int(sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, long(pos))) & ~int(kTwinBit);
+        int(sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, long(pos))) & int(kColourBits);
     auto it = colours_.find(style);
     return it == colours_.end() ? kBlack : it->second;
+}
+
+Span ScintillaTarget::DrawnPartAt(Pos pos) const {
+    const long line = sci_.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, long(pos));
+    const auto lineStart =
+        std::size_t(sci_.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+    const auto lineEnd =
+        std::size_t(sci_.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line));
+    return DrawnPart(
+        [this](std::size_t at) {
+            return char(sci_.SendScintilla(QsciScintillaBase::SCI_GETCHARAT, long(at)));
+        },
+        lineStart, lineEnd, drawnColumn_);
+}
+
+void ScintillaTarget::FollowCaret() {
+    const Pos caret = sci_.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long line = sci_.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, long(caret));
+    const Pos lineStart = sci_.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const Pos lineEnd = sci_.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+    const std::size_t column = DrawnColumnFor(drawnColumn_, std::size_t(caret - lineStart),
+                                              std::size_t(lineEnd - lineStart));
+    bool stale = column != drawnColumn_;
+    if (!stale) {
+        // The caret's line as it is drawn, against how it should be: it may have grown past or
+        // shrunk below the drawn length, or had hidden text put back at its ends by an undo.
+        const Span d = DrawnPartAt(lineStart);
+        const auto hiddenAt = [&](Pos at) {
+            return lineStart < lineEnd && IsHidden((unsigned char)sci_.SendScintilla(
+                                              QsciScintillaBase::SCI_GETSTYLEAT, long(at)));
+        };
+        const bool noted = sci_.SendScintilla(QsciScintillaBase::SCI_ANNOTATIONGETTEXT, line,
+                                              static_cast<const char*>(nullptr)) > 0;
+        stale = hiddenAt(lineStart) != (Pos(d.from) > lineStart) ||
+                hiddenAt(lineEnd - 1) != (Pos(d.to) < lineEnd) ||
+                noted != (std::size_t(lineEnd - lineStart) > kDrawnSpan);
+    }
+    if (!stale) return;
+    // The caret stays where it is on screen while what is drawn around it changes.
+    const long caretX = sci_.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, caret);
+    drawnColumn_ = column;
+    const std::string_view text = Text();
+    std::vector<Span> lines = LongLineParts(text, 0, text.size(), kDrawnSpan);
+    lines.push_back({std::size_t(lineStart), std::size_t(lineEnd)});
+    std::string styles, styled, before;
+    for (const Span l : lines) {
+        for (std::size_t at = l.from; at < l.to;) {
+            const std::size_t end = ChunkEnd(text, at, l.to);
+            styled.resize(2 * (end - at) + 2);
+            sci_.SendScintilla(QsciScintillaBase::SCI_GETSTYLEDTEXT, long(at), long(end),
+                               styled.data());
+            styles.resize(end - at);
+            for (std::size_t i = 0; i < styles.size(); ++i) styles[i] = styled[2 * i + 1];
+            before = styles;
+            auto* st = reinterpret_cast<unsigned char*>(styles.data());
+            ForDrawnAndHidden(
+                Pos(at), Pos(end),
+                [&](Pos a, Pos b) { HideStyles(st + (std::size_t(a) - at), std::size_t(b - a)); },
+                [&](Pos a, Pos b) { MarkPieces(text, std::size_t(a), std::size_t(b), st, at); });
+            if (styles != before) {
+                sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(at), 0L);
+                sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, long(styles.size()),
+                                   styles.data());
+            }
+            at = end;
+        }
+    }
+    NoteLinesDrawnInPart();
+    const long width = sci_.viewport()->width();
+    const long x = sci_.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, caret);
+    const long offset = sci_.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET);
+    const long wanted = caretX >= 0 && caretX < width ? caretX : width / 2;
+    sci_.SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, std::max(0L, offset + x - wanted));
+}
+
+void ScintillaTarget::NoteLinesDrawnInPart() {
+    sci_.SendScintilla(QsciScintillaBase::SCI_ANNOTATIONCLEARALL);
+    const std::string_view text = Text();
+    for (const Span l : LongLineParts(text, 0, text.size(), kDrawnSpan)) {
+        const Span d = DrawnPartAt(Pos(l.from));
+        const std::string note =
+            DrawnPartNote(text.substr(l.from, d.from - l.from), text.substr(d.from, d.to - d.from),
+                          text.substr(d.to, l.to - d.to));
+        const long line = sci_.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, long(l.from));
+        sci_.SendScintilla(QsciScintillaBase::SCI_ANNOTATIONSETTEXT, line, note.c_str());
+        sci_.SendScintilla(QsciScintillaBase::SCI_ANNOTATIONSETSTYLE, line, long(kNoteStyle));
+    }
 }
 
 }  // namespace tessary::app

@@ -3,12 +3,14 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <algorithm>
 #include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/line_ends.h"
+#include "core/documents/long_line_pieces.h"
 #include "core/seams/text_target.h"
 
 class QsciScintilla;
@@ -56,6 +58,24 @@ private:
     void StylePieces(std::string_view text, Pos textStart, std::size_t from, std::size_t to,
                      int style);
     void SplitPendingInserts();
+    // The drawn part of the line holding pos (see long_line_pieces.h), in positions.
+    long_lines::Span DrawnPartAt(Pos pos) const;
+    // Calls hidden(a, b) and drawn(a, b) for the pieces of [start, end), which lies inside one
+    // line, outside and inside the line's drawn part.
+    template <typename Hidden, typename Drawn>
+    void ForDrawnAndHidden(Pos start, Pos end, Hidden&& hidden, Drawn&& drawn) const {
+        const long_lines::Span d = DrawnPartAt(start);
+        const Pos from = Pos(d.from), to = Pos(d.to);
+        if (start < from) hidden(start, std::min(end, from));
+        if (std::max(start, from) < std::min(end, to))
+            drawn(std::max(start, from), std::min(end, to));
+        if (std::max(start, to) < end) hidden(std::max(start, to), end);
+    }
+    // Moves the drawn part of lines of megabytes to where the caret went, and draws again a
+    // caret's line that grew past or shrank below the length drawn whole.
+    void FollowCaret();
+    // Puts the note under every line drawn in part, saying which part is drawn.
+    void NoteLinesDrawnInPart();
     // Counts the line ends of an insert the control has made since it told of it: the text is
     // known only once it is in.
     void CountInsertedText();
@@ -65,6 +85,8 @@ private:
     std::map<int, ColourRef> colours_;
     bool ownInsert_ = false;
     std::vector<std::pair<Pos, Pos>> pendingInserts_;  // inserts the control made on its own
+    std::size_t drawnColumn_ = 0;                      // where lines of megabytes are drawn from
+    QObject followContext_;  // ends the pending FollowCaret calls with the target
     LineEndCounts lineEnds_;
     Pos uncountedAt_ = 0, uncounted_ = 0;  // an insert whose line ends are not counted yet
     LineEnd lineEndMode_ = LineEnd::CrLf;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 
+#include "common/available_memory.h"
 #include "common/codepage.h"
 
 namespace tessary {
@@ -101,9 +102,10 @@ namespace {
 
 // Reads at most `cap` bytes of the file a piece at a time; `take` gets each piece, the result's
 // text reserved for that many bytes first (times `growth`, for a decoding that lengthens it).
-template <class Take>
+// `refuse` may turn the file down by its size before anything is read, giving the reason.
+template <class Take, class Refuse>
 ReadResult ReadInPieces(const std::string& path, std::uint64_t limit, std::uint64_t cap,
-                        double growth, Take take) {
+                        double growth, Take take, Refuse refuse) {
     ReadResult r;
     BoundedFile file;
     if (!file.Open(path, limit)) {
@@ -113,6 +115,11 @@ ReadResult ReadInPieces(const std::string& path, std::uint64_t limit, std::uint6
         return r;
     }
     const std::uint64_t size = std::min(file.Size(), cap);
+    if (std::optional<std::string> reason = refuse(size)) {
+        r.failure = ReadFailure::TooLarge;
+        r.error = std::move(*reason);
+        return r;
+    }
     try {
         if (size > 0 && !file.Sizeless()) r.bytes.reserve(std::size_t(double(size) * growth) + 64);
         constexpr std::size_t kPiece = 1 << 20;
@@ -150,6 +157,13 @@ ReadResult ReadInPieces(const std::string& path, std::uint64_t limit, std::uint6
     return r;
 }
 
+template <class Take>
+ReadResult ReadInPieces(const std::string& path, std::uint64_t limit, std::uint64_t cap,
+                        double growth, Take take) {
+    return ReadInPieces(path, limit, cap, growth, take,
+                        [](std::uint64_t) { return std::optional<std::string>(); });
+}
+
 }  // namespace
 
 ReadResult ReadWholeFile(const std::string& path, std::uint64_t limit) {
@@ -171,7 +185,11 @@ ReadResult ReadWholeFileAsUtf8(const std::string& path) {
         });
 }
 
-ReadResult ReadDocumentFile(const std::string& path) {
+ReadResult ReadDocumentFile(const std::string& path, MemoryProbe available) {
+    // What cannot be told is no reason to refuse.
+    const auto room = [available] {
+        return (available ? available() : AvailableMemoryBytes()).value_or(UINT64_MAX);
+    };
     // The bytes are taken as they are while they may still be UTF-8, and checked on the way;
     // once they cannot be, what was taken is decoded again from its first byte that is not ASCII
     // (for most Windows-1252 files only the piece at hand) and the rest is decoded as it comes.
@@ -203,9 +221,11 @@ ReadResult ReadDocumentFile(const std::string& path) {
             found = kUtf8;
         }
     };
-    // Mostly ASCII text grows little when decoded; the string grows further if it must.
+    // Mostly ASCII text grows little when decoded; the string grows further if it must. A file
+    // whose text could not fit is not read; once read, the text tells the rest of what it needs.
     ReadResult r = ReadInPieces(
-        path, kMaxReadSize, kMaxReadSize, 1.0625, [&](std::string_view piece, std::string& out) {
+        path, kMaxReadSize, kMaxReadSize, 1.0625,
+        [&](std::string_view piece, std::string& out) {
             if (mode == Mode::Cp1252) {
                 out.append(decoded.get(), DecodeCp1252(piece.data(), piece.size(), decoded.get()));
                 return;
@@ -215,7 +235,8 @@ ReadResult ReadDocumentFile(const std::string& path) {
             valid.Feed(piece);
             if (!headChecked && out.size() >= kCharsetPrescanBytes) checkHead(out);
             if (mode == Mode::Undecided && headChecked && !valid.Valid()) toCp1252(out);
-        });
+        },
+        [&](std::uint64_t size) { return MemoryRefusal(DocumentMemoryNeedAtLeast(size), room()); });
     if (!r.ok) return r;
     try {
         if (!headChecked) checkHead(r.bytes);
@@ -232,6 +253,13 @@ ReadResult ReadDocumentFile(const std::string& path) {
         return r;
     }
     r.encoding = found;
+    // The text read is held already.
+    const std::uint64_t need = DocumentMemoryNeed(r.bytes) - r.bytes.size();
+    if (std::optional<std::string> reason = MemoryRefusal(need, room())) {
+        r = ReadResult();
+        r.failure = ReadFailure::TooLarge;
+        r.error = std::move(*reason);
+    }
     return r;
 }
 

@@ -14,6 +14,7 @@
 
 #include "common/encoding.h"
 #include "common/safe_file.h"
+#include "core/documents/memory_need.h"
 
 namespace tessary {
 
@@ -81,8 +82,10 @@ ReadResult ReadWholeFileAsUtf8(const std::string& path);
 
 // A document file as the editor's UTF-8 text, its encoding detected in the same pass (see
 // common/encoding.h): a UTF-8 file's bytes are taken as they are, without its byte-order mark; a
-// Windows-1252 file is decoded a piece at a time.
-ReadResult ReadDocumentFile(const std::string& path);
+// Windows-1252 file is decoded a piece at a time. A document that would take more memory than
+// `available` gives (see memory_need.h) fails with TooLarge, before it is read where its size
+// tells.
+ReadResult ReadDocumentFile(const std::string& path, MemoryProbe available = nullptr);
 
 // What the editor shows when a document cannot be opened: the path, and the reason where it is
 // more than that the file could not be opened.

@@ -96,7 +96,7 @@ void MarkPieces(std::string_view text, std::size_t from, std::size_t to, bool wo
         const unsigned char bit = tw ? kTwinBit : 0;
         for (std::size_t k = start; k < end; ++k) {
             unsigned char& st = styles[k - stylesStart];
-            st = static_cast<unsigned char>((st & ~kTwinBit) | bit);
+            st = static_cast<unsigned char>((st & kColourBits) | bit);
         }
     });
 }
@@ -146,6 +146,35 @@ std::size_t ChunkEnd(std::string_view text, std::size_t at, std::size_t to) {
     std::size_t end = std::min(to, at + kStylingChunk);
     while (end < to && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
     return end;
+}
+
+std::size_t DrawnColumnFor(std::size_t column, std::size_t offset, std::size_t length) {
+    if (length <= kDrawnSpan) return column;
+    // Where the part starts, as DrawnPart places it in this line.
+    const std::size_t start = std::min(column, length - kDrawnSpan);
+    const std::size_t quarter = kDrawnSpan / 4;
+    const bool leftOk = offset >= start + quarter || start == 0;
+    const bool rightOk = offset < start + kDrawnSpan - quarter || start + kDrawnSpan == length;
+    if (leftOk && rightOk) return column;
+    return std::min(offset > kDrawnSpan / 2 ? offset - kDrawnSpan / 2 : 0, length - kDrawnSpan);
+}
+
+void HideStyles(unsigned char* styles, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        styles[i] = static_cast<unsigned char>((styles[i] & kColourBits) | kHiddenBits);
+}
+
+std::string DrawnPartNote(std::string_view before, std::string_view drawn, std::string_view after) {
+    auto characters = [](std::string_view t) {
+        std::size_t n = 0;
+        for (const char c : t) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return n;
+    };
+    const std::size_t from = characters(before), in = characters(drawn);
+    const std::size_t all = from + in + characters(after);
+    return "Shown in part: characters " + std::to_string(in ? from + 1 : from) + " to " +
+           std::to_string(from + in) + " of " + std::to_string(all) +
+           ". The caret, Home, End and Find move along the line.";
 }
 
 }  // namespace tessary::long_lines

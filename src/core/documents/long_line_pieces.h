@@ -8,7 +8,9 @@
 // So the pieces of long lines alternate between each colour's style and a twin of it that looks
 // the same (the style number with kTwinBit), ending at word and tag boundaries, so that they are
 // short and, being words and tags that recur, mostly found in the cache.
+#include <algorithm>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -78,5 +80,48 @@ std::vector<Span> LongLineParts(std::string_view text, std::size_t start, std::s
 // The end of the chunk of at most kStylingChunk bytes starting at at (below to), on a
 // character's boundary.
 std::size_t ChunkEnd(std::string_view text, std::size_t at, std::size_t to);
+
+// A line longer than kDrawnSpan bytes is drawn in part. The control keeps x positions as float,
+// which far out in a line of megabytes cannot hold a character's place (10 MB out, only to 8
+// pixels): letters overlap and gaps open. So only kDrawnSpan bytes of such a line, starting the
+// same column into every such line, take their width (under 2^23 pixels for text, where a float
+// is exact to half a pixel); the rest of the line takes the hidden twin of its style
+// (kHiddenBits), which the control draws at no width. Where the caret goes, the drawn part
+// follows.
+constexpr unsigned char kHiddenBits = 0x60;  // with a colour's style below 0x20
+constexpr unsigned char kColourBits = 0x1F;
+constexpr bool IsHidden(unsigned char style) {
+    return (style & kHiddenBits) == kHiddenBits;
+}
+constexpr std::size_t kDrawnSpan = std::size_t(1) << 20;
+
+// The part of the line [lineStart, lineEnd) that is drawn when the drawn part of long lines starts
+// `column` bytes into them: the whole of a line of up to kDrawnSpan bytes, else kDrawnSpan bytes
+// from the column (or the line's last ones), both ends on a character's start. byteAt(position)
+// gives the text's byte there.
+template <typename ByteAt>
+Span DrawnPart(ByteAt&& byteAt, std::size_t lineStart, std::size_t lineEnd, std::size_t column) {
+    const std::size_t length = lineEnd - lineStart;
+    if (length <= kDrawnSpan) return {lineStart, lineEnd};
+    auto charStart = [&](std::size_t at) {
+        while (at > lineStart && (static_cast<unsigned char>(byteAt(at)) & 0xC0) == 0x80) --at;
+        return at;
+    };
+    const std::size_t from = charStart(lineStart + std::min(column, length - kDrawnSpan));
+    const std::size_t to = from + kDrawnSpan >= lineEnd ? lineEnd : charStart(from + kDrawnSpan);
+    return {from, to};
+}
+
+// The column to draw from so that the caret, `offset` bytes into a line of `length`, is well
+// inside the drawn part: `column` while the caret is in its middle half (or as near the line's
+// ends as the part can come), else the column that centres the caret.
+std::size_t DrawnColumnFor(std::size_t column, std::size_t offset, std::size_t length);
+
+// Gives each style its hidden twin, its colour kept.
+void HideStyles(unsigned char* styles, std::size_t count);
+
+// The note under a line drawn in part, with the characters before its drawn part, in it and
+// after it: "Shown in part: characters 9437185 to 10485760 of 10485760. ..."
+std::string DrawnPartNote(std::string_view before, std::string_view drawn, std::string_view after);
 
 }  // namespace tessary::long_lines

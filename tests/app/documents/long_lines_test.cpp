@@ -1,8 +1,12 @@
 // A line of a megabyte in the real control, offscreen: the caret, scrolling, typing and colours
 // work on it, and QuickCheck colours hostile text as it does in the plain target.
 #include <Qsci/qsciscintilla.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <QImage>
 #include <QScrollBar>
 #include <QTest>
 #include <fstream>
@@ -170,6 +174,116 @@ TEST(LongLines, QuickCheckColoursHostileTextInTheControlAsInThePlainTarget) {
         EXPECT_EQ(w->target().SelStart(), plain.SelStart());
         EXPECT_EQ(w->target().SelLength(), plain.SelLength());
     }
+}
+
+// The pixels of [from, to) of the caret's line as drawn, from the position's left edge.
+QImage DrawnText(QsciScintilla* sci, long from, long to) {
+    // The stretch into view, a little in from the left edge.
+    const long x0 = sci->SendScintilla(B::SCI_POINTXFROMPOSITION, 0L, from);
+    const long offset = sci->SendScintilla(B::SCI_GETXOFFSET);
+    sci->SendScintilla(B::SCI_SETXOFFSET, std::max(0L, offset + x0 - 10));
+    sci->viewport()->repaint();
+    const int left = int(sci->SendScintilla(B::SCI_POINTXFROMPOSITION, 0L, from));
+    const int right = int(sci->SendScintilla(B::SCI_POINTXFROMPOSITION, 0L, to));
+    const int top = int(sci->SendScintilla(B::SCI_POINTYFROMPOSITION, 0L, from));
+    const int height = int(sci->SendScintilla(B::SCI_TEXTHEIGHT, 0L));
+    return sci->viewport()
+        ->grab(QRect(left, top, right - left, height))
+        .toImage()
+        .convertToFormat(QImage::Format_Grayscale8);
+}
+
+// How far two drawings of a text differ: the ink out of place, as a share of all the ink, for the
+// best alignment within a pixel.
+double InkOutOfPlace(const QImage& a, const QImage& b) {
+    double best = 1;
+    for (int shift = -1; shift <= 1; ++shift) {
+        double differ = 0, ink = 0;
+        for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+            for (int x = 1; x + 1 < std::min(a.width(), b.width()); ++x) {
+                const int pa = 255 - a.pixelColor(x, y).value();
+                const int pb = 255 - b.pixelColor(x + shift, y).value();
+                differ += std::abs(pa - pb);
+                ink += pa + pb;
+            }
+        if (ink > 0) best = std::min(best, differ / ink);
+    }
+    return best;
+}
+
+TEST(LongLines, TheEndOfALineOfTenMegabytesIsDrawnAsTheSameTextOnAShortLine) {
+    AppHarness h;
+    frmNotePad* w = h.active();
+    QsciScintilla* sci = w->text1();
+    sci->resize(700, 300);
+    const std::string para =
+        "<P>The quick brown fox <B>jumps</B> over <A HREF=\"lazy.htm\">the lazy dog</A>.</P>";
+    const std::string line = Repeat(para, 10 << 20);
+    const std::size_t k = 48;
+    const std::string tail = line.substr(line.size() - k);
+    w->target().SetText(tail + "\r\n" + line);
+    sci->setFocus();
+    sci->viewport()->repaint();
+    const long lineStart = long(k) + 2;
+    const long lineEnd = lineStart + long(line.size());
+
+    QTest::keyClick(sci, Qt::Key_End, Qt::ControlModifier);
+    AppHarness::Settle();
+    ASSERT_EQ(sci->SendScintilla(B::SCI_GETCURRENTPOS), lineEnd);
+    const QImage atEnd = DrawnText(sci, lineEnd - long(k), lineEnd);
+    QTest::keyClick(sci, Qt::Key_Home, Qt::ControlModifier);
+    AppHarness::Settle();
+    const QImage shortLine = DrawnText(sci, 0, long(k));
+    EXPECT_NEAR(atEnd.width(), shortLine.width(), 1);
+    // Drawn from positions a float holds to a quarter pixel the glyphs' edges still differ (0.17
+    // of the ink); to 4 pixels, as the control kept them, letters overlap and gaps open (0.27).
+    EXPECT_LT(InkOutOfPlace(atEnd, shortLine), 0.2);
+    // The note under the line says which part of it is drawn.
+    QByteArray note(200, '\0');
+    note.resize(int(sci->SendScintilla(B::SCI_ANNOTATIONGETTEXT, 1L, note.data())));
+    EXPECT_EQ(note.toStdString(),
+              "Shown in part: characters 9437185 to 10485760 of 10485760. The caret, "
+              "Home, End and Find move along the line.");
+    EXPECT_EQ(w->target().Text(), tail + "\r\n" + line);
+    // QuickCheck's colours leave the rest of the line undrawn: the line stays as wide as its part.
+    analysis::QuickCheck(w->target());
+    sci->viewport()->repaint();
+    EXPECT_EQ(w->target().ColourAt(lineStart + 1), analysis::kTagColour);
+    EXPECT_LT(sci->SendScintilla(B::SCI_POINTXFROMPOSITION, 0L, lineEnd) -
+                  sci->SendScintilla(B::SCI_POINTXFROMPOSITION, 0L, lineStart),
+              1L << 23);
+}
+
+TEST(LongLines, ADocumentTheMemoryLeftCannotHoldIsRefusedAndTheEditorGoesOn) {
+    AppHarness h;
+    const std::size_t windows = h.windows().size();
+    // A sparse gigabyte of NUL bytes, with the process given half a gigabyte more to map.
+    const std::string path = h.Path("zeros.htm");
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
+    ::close(fd);
+    std::ifstream status("/proc/self/status");
+    std::uint64_t vmSize = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) vmSize = std::stoull(line.substr(7)) * 1024;
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    rlimit limited = old;
+    limited.rlim_cur = vmSize + (std::uint64_t(512) << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+    DocumentWindow* w = h.editor().OpenDocumentFile(path);
+    setrlimit(RLIMIT_AS, &old);
+    EXPECT_EQ(w, nullptr);
+    EXPECT_EQ(h.windows().size(), windows);
+    // What is left to give varies; the rest of the message does not.
+    const std::string shown = h.prompts.LastMessage();
+    const std::string prefix = "Can't open file: " + path +
+                               ": it would take about 3104 MB of memory to open, more than the ";
+    ASSERT_EQ(shown.substr(0, prefix.size()), prefix);
+    const std::string rest = shown.substr(prefix.size());
+    EXPECT_LE(std::stoull(rest), 512u);
+    EXPECT_EQ(rest.substr(rest.find(' ')), " MB this computer can give now.");
 }
 
 }  // namespace

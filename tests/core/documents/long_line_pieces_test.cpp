@@ -142,5 +142,59 @@ TEST(LongLinePieces, ChunksEndOnACharactersBoundary) {
     EXPECT_EQ(ChunkEnd(text, 0, 100), 100u);
 }
 
+TEST(LongLinePieces, OnlyAPartOfALineOfMegabytesIsDrawnAndItFollowsTheCaret) {
+    const std::size_t s = kDrawnSpan, q = kDrawnSpan / 4;
+    // A line of ten spans with a character of three bytes where the parts would start and end.
+    std::string line(10 * s, 'a');
+    line.replace(3 * s - 1, 3, "\xE2\x82\xAC");
+    line.replace(4 * s - 1, 3, "\xE2\x82\xAC");
+    auto byteAt = [&](std::size_t at) { return line[at - 100]; };
+    struct Part {
+        std::size_t start, end, column;
+        Span drawn;
+    };
+    const Part parts[] = {
+        {100, 100 + s, 5 * s, {100, 100 + s}},  // short enough to be drawn whole
+        {100, 100 + 10 * s, 0, {100, 100 + s}},
+        {100, 100 + 10 * s, 3 * s, {99 + 3 * s, 99 + 4 * s}},  // both ends on a character's start
+        {100, 100 + 10 * s, 20 * s, {100 + 9 * s, 100 + 10 * s}},  // the line's last bytes
+    };
+    for (const Part& p : parts)
+        EXPECT_EQ(DrawnPart(byteAt, p.start, p.end, p.column), p.drawn) << p.column;
+
+    struct Move {
+        std::size_t column, offset, length, wanted;
+    };
+    const Move moves[] = {
+        {0, 10, 10 * s, 0},                 // at the line's start
+        {0, 3 * q - 1, 10 * s, 0},          // inside the middle half
+        {0, 3 * q, 10 * s, 3 * q - 2 * q},  // past it: the caret is centred
+        {4 * s, 4 * s + q, 10 * s, 4 * s},  // the middle half's first byte
+        {4 * s, 4 * s + q - 1, 10 * s, 4 * s + q - 1 - 2 * q},
+        {4 * s, 10 * s, 10 * s, 9 * s},  // at the end, and never past it
+        {9 * s, 10 * s, 10 * s, 9 * s},
+        {4 * s, 20, s, 4 * s},             // a line drawn whole leaves the column
+        {4 * s, 2 * s + q, 3 * s, 4 * s},  // the part of a shorter line is its end
+        {4 * s, 10, 3 * s, 0},
+    };
+    for (const Move& m : moves)
+        EXPECT_EQ(DrawnColumnFor(m.column, m.offset, m.length), m.wanted)
+            << m.column << " " << m.offset << " " << m.length;
+
+    // Hidden, each style keeps its colour and loses its twin.
+    unsigned char styles[] = {0, 3, kTwinBit | 5, kHiddenBits | 7};
+    HideStyles(styles, 4);
+    EXPECT_EQ(std::string(styles, styles + 4), std::string("\x60\x63\x65\x67"));
+    EXPECT_TRUE(IsHidden(styles[2]));
+    EXPECT_FALSE(IsHidden(kTwinBit | 5));
+
+    EXPECT_EQ(DrawnPartNote(std::string(9, 'a'),
+                            "\xE2\x82\xAC"
+                            "bc",
+                            "de"),
+              "Shown in part: characters 10 to 12 of 14. The caret, Home, End and Find move along "
+              "the line.");
+}
+
 }  // namespace
 }  // namespace tessary::long_lines
