@@ -14,15 +14,24 @@
 
 namespace {
 
+// The moved file and the project file, in a folder that goes when the run ends.
+struct SiteFolder {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("tessary-fuzz-site-move-" + std::to_string(::getpid()));
+    SiteFolder() {
+        std::filesystem::create_directories(path / "sub");
+        std::ofstream(path / "a.htm") << "a";
+        std::ofstream(path / "site.tsp");
+    }
+    ~SiteFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 const std::string& Folder() {
-    static const std::string folder = [] {
-        const auto f = std::filesystem::temp_directory_path() /
-                       ("tessary-fuzz-site-move-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(f / "sub");
-        std::ofstream(f / "a.htm") << "a";
-        std::ofstream(f / "site.tsp");
-        return f.string();
-    }();
+    static const SiteFolder site;
+    static const std::string folder = site.path.string();
     return folder;
 }
 
