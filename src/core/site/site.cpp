@@ -236,7 +236,13 @@ void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work
     }
     std::vector<std::thread> pool;
     pool.reserve(threads - 1);
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(run);
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(run);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the ones there are do the work
+        }
+    }
     run();
     for (std::thread& t : pool) t.join();
 }
