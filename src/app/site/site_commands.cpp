@@ -93,7 +93,8 @@ void TellApplied(App& app, const site::ApplyReport& report) {
         std::size_t shown = 0;
         for (const std::string& file : report.Changed) {
             if (++shown > 20) {
-                text += "\n  and " + std::to_string(report.Changed.size() - 20) + " more";
+                text += "\n  and " + std::to_string(report.Changed.size() - 20) +
+                        " others, not listed here";
                 break;
             }
             text += "\n  " + file;
