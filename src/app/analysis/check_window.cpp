@@ -442,7 +442,11 @@ void frmCheck::chooseSiteRow(QTreeWidgetItem* item) {
     };
     Document* d = openAt();
     if (!d) {
-        app_.editor().Projects().OpenFileInEditor(file.Path);
+        // The project's entry may spell the path otherwise; opening must not list it twice.
+        if (file.Listed)
+            app_.editor().Projects().OpenListedFile(file.Path);
+        else
+            app_.editor().Projects().OpenFileInEditor(file.Path);
         d = openAt();
     }
     if (!d || !d->Window()) return;

@@ -217,6 +217,7 @@ public:
         SiteFileRows project;
         project.Path = site_.ProjectFile;
         project.Display = RelativeTo(site_.ProjectFile, site_.Folder);
+        project.Listed = true;
         std::size_t missing = 0, anchors = 0, outside = 0, orphans = 0, structure = 0, external = 0,
                     entries = 0;
         for (std::size_t i = 0; i < site_.Files.size(); ++i) {
@@ -239,6 +240,7 @@ public:
             rows.File = i;
             rows.Path = f.Path;
             rows.Display = f.Display;
+            rows.Listed = f.ProjectLine > 0;
             rows.Rows = std::move(page.Rows);
             std::vector<std::uint32_t> lacking;
             for (const PendingAnchor& p : page.Pending) {

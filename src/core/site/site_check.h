@@ -27,6 +27,9 @@ struct SiteFileRows {
     std::string Path;                 // absolute
     std::string Display;              // relative to the project file's folder
     std::vector<analysis::CheckRow> Rows;
+    // Opening the file from a row adds no entry: one names it already (perhaps spelt otherwise
+    // than Path), or it is the project file itself.
+    bool Listed = false;
 };
 
 struct SiteReport {

@@ -101,7 +101,8 @@ SearchReport FindInFiles(const SiteModel& site, const SiteTexts& texts, const Te
         if (found[i].empty()) continue;
         ++files;
         report.Matches += found[i].size();
-        report.Files.push_back({i, site.Files[i].Path, site.Files[i].Display, std::move(found[i])});
+        report.Files.push_back({i, site.Files[i].Path, site.Files[i].Display, std::move(found[i]),
+                                site.Files[i].ProjectLine > 0});
     }
     report.Summary =
         std::string(report.Cancelled ? "Find in Files was cancelled: " : "Find in Files: ") +

@@ -139,6 +139,8 @@ struct ProjectSite {
 TEST(CheckSite, RowsByFileLeadToTheirPlacesAndAnOpenWindowCountsAsItStands) {
     AppHarness h;
     ProjectSite s;
+    // Entries relative to the project file's folder, which is not the current one.
+    s.folder.Write("site.tsp", "index.htm\r\ndocs\\a.htm\r\n");
     h.editor().Projects().OpenProjectFile(s.project);
     // The open window of docs/a.htm has fixed its link, unsaved.
     frmNotePad* open =
@@ -174,6 +176,9 @@ TEST(CheckSite, RowsByFileLeadToTheirPlacesAndAnOpenWindowCountsAsItStands) {
     EXPECT_EQ(index->document().Path(), s.folder.Path("index.htm"));
     EXPECT_EQ(index->target().SelText(), "pic.png");
     EXPECT_EQ(h.windows().size(), 3u);  // the first empty window, docs/a.htm and index.htm
+    // The project keeps its entries as written, without the opened file a second time.
+    EXPECT_EQ(h.editor().Projects().Entries(),
+              (std::vector<std::string>{"index.htm", "docs\\a.htm"}));
 }
 
 TEST(RenameOrMove, ListsTheChangesAndCancelWritesNothing) {
