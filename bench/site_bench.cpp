@@ -262,7 +262,8 @@ void BM_FindInFiles(benchmark::State& state) {
     const fs::path root = Root();
     const std::vector<std::string> entries = SiteEntries();
     std::string error;
-    const auto matcher = site::MakeMatcher({"zebra", false, false, false}, error);
+    const auto matcher = site::FilesMatcher::Make({"zebra", false, false, false}, "", error);
+    if (!matcher) return Fail(state, error);
     Child grep;
     double ours = 0, oursCpu = 0;
     std::size_t matches = 0;

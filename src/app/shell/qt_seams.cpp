@@ -15,6 +15,17 @@
 #include <QSortFilterProxyModel>
 
 namespace tessary::app {
+
+FocusReturn::FocusReturn()
+    : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
+
+FocusReturn::~FocusReturn() {
+    if (!window_ || !window_->isVisible()) return;
+    window_->activateWindow();
+    QApplication::setActiveWindow(window_);
+    if (focus_ && focus_->window() == window_) focus_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 namespace {
 
 // Folders and the files that can be run.

@@ -1,6 +1,5 @@
 #pragma once
 // The Qt forms of the core's seams.
-#include <QApplication>
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
@@ -13,25 +12,6 @@ class QFileDialog;
 
 namespace tessary::app {
 
-// Gives the keyboard back to the window and control that had it when a dialog opened: as the
-// dialog closes, the window manager may give it to another window (the floating project manager)
-// and the next keys would go there.
-class FocusReturn {
-public:
-    FocusReturn() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
-    ~FocusReturn() {
-        if (!window_ || !window_->isVisible()) return;
-        window_->activateWindow();
-        QApplication::setActiveWindow(window_);
-        if (focus_ && focus_->window() == window_) focus_->setFocus(Qt::ActiveWindowFocusReason);
-    }
-    QWidget* window() const { return window_; }
-
-private:
-    QPointer<QWidget> window_;
-    QPointer<QWidget> focus_;
-};
-
 QString Q(std::string_view s);
 std::string S(const QString& s);
 // A colour number (0x00BBGGRR) and the colour it names.
@@ -43,6 +23,22 @@ QStringList QtFilters(const std::string& filter);
 
 // The shared file dialog set up from its remembered state (title, filter, index, file name).
 void ConfigureFileDialog(QFileDialog& dlg, FileDialogKind kind, const FileDialogState& state);
+
+// Gives the keyboard back to the window and control that had it when a dialog opened: as the
+// dialog closes, the window manager may give it to another window (the floating project manager)
+// and the next keys would go there. It gives it back as it goes.
+class FocusReturn {
+public:
+    FocusReturn();
+    ~FocusReturn();
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+    QWidget* window() const { return window_; }
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
+};
 
 class QtPrompts : public Prompts {
 public:

@@ -169,7 +169,8 @@ void FindOrReplaceInFiles(App& app, bool replace) {
     const std::optional<FindInFilesFields> f = AskFind(app, replace);
     if (!f) return;
     std::string error;
-    std::shared_ptr<site::TextMatcher> matcher = site::MakeMatcher(f->Search, error);
+    std::shared_ptr<site::FilesMatcher> matcher =
+        site::FilesMatcher::Make(f->Search, replace ? f->ReplaceWith : std::string(), error);
     if (!matcher) {
         app.editor().prompts().Message(error, kAppTitle, MsgIcon::Exclamation);
         return;
@@ -196,7 +197,7 @@ void FindOrReplaceInFiles(App& app, bool replace) {
     if (!RunWithProgress(Parent(app), "Finding what to replace...", [&](CheckProgress& progress) {
             const site::SiteModel model =
                 site::BuildSite(project, entries, f->Scope, *texts, f->Patterns);
-            plan = site::PlanReplaceInFiles(model, *texts, *matcher, f->ReplaceWith, &progress);
+            plan = site::PlanReplaceInFiles(model, *texts, *matcher, &progress);
         }))
         return;
     ConfirmAndApply(app, plan);

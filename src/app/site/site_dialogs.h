@@ -9,7 +9,7 @@
 
 #include "core/site/site.h"
 #include "core/site/site_rewrite.h"
-#include "core/site/text_matcher.h"
+#include "core/site/files_matcher.h"
 
 class QCheckBox;
 class QComboBox;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace tessary::site {
 namespace {
@@ -34,19 +35,12 @@ Pos CharBoundaryBack(std::string_view t, Pos at) {
     return at;
 }
 
-// Every match of the text, each after the last (a match of no length moves on a character).
-template <class Fn>
-void EachMatch(std::string_view text, const TextMatcher& matcher, Fn fn) {
-    Pos from = 0;
-    const Pos n = Pos(text.size());
-    while (from <= n) {
-        std::optional<TextMatch> m = matcher.Next(text, from);
-        if (!m) break;
-        fn(*m);
-        from = m->Length > 0
-                   ? m->Offset + m->Length
-                   : m->Offset + (m->Offset < n ? analysis::CharLength(text, m->Offset) : 1);
-    }
+// The line of a place, from 1.
+std::size_t LineOf(std::string_view text, Pos at) {
+    std::vector<CheckRow> one(1);
+    one[0].Offset = at;
+    analysis::PlaceRows(text, one);
+    return std::size_t(one[0].Line);
 }
 
 }  // namespace
@@ -64,11 +58,11 @@ std::string LineAround(std::string_view text, Pos offset, Pos length, std::size_
     return line;
 }
 
-SearchReport FindInFiles(const SiteModel& site, const SiteTexts& texts, const TextMatcher& matcher,
+SearchReport FindInFiles(const SiteModel& site, const SiteTexts& texts, const FilesMatcher& matcher,
                          analysis::CheckProgress* progress) {
     SearchReport report;
     std::vector<std::vector<CheckRow>> found(site.Files.size());
-    std::vector<char> searched(site.Files.size(), 0);
+    std::vector<char> searched(site.Files.size(), 0), stopped(site.Files.size(), 0);
     if (progress) progress->Total.store(Pos(site.Files.size()));
     ParallelFor(
         site.Files.size(),
@@ -79,15 +73,29 @@ SearchReport FindInFiles(const SiteModel& site, const SiteTexts& texts, const Te
                 if (t.Ok && !LooksBinary(t.Bytes)) {
                     searched[i] = 1;
                     std::vector<CheckRow>& rows = found[i];
-                    EachMatch(t.Bytes, matcher, [&](const TextMatch& m) {
+                    std::string why;
+                    Pos at = 0;
+                    const bool whole = matcher.EachMatch(
+                        t.Bytes, false,
+                        [&](const FoundMatch& m) {
+                            CheckRow r;
+                            r.Offset = m.Offset;
+                            r.Length = m.Length;
+                            r.Severity = analysis::CheckSeverity::Info;
+                            r.Kind = kMatchKind;
+                            r.Message = LineAround(t.Bytes, m.Offset, m.Length);
+                            rows.push_back(std::move(r));
+                        },
+                        &why, &at);
+                    if (!whole) {
                         CheckRow r;
-                        r.Offset = m.Offset;
-                        r.Length = m.Length;
-                        r.Severity = analysis::CheckSeverity::Info;
-                        r.Kind = kMatchKind;
-                        r.Message = LineAround(t.Bytes, m.Offset, m.Length);
+                        r.Offset = at;
+                        r.Severity = analysis::CheckSeverity::Warning;
+                        r.Kind = kStoppedKind;
+                        r.Message = why + " The rest of this file was not searched.";
                         rows.push_back(std::move(r));
-                    });
+                        stopped[i] = 1;
+                    }
                     analysis::PlaceRows(t.Bytes, rows);
                 }
             }
@@ -95,12 +103,13 @@ SearchReport FindInFiles(const SiteModel& site, const SiteTexts& texts, const Te
         },
         progress ? &progress->Cancel : nullptr);
     report.Cancelled = progress && progress->Cancelled();
-    std::size_t files = 0;
+    std::size_t files = 0, stoppedFiles = 0;
     for (std::size_t i = 0; i < site.Files.size(); ++i) {
         report.Searched += std::size_t(searched[i]);
+        stoppedFiles += std::size_t(stopped[i]);
         if (found[i].empty()) continue;
         ++files;
-        report.Matches += found[i].size();
+        report.Matches += found[i].size() - std::size_t(stopped[i]);
         report.Files.push_back({i, site.Files[i].Path, site.Files[i].Display, std::move(found[i]),
                                 site.Files[i].ProjectLine > 0});
     }
@@ -108,15 +117,19 @@ SearchReport FindInFiles(const SiteModel& site, const SiteTexts& texts, const Te
         std::string(report.Cancelled ? "Find in Files was cancelled: " : "Find in Files: ") +
         Plural(report.Matches, "match", "matches") + " in " + Plural(files, "file", "files") +
         " (" + Plural(report.Searched, "file", "files") + " searched).";
+    if (stoppedFiles > 0)
+        report.Summary += " The regular expression needed more work than its limits allow in " +
+                          Plural(stoppedFiles, "file", "files") + ", searched only in part.";
     return report;
 }
 
 RewritePlan PlanReplaceInFiles(const SiteModel& site, const SiteTexts& texts,
-                               const TextMatcher& matcher, const std::string& replacement,
-                               analysis::CheckProgress* progress) {
+                               const FilesMatcher& matcher, analysis::CheckProgress* progress) {
     RewritePlan plan;
     plan.ProjectFile = site.ProjectFile;
     std::vector<std::optional<FileChange>> changes(site.Files.size());
+    // Why and where a regular expression stopped, by file.
+    std::vector<std::optional<std::pair<std::string, Pos>>> stops(site.Files.size());
     if (progress) progress->Total.store(Pos(site.Files.size()));
     ParallelFor(
         site.Files.size(),
@@ -126,22 +139,30 @@ RewritePlan PlanReplaceInFiles(const SiteModel& site, const SiteTexts& texts,
             if (t.Ok && !LooksBinary(t.Bytes)) {
                 FileChange c;
                 std::vector<CheckRow> places;
-                EachMatch(t.Bytes, matcher, [&](const TextMatch& m) {
-                    std::string with = matcher.Expand(t.Bytes, m, replacement);
-                    if (with.size() == std::size_t(m.Length) &&
-                        t.Bytes.compare(std::size_t(m.Offset), std::size_t(m.Length), with) == 0)
-                        return;  // nothing would change
-                    ChangeRow row;
-                    row.Offset = m.Offset;
-                    row.Length = m.Length;
-                    row.Before = LineAround(t.Bytes, m.Offset, m.Length);
-                    c.Edits.push_back({m.Offset, m.Length, std::move(with)});
-                    c.Rows.push_back(std::move(row));
-                    CheckRow place;
-                    place.Offset = m.Offset;
-                    places.push_back(place);
-                });
-                if (!c.Edits.empty()) {
+                std::string why;
+                Pos at = 0;
+                const bool whole = matcher.EachMatch(
+                    t.Bytes, true,
+                    [&](const FoundMatch& m) {
+                        const std::string& with = m.Replacement;
+                        if (with.size() == std::size_t(m.Length) &&
+                            t.Bytes.compare(std::size_t(m.Offset), std::size_t(m.Length), with) ==
+                                0)
+                            return;  // nothing would change
+                        ChangeRow row;
+                        row.Offset = m.Offset;
+                        row.Length = m.Length;
+                        row.Before = LineAround(t.Bytes, m.Offset, m.Length);
+                        c.Edits.push_back({m.Offset, m.Length, with});
+                        c.Rows.push_back(std::move(row));
+                        CheckRow place;
+                        place.Offset = m.Offset;
+                        places.push_back(place);
+                    },
+                    &why, &at);
+                if (!whole) {
+                    stops[i].emplace(std::move(why), Pos(LineOf(t.Bytes, at)));
+                } else if (!c.Edits.empty()) {
                     analysis::PlaceRows(t.Bytes, places);
                     // Each row shows its line as it will read, with every change on it made.
                     const std::string after = ApplyEdits(t.Bytes, c.Edits);
@@ -171,6 +192,14 @@ RewritePlan PlanReplaceInFiles(const SiteModel& site, const SiteTexts& texts,
         plan.Summary = "Cancelled: nothing will be changed.";
         return plan;
     }
+    for (std::size_t i = 0; i < site.Files.size(); ++i)
+        if (stops[i]) {
+            plan.Refusal = stops[i]->first + " It stopped in " + site.Files[i].Display +
+                           " at line " + std::to_string(stops[i]->second) +
+                           ". Nothing will be replaced.";
+            plan.Summary = plan.Refusal;
+            return plan;
+        }
     std::size_t matches = 0;
     for (std::optional<FileChange>& c : changes)
         if (c) {

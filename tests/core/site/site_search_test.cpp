@@ -68,7 +68,7 @@ TEST(FindInFiles, TheOptionsOfFindHoldAcrossTheSite) {
     const SiteModel site = s.Site(SiteScope::ProjectFiles, texts);
     for (const Case& c : cases) {
         std::string error;
-        const auto matcher = MakeMatcher(c.options, error);
+        const auto matcher = FilesMatcher::Make(c.options, "", error);
         ASSERT_TRUE(matcher) << error;
         const SearchReport r = FindInFiles(site, texts, *matcher);
         EXPECT_EQ(Places(r), c.places) << c.options.What;
@@ -81,7 +81,7 @@ TEST(FindInFiles, TheFolderWithIncludeAndExcludePatterns) {
     SearchSite s;
     SiteTexts texts;
     std::string error;
-    const auto matcher = MakeMatcher({"tessary", false, true, false}, error);
+    const auto matcher = FilesMatcher::Make({"tessary", false, true, false}, "", error);
     EXPECT_EQ(Places(FindInFiles(s.Site(SiteScope::Folder, texts, {"*.htm;*.txt", "drafts/*"}),
                                  texts, *matcher))
                   .size(),
@@ -91,15 +91,60 @@ TEST(FindInFiles, TheFolderWithIncludeAndExcludePatterns) {
     EXPECT_EQ(all.Summary, "Find in Files: 4 matches in 2 files (3 files searched).");
 }
 
-TEST(FindInFiles, RegularExpressionsGoToTheEditorsEngine) {
+TEST(FindInFiles, RegularExpressionsAreTheDocumentReplacesOwn) {
+    SearchSite s;
+    SiteTexts texts;
+    const SiteModel site = s.Site(SiteScope::ProjectFiles, texts);
     std::string error;
-    if (!HasRegexEngine()) {
-        EXPECT_EQ(MakeMatcher({"a+", false, false, true}, error), nullptr);
-        EXPECT_EQ(error,
-                  "Regular expressions cannot be searched for in this version of the editor.");
+    // Groups in the replacement, whole words and letter case as in the document's Replace.
+    const auto matcher = FilesMatcher::Make({"(t)(essary)\\b", true, false, true}, "$2-$1", error);
+    ASSERT_TRUE(matcher) << error;
+    const RewritePlan plan = PlanReplaceInFiles(site, texts, *matcher);
+    ASSERT_EQ(plan.Changes.size(), 2u);
+    EXPECT_EQ(plan.Changes[0].Rows[0].After, "<p>essary-t, TESSARY; Tessarys</p>");
+    EXPECT_EQ(plan.Changes[1].Rows[0].After, "Tessary_x essary-t");
+    // What the document's Replace says of a pattern or a replacement in error, and of nothing.
+    for (const auto& [options, replacement] :
+         std::vector<std::pair<SearchOptions, std::string>>{{{"a(b", false, false, true}, ""},
+                                                            {{"(a)", false, false, true}, "$2"},
+                                                            {{"", false, false, false}, ""}}) {
+        const CompiledMatcher document =
+            CompileMatcher(options.What, replacement,
+                           {.MatchCase = options.MatchCase,
+                            .WholeWord = options.WholeWord,
+                            .RegularExpression = options.RegularExpression});
+        ASSERT_FALSE(document.matcher);
+        EXPECT_EQ(FilesMatcher::Make(options, replacement, error), nullptr);
+        EXPECT_EQ(error, document.error);
     }
-    EXPECT_EQ(MakeMatcher({"", false, false, false}, error), nullptr);
-    EXPECT_EQ(error, "There is nothing to look for.");
+}
+
+TEST(FindInFiles, ARunawayPatternSaysWhereItStoppedAndReplacesNothing) {
+    SiteFolder folder("runaway");
+    folder.Write("a.htm", "aaa\r\n");
+    folder.Write("b.htm", "ok\r\n<p>" + std::string(40, 'a') + "!</p>\r\n");
+    const std::string project = folder.Project({"a.htm", "b.htm"});
+    SiteTexts texts;
+    const SiteModel site = BuildSite(project, ParseProjectFile(folder.Read("site.tsp")),
+                                     SiteScope::ProjectFiles, texts);
+    std::string error;
+    const auto matcher = FilesMatcher::Make({"(a+)+$", false, false, true}, "x", error);
+    ASSERT_TRUE(matcher) << error;
+    const SearchReport found = FindInFiles(site, texts, *matcher);
+    ASSERT_EQ(found.Files.size(), 2u);
+    EXPECT_EQ(found.Files[0].Rows.size(), 1u);  // a.htm's one match
+    ASSERT_EQ(found.Files[1].Rows.size(), 1u);
+    EXPECT_EQ(found.Files[1].Rows[0].Kind, kStoppedKind);
+    // As the document's Replace says it: the line the stopped search started from.
+    EXPECT_EQ(found.Files[1].Rows[0].Line, 1);
+    EXPECT_EQ(found.Matches, 1u);
+    EXPECT_NE(found.Summary.find("in 1 file, searched only in part."), std::string::npos)
+        << found.Summary;
+    const RewritePlan plan = PlanReplaceInFiles(site, texts, *matcher);
+    EXPECT_TRUE(plan.Changes.empty());
+    EXPECT_NE(plan.Refusal.find("It stopped in b.htm at line 1. Nothing will be replaced."),
+              std::string::npos)
+        << plan.Refusal;
 }
 
 TEST(ReplaceInFiles, ListsTheLinesThenWritesEachFileInItsOwnBytes) {
@@ -109,8 +154,8 @@ TEST(ReplaceInFiles, ListsTheLinesThenWritesEachFileInItsOwnBytes) {
     texts.AddOpen(s.folder.Path("sub/other.htm"), "open Tessary", kWindows1252);
     const SiteModel site = s.Site(SiteScope::ProjectFiles, texts);
     std::string error;
-    const auto matcher = MakeMatcher({"tessary", false, true, false}, error);
-    const RewritePlan plan = PlanReplaceInFiles(site, texts, *matcher, "Quill");
+    const auto matcher = FilesMatcher::Make({"tessary", false, true, false}, "Quill", error);
+    const RewritePlan plan = PlanReplaceInFiles(site, texts, *matcher);
     ASSERT_EQ(plan.Changes.size(), 3u);
     EXPECT_EQ(plan.Summary, "Replace 5 matches in 3 files.");
     const ChangeRow& row = plan.Changes[0].Rows[1];
