@@ -36,7 +36,7 @@ QGroupBox* ScopeGroup(QWidget* parent, QRadioButton*& project, QRadioButton*& fo
                       const QString& folderCaption, site::SiteScope scope) {
     auto* group = new QGroupBox("Files", parent);
     group->setObjectName("fraFiles");
-    project = new QRadioButton("The &project's files", group);
+    project = new QRadioButton("The pro&ject's files", group);
     project->setObjectName("optProjectFiles");
     folder = new QRadioButton(folderCaption, group);
     folder->setObjectName("optFolderFiles");
@@ -152,7 +152,7 @@ frmFindInFiles::frmFindInFiles(QWidget* parent, bool replace, const FindInFilesF
                     row++, 0, 1, 2);
     include_ = Field(body(), grid, row++, "&Include:", "txtInclude", fields.Patterns.Include);
     include_->setPlaceholderText("*.htm; *.html (the pages when empty)");
-    exclude_ = Field(body(), grid, row++, "E&xclude:", "txtExclude", fields.Patterns.Exclude);
+    exclude_ = Field(body(), grid, row++, "&Exclude:", "txtExclude", fields.Patterns.Exclude);
     exclude_->setPlaceholderText("drafts/*");
     // The patterns choose among the folder's files.
     auto patterns = [this] {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/site/files_matcher.h"
 #include "core/site/site.h"
 #include "core/site/site_rewrite.h"
-#include "core/site/files_matcher.h"
 
 class QCheckBox;
 class QComboBox;

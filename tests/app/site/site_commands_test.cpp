@@ -4,12 +4,15 @@
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -78,9 +81,32 @@ void Click(QWidget* dialog, const char* button) {
     b->click();
 }
 
+// Alt and a letter reaches one control: a letter two captions share only moves between them.
+void ExpectAccessKeysOnce(QWidget* d) {
+    QMap<QChar, QString> seen;
+    auto take = [&](const QString& caption) {
+        for (qsizetype i = caption.indexOf('&'); i >= 0 && i + 1 < caption.size();
+             i = caption.indexOf('&', i + 2)) {
+            if (caption[i + 1] == '&') continue;
+            const QChar key = caption[i + 1].toLower();
+            EXPECT_FALSE(seen.contains(key))
+                << "Alt+" << QString(key).toStdString() << ": " << seen.value(key).toStdString()
+                << " and " << caption.toStdString();
+            seen.insert(key, caption);
+        }
+    };
+    for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(d)) take(b->text());
+    for (QLabel* l : d->findChildren<QLabel*>())
+        if (l->isVisibleTo(d) && l->buddy()) take(l->text());
+    for (QGroupBox* g : d->findChildren<QGroupBox*>())
+        if (g->isVisibleTo(d)) take(g->title());
+}
+
 void ExpectADialogAsEveryDialogIs(QWidget* d) {
     SCOPED_TRACE(d->objectName().toStdString());
     d->show();
+    ExpectAccessKeysOnce(d);
     app::OrderTabChainByPosition(d);
     AppHarness::Settle();
     EXPECT_LE(d->frameGeometry().width() + 16, 1280);
