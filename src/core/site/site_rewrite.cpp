@@ -29,12 +29,14 @@ bool IsWithin(const std::string& path, const std::string& folder) {
            path[folder.size()] == '/';
 }
 
-// Where a path is once the move is made.
+// Where a path is once the move is made. Only a folder takes what lies under it: "a.htm/x" names
+// no file inside a page, and stays a reference to nothing when a.htm moves.
 struct Mover {
     std::string From, To;
+    bool Folder = false;
     std::string operator()(const std::string& path) const {
         if (path == From) return To;
-        if (IsWithin(path, From)) return To + path.substr(From.size());
+        if (Folder && IsWithin(path, From)) return To + path.substr(From.size());
         return path;
     }
 };
@@ -202,7 +204,7 @@ RewritePlan PlanMove(const SiteModel& site, const SiteTexts& texts, const std::s
     }
     if (!plan.Refusal.empty()) return plan;
     plan.Moves.push_back({from, to, folder});
-    const Mover moved{from, to};
+    const Mover moved{from, to, folder};
 
     std::vector<std::optional<FileChange>> changes(site.Files.size());
     ParallelFor(

@@ -51,7 +51,7 @@ TEST(PlanMove, EveryReferenceFollowsInItsOwnForm) {
           {"a.htm",
            "<a href=\"index.htm\">up</a> <a href=\"a.htm#self\">self</a> <a "
            "href=\"#self\">here</a>"},
-          {"b.htm", "<a href=\"a.htm\">x</a>"}},
+          {"b.htm", "<a href=\"a.htm\">x</a> <a href=\"a.htm/x\">no file</a>"}},
          "a.htm",
          "c.htm",
          {{"index.htm",
@@ -60,7 +60,7 @@ TEST(PlanMove, EveryReferenceFollowsInItsOwnForm) {
           {"c.htm",
            "<a href=\"index.htm\">up</a> <a href=\"c.htm#self\">self</a> <a "
            "href=\"#self\">here</a>"},
-          {"b.htm", "<a href=\"c.htm\">x</a>"}}},
+          {"b.htm", "<a href=\"c.htm\">x</a> <a href=\"a.htm/x\">no file</a>"}}},
         {"deeper",
          {{"index.htm", "<a href=\"a.htm#top\">a</a><img src=\"img/x.gif\">"},
           {"a.htm", "<a href=\"index.htm\">up</a><img src='img/x.gif'><a href=\"#here\">h</a>"},
