@@ -40,6 +40,9 @@ public:
     ColourRef ColourAt(Pos pos) const;
 
     QsciScintilla& control() { return sci_; }
+    // With the colours of HTML on, a loaded text leaves its styles for the control to ask for as
+    // it shows the text; otherwise the plain styles a load gives are all it needs.
+    void SetStylesOnDemand(bool onDemand) { stylesOnDemand_ = onDemand; }
     // The plain text and its background in the control's palette, the colours lightened to
     // read on it where it is dark; the window follows palette changes with it.
     void ApplyPalette();
@@ -48,6 +51,11 @@ public:
     // The counts follow every change; this brings the control's line-end mode up to them, which
     // must happen before a key that types a line end is handled.
     void FollowLineEnds();
+    // How many line ends of each kind the text holds, as kept edit by edit (the status bar's).
+    const LineEndCounts& LineEnds() {
+        CountInsertedText();
+        return lineEnds_;
+    }
 
 private:
     int StyleFor(ColourRef colour);
@@ -87,6 +95,7 @@ private:
     std::map<ColourRef, int> styles_;
     std::map<int, ColourRef> colours_;
     bool ownInsert_ = false;
+    bool stylesOnDemand_ = false;
     std::vector<std::pair<Pos, Pos>> pendingInserts_;  // inserts the control made on its own
     std::size_t drawnColumn_ = 0;                      // where lines of megabytes are drawn from
     QObject followContext_;  // ends the pending FollowCaret calls with the target
