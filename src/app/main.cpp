@@ -3,8 +3,8 @@
 #include "core/shell/command_line_modes.h"
 
 int main(int argc, char** argv) {
-    // The modes without a window (--check-site, --help, --version) end here, before any toolkit,
-    // window or bus is started; they only read the user's settings.
+    // The modes without a window (--check-site, --publish, --help, --version) end here, before any
+    // toolkit, window or bus is started; they only read the user's settings.
     tessary::app::QtSettings settings;
     tessary::CommandLineIo io;
     io.Settings = &settings;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "common/program_info.h"
+#include "core/publish/publish_command_line.h"
 #include "core/site/check_site_command.h"
 
 namespace tessary {
@@ -20,11 +21,20 @@ int PrintVersion(const std::vector<std::string>&, CommandLineIo& io) {
     return 0;
 }
 
+int RunPublish(const std::vector<std::string>& args, CommandLineIo& io) {
+    std::vector<const char*> argv{"tessary32", "--publish"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    return publish::RunPublishCommandLine(int(argv.size()), argv.data(), io.Out, io.Err)
+        .value_or(2);
+}
+
 // A new mode is one more row.
 constexpr CommandLineMode kModes[] = {
     {site::kCheckSiteOption, site::kCheckSiteArguments,
      "check every page of the project: one row a finding, FILE:LINE:COLUMN: SEVERITY: MESSAGE",
      &site::RunCheckSiteCommand},
+    {"--publish", "PROJECT.tsp [--to sftp://USER@HOST[:PORT]/FOLDER] [--overwrite-changed]",
+     "publish the project's changed files over SFTP, without a window", &RunPublish},
     {"--help", "", "show this help and exit", &PrintHelp},
     {"--version", "", "show the version and exit", &PrintVersion},
 };
