@@ -35,6 +35,24 @@ void SetNoteColours(QsciScintilla& sci) {
                       long(ColourRefOf(p.color(QPalette::Active, QPalette::AlternateBase))));
 }
 
+// The styles the target writes (a colour given to a range, the pieces and hidden twins of long
+// lines) leave the point up to which the control takes the text as styled where it was. Left at the
+// end of the last piece written, it would have the control ask for styles at every paint, and
+// compare each line shown with its layout byte by byte each time (50 ms on a 10 MB line); or have
+// a styler that styles on demand skip the text before the pieces.
+class EndStyledKept {
+public:
+    explicit EndStyledKept(QsciScintilla& sci)
+        : sci_(sci), endStyled_(sci.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED)) {}
+    ~EndStyledKept() { sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, endStyled_, 0L); }
+    EndStyledKept(const EndStyledKept&) = delete;
+    EndStyledKept& operator=(const EndStyledKept&) = delete;
+
+private:
+    QsciScintilla& sci_;
+    long endStyled_;
+};
+
 class PaletteFollower : public QObject {
 public:
     PaletteFollower(QsciScintilla& sci, std::function<void()> apply)
@@ -130,6 +148,11 @@ ScintillaTarget::ScintillaTarget(QsciScintilla& sci) : sci_(sci) {
         QTimer::singleShot(0, &followContext_, [this] { FollowCaret(); });
         FollowLineEnds();
     });
+    // Each edit makes the control ask for the styles of the text from the edit on.
+    styleNeeded_ = QObject::connect(&sci, &QsciScintillaBase::SCN_STYLENEEDED, &sci, [this](int) {
+        if (!stylesOnDemand_)
+            sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(Length()), 0L);
+    });
     // The desktop's theme may change while the window is open.
     paletteFollower_ = new PaletteFollower(sci, [this] { ApplyPalette(); });
 }
@@ -186,6 +209,7 @@ void ScintillaTarget::FollowLineEnds() {
 ScintillaTarget::~ScintillaTarget() {
     QObject::disconnect(modified_);
     QObject::disconnect(updated_);
+    QObject::disconnect(styleNeeded_);
     delete paletteFollower_.data();
 }
 
@@ -312,6 +336,7 @@ void ScintillaTarget::SetColour(Pos start, Pos length, ColourRef colour) {
 }
 
 void ScintillaTarget::StyleRange(Pos start, Pos length, int style, bool onlyLongLines) {
+    const EndStyledKept kept(sci_);
     // Only the range and a long line's length on either side are looked at; reading them where
     // they are leaves the control's gap in place, which the next key typed there would move back.
     const Pos n = Length();
@@ -427,6 +452,7 @@ void ScintillaTarget::StylePieces(std::string_view text, Pos textStart, std::siz
 }
 
 void ScintillaTarget::ApplyColourRuns(Pos start, const std::vector<ColourRun>& runs) {
+    const EndStyledKept kept(sci_);
     // The styles go to the control a chunk at a time: a big document needs no style buffer of
     // its size beside the control's own.
     const std::string_view text = Text();
@@ -522,6 +548,7 @@ void ScintillaTarget::FollowCaret() {
     // The caret stays where it is on screen while what is drawn around it changes.
     const long caretX = sci_.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, caret);
     drawnColumn_ = column;
+    const EndStyledKept kept(sci_);
     const std::string_view text = Text();
     std::vector<Span> lines = LongLineParts(text, 0, text.size(), kDrawnSpan);
     lines.push_back({std::size_t(lineStart), std::size_t(lineEnd)});

@@ -36,6 +36,10 @@ public:
     ColourRef ColourAt(Pos pos) const;
 
     QsciScintilla& control() { return sci_; }
+    // Whether a styler gives the text its styles as the control asks for them (SCN_STYLENEEDED).
+    // Otherwise the styles the text has are all it needs, and the target tells the control so
+    // whenever it asks.
+    void SetStylesOnDemand(bool onDemand) { stylesOnDemand_ = onDemand; }
     // The plain text and its background in the control's palette, the colours lightened to
     // read on it where it is dark; the window follows palette changes with it.
     void ApplyPalette();
@@ -83,13 +87,14 @@ private:
     std::map<ColourRef, int> styles_;
     std::map<int, ColourRef> colours_;
     bool ownInsert_ = false;
+    bool stylesOnDemand_ = false;
     std::vector<std::pair<Pos, Pos>> pendingInserts_;  // inserts the control made on its own
     std::size_t drawnColumn_ = 0;                      // where lines of megabytes are drawn from
     QObject followContext_;  // ends the pending FollowCaret calls with the target
     LineEndCounts lineEnds_;
     Pos uncountedAt_ = 0, uncounted_ = 0;  // an insert whose line ends are not counted yet
     LineEnd lineEndMode_ = LineEnd::CrLf;
-    QMetaObject::Connection modified_, updated_;
+    QMetaObject::Connection modified_, updated_, styleNeeded_;
     QPointer<QObject> paletteFollower_;
 };
 

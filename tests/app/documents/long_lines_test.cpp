@@ -109,6 +109,12 @@ TEST(LongLines, CaretScrollingTypingAndColoursWorkOnAMegabyteLine) {
     for (Pos i = 100; i < 300100; i += 997) ASSERT_EQ(w->target().ColourAt(i), test::kGreen) << i;
     EXPECT_EQ(w->target().ColourAt(300099), test::kGreen);
     EXPECT_EQ(w->target().ColourAt(300100), kBlack);
+    // A styler that styles as the control asks still has the text from where it stopped to style.
+    w->target().SetStylesOnDemand(true);
+    sci->SendScintilla(B::SCI_STARTSTYLING, 0L, 0L);
+    w->target().SetColour(100, 10, test::kGreen);
+    EXPECT_EQ(sci->SendScintilla(B::SCI_GETENDSTYLED), 0);
+    w->target().SetStylesOnDemand(false);
 
     // Text the control inserts on its own, and the text an undo brings back, keep the colours
     // around them.
@@ -211,6 +217,16 @@ double InkOutOfPlace(const QImage& a, const QImage& b) {
     return best;
 }
 
+// The styles the control asks for during one repaint with nothing changed: each request has it
+// compare every line shown with its layout, a line of megabytes byte by byte.
+int StyleRequestsInARepaint(QsciScintilla* sci) {
+    int asked = 0;
+    const auto counting = QObject::connect(sci, &B::SCN_STYLENEEDED, [&asked](int) { ++asked; });
+    sci->viewport()->repaint();
+    QObject::disconnect(counting);
+    return asked;
+}
+
 TEST(LongLines, TheEndOfALineOfTenMegabytesIsDrawnAsTheSameTextOnAShortLine) {
     AppHarness h;
     frmNotePad* w = h.active();
@@ -230,6 +246,13 @@ TEST(LongLines, TheEndOfALineOfTenMegabytesIsDrawnAsTheSameTextOnAShortLine) {
     QTest::keyClick(sci, Qt::Key_End, Qt::ControlModifier);
     AppHarness::Settle();
     ASSERT_EQ(sci->SendScintilla(B::SCI_GETCURRENTPOS), lineEnd);
+    // Moving the drawn part, or typing, leaves nothing for later paints to restyle.
+    EXPECT_EQ(StyleRequestsInARepaint(sci), 0);
+    sci->SendScintilla(B::SCI_GOTOPOS, lineEnd - 1000);
+    QTest::keyClick(sci, Qt::Key_X);
+    QTest::keyClick(sci, Qt::Key_Backspace);
+    AppHarness::Settle();
+    EXPECT_EQ(StyleRequestsInARepaint(sci), 0);
     const QImage atEnd = DrawnText(sci, lineEnd - long(k), lineEnd);
     QTest::keyClick(sci, Qt::Key_Home, Qt::ControlModifier);
     AppHarness::Settle();
@@ -249,6 +272,7 @@ TEST(LongLines, TheEndOfALineOfTenMegabytesIsDrawnAsTheSameTextOnAShortLine) {
     analysis::QuickCheck(w->target());
     sci->viewport()->repaint();
     EXPECT_EQ(w->target().ColourAt(lineStart + 1), analysis::kTagColour);
+    EXPECT_EQ(StyleRequestsInARepaint(sci), 0);
     EXPECT_LT(sci->SendScintilla(B::SCI_POINTXFROMPOSITION, 0L, lineEnd) -
                   sci->SendScintilla(B::SCI_POINTXFROMPOSITION, 0L, lineStart),
               1L << 23);
