@@ -216,6 +216,8 @@ void BM_RepaintAtRest(benchmark::State& state) {
 BENCHMARK(BM_RepaintAtRest)
     ->ArgsProduct({{kOrdinary, kLongLines, kOneLine, kNul}, {10}, {0, 1}})
     ->Args({kOneLine, 10, 2})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
@@ -243,8 +245,21 @@ void BM_WorkOnLongLine(benchmark::State& state) {
     settle();
     settle();
     const long far = 2 * long(kMB);
+    // What a step leaves is what a user would see: the caret's character drawn, inside the window
+    // (a sideways scroll may leave the caret outside it).
+    const auto shown = [sci, action]() -> const char* {
+        const long caret = sci->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        const long x = sci->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, caret);
+        const auto style = static_cast<unsigned char>(
+            sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, caret));
+        if (tessary::long_lines::IsHidden(style)) return "the caret's character is not drawn";
+        if (action != 2 && (x < 0 || x >= sci->viewport()->width()))
+            return "the caret is not in the window";
+        return nullptr;
+    };
     int i = 0;
     double eventsMs = 0;
+    const char* fault = nullptr;
     for (auto _ : state) {
         switch (action) {
             case 0: {
@@ -269,19 +284,16 @@ void BM_WorkOnLongLine(benchmark::State& state) {
         sci->viewport()->repaint();
         QElapsedTimer t;
         t.start();
+        // Twice: the repaint that the drawn part's move asks for is posted while the first runs.
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         eventsMs += double(t.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        if (!fault) fault = shown();
+        state.ResumeTiming();
     }
     state.counters["events_ms"] = eventsMs / double(state.iterations());
-    // What was timed is what a user would see: the caret's character drawn, inside the window.
-    const long caret = sci->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-    const long x = sci->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, caret);
-    const auto style =
-        static_cast<unsigned char>(sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, caret));
-    if (tessary::long_lines::IsHidden(style))
-        state.SkipWithError("the caret's character is not drawn");
-    else if (action != 2 && (x < 0 || x >= sci->viewport()->width()))
-        state.SkipWithError("the caret is not in the window");
+    if (fault) state.SkipWithError(fault);
     static const char* const kActions[] = {"type", "caret jump", "scroll sideways",
                                            "caret jump 2 MB"};
     state.SetLabel(std::string(kKindNames[kind]) + " " + std::to_string(mb) + " MB " +
@@ -293,6 +305,8 @@ BENCHMARK(BM_WorkOnLongLine)
     ->Args({kOneLine, 3, 10})
     ->Args({kOneLine, 0, 50})
     ->Args({kOneLine, 1, 50})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
