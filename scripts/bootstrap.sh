@@ -6,6 +6,8 @@ pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libqsc
       libgtest-dev libgmock-dev libbenchmark-dev dbus dbus-x11 libdbus-1-dev shared-mime-info desktop-file-utils
       appstream libglib2.0-bin xauth libxcb1-dev clang clang-format libclang-rt-14-dev libfuzzer-14-dev)
 pkgs+=(libtidy-dev)  # Check HTML parses with HTML Tidy
+pkgs+=(libpcre2-dev)  # Replace's regular expressions
+pkgs+=(sed)  # the Replace All benchmark's baseline
 pkgs+=(tidy)  # the tidy program: the baseline the Check HTML benchmark measures against
 pkgs+=(librsvg2-bin)  # the icons' pixel sizes, drawn from their SVGs
 pkgs+=(dpkg-dev lintian)  # make package: Debian's build flags; the package's check

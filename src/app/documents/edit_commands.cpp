@@ -1,10 +1,18 @@
-// The Edit menu's commands, the Find dialog's front placement and the text's context menu.
+// The Edit menu's commands, the Find and Replace dialogs' front placement and the text's context
+// menu.
 
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMenu>
 
 #include "app/documents/frm_find.h"
+#include "app/documents/frm_go_to_line.h"
 #include "app/documents/frm_menus.h"
+#include "app/documents/frm_notepad.h"
+#include "app/documents/frm_replace.h"
 #include "app/documents/qt_clipboard.h"
 #include "app/shell/app.h"
 #include "app/shell/commands.h"
@@ -46,6 +54,45 @@ TESSARY_COMMAND(mnuSFindNext) {
 
 TESSARY_COMMAND(text1GotFocus) {
     frmFind::BringToFront();
+    frmReplace::BringToFront();
+}
+
+TESSARY_COMMAND(mnuEReplace) {
+    frmReplace::ReplaceCommand(app);
+}
+
+TESSARY_COMMAND(mnuEGoToLine) {
+    frmGoToLine::GoToLineCommand(app);
+}
+
+TESSARY_COMMAND(mnuEUndo) {
+    if (frmNotePad* np = w ? w : app.activeNotePad()) np->text1()->undo();
+}
+
+TESSARY_COMMAND(mnuERedo) {
+    if (frmNotePad* np = w ? w : app.activeNotePad()) np->text1()->redo();
+}
+
+// Undo and Redo are greyed in the Edit menu while there is nothing to undo or redo. The control
+// reports no undo events (its notifications are kept to the few that cost nothing in big
+// documents), so the menu asks it as it opens, which costs nothing. Closed, the menu leaves both
+// entries on: their keys then always reach the control, which does nothing when there is nothing
+// to do, while a greyed entry would let the key through to be typed.
+TESSARY_COMMAND(DocumentWindowCreated) {
+    if (!w || !w->text1()) return;
+    QAction* undo = w->action("mnuEUndo");
+    QAction* redo = w->action("mnuERedo");
+    QMenu* edit = w->menu("mnuEdit");
+    if (!undo || !redo || !edit) return;
+    QsciScintilla* t = w->text1();
+    QObject::connect(edit, &QMenu::aboutToShow, undo, [t, undo, redo] {
+        undo->setEnabled(t->SendScintilla(QsciScintillaBase::SCI_CANUNDO) != 0);
+        redo->setEnabled(t->SendScintilla(QsciScintillaBase::SCI_CANREDO) != 0);
+    });
+    QObject::connect(edit, &QMenu::aboutToHide, undo, [undo, redo] {
+        undo->setEnabled(true);
+        redo->setEnabled(true);
+    });
 }
 
 TESSARY_COMMAND(ContextMenu) {

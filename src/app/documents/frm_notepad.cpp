@@ -13,6 +13,7 @@
 #include "app/shell/app.h"
 #include "app/shell/commands.h"
 #include "app/shell/frm_mdi.h"
+#include "app/shell/key_scheme.h"
 #include "app/shell/qt_seams.h"
 #include "core/shell/recent_files.h"
 
@@ -129,6 +130,7 @@ void frmNotePad::buildMenus() {
     tb->setCheckable(true);
     connect(options, &QMenu::aboutToShow, this,
             [this, tb] { tb->setChecked(app_.mainWindow().toolbarShown()); });
+    AddKeySchemeMenu(*options, this);
     local(fileMenu_, "mnuFExit", "E&xit", [this] { app_.mainWindow().Exit(); });
     recent_[0] = fileMenu_->addSeparator();
     recent_[0]->setObjectName("mnuRecentFile0");
@@ -159,6 +161,11 @@ void frmNotePad::buildMenus() {
     QMenu* search = addSubMenu(edit, "mnuSearch", "&Search");
     addItem(search, "mnuSFind", "&Find");
     addItem(search, "mnuSFindNext", "Find &Next", QKeySequence(Qt::Key_F3));
+    edit->addSeparator();
+    addItem(edit, "mnuEUndo", "&Undo");
+    addItem(edit, "mnuERedo", "&Redo");
+    addItem(edit, "mnuEReplace", "R&eplace...");
+    addItem(edit, "mnuEGoToLine", "&Go To Line...");
 
     // Styles, Head, Body, Special, Common and Tools.
     AddHtmlMenus(*this, *menuBar_);
@@ -173,6 +180,8 @@ void frmNotePad::buildMenus() {
     window->addSeparator();
     local(window, "mnuWCascade", "&Cascade", [this] { app_.mainWindow().Cascade(); });
     local(window, "mnuWTile", "&Tile", [this] { app_.mainWindow().Tile(); });
+    addItem(window, "mnuWNext", "&Next Window");
+    addItem(window, "mnuWPrevious", "&Previous Window");
 
     QMenu* help = addMenu(menuBar_, "help1mnu", "&Help");
     addItem(help, "help2mnu", "&Search For?");

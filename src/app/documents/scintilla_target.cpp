@@ -313,6 +313,29 @@ void ScintillaTarget::SetText(std::string_view text) {
     }
 }
 
+void ScintillaTarget::ReplaceRange(Pos start, Pos length, std::string_view text) {
+    const Pos n = Length();
+    start = std::clamp<Pos>(start, 0, n);
+    length = std::clamp<Pos>(length, 0, n - start);
+    sci_.SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+    sci_.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, long(start), long(start + length));
+    ownInsert_ = true;
+    sci_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, long(text.size()), text.data());
+    ownInsert_ = false;
+    sci_.SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+    if (text.size() > kMaxPiece) StyleRange(start, Pos(text.size()), 0, true);
+}
+
+Pos ScintillaTarget::LineCount() const {
+    return sci_.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+}
+
+Pos ScintillaTarget::LineStart(Pos line) const {
+    if (line <= 0) return 0;
+    const long at = sci_.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(line));
+    return at < 0 ? Length() : Pos(at);
+}
+
 int ScintillaTarget::StyleFor(ColourRef colour) {
     if (colour == kBlack) return 0;
     auto it = styles_.find(colour);

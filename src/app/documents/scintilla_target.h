@@ -30,6 +30,9 @@ public:
     void SetSelection(Pos start, Pos length) override;
     void ReplaceSelection(std::string_view text) override;
     void SetText(std::string_view text) override;
+    void ReplaceRange(Pos start, Pos length, std::string_view text) override;
+    Pos LineCount() const override;
+    Pos LineStart(Pos line) const override;
     void SetColour(Pos start, Pos length, ColourRef colour) override;
     void ApplyColourRuns(Pos start, const std::vector<ColourRun>& runs) override;
     // The colour of the character at pos (tests and the outline read it back).

@@ -1,10 +1,6 @@
-// The Styles, Head, Body, Special, Common and Tools menus of a document window, the tag commands
-// they run, and the editing control giving up the keys these menus use.
+// The Styles, Head, Body, Special, Common and Tools menus of a document window and the tag commands
+// they run.
 #include "app/insertion/html_menus.h"
-
-#include <Qsci/qscicommand.h>
-#include <Qsci/qscicommandset.h>
-#include <Qsci/qsciscintilla.h>
 
 #include <QAction>
 #include <QMenu>
@@ -160,24 +156,4 @@ namespace {
 
 TESSARY_COMMAND(mathmnu) {
     app.editor().prompts().Message(kMathMessage);
-}
-
-// The menus' shortcuts must reach their commands while text1 has the focus: the control takes
-// every key it has a binding for, so it drops its binding of each key a menu entry uses. Undo and
-// redo stay on Alt+Backspace and Ctrl+Y.
-TESSARY_COMMAND(DocumentWindowCreated) {
-    if (!w || !w->text1() || !w->menuBar()) return;
-    QsciCommandSet* keys = w->text1()->standardCommands();
-    for (QAction* a : w->menuBar()->findChildren<QAction*>()) {
-        for (const QKeySequence& seq : a->shortcuts()) {
-            if (seq.isEmpty()) continue;
-            const int key = seq[0].toCombined();
-            while (QsciCommand* c = keys->boundTo(key)) {
-                const bool primary = c->key() == key, alternate = c->alternateKey() == key;
-                if (primary) c->setKey(0);
-                if (alternate) c->setAlternateKey(0);
-                if (!primary && !alternate) break;
-            }
-        }
-    }
 }

@@ -13,8 +13,10 @@
 #include "app/documents/frm_notepad.h"
 #include "app/shell/app.h"
 #include "app/shell/commands.h"
+#include "app/shell/key_scheme.h"
 #include "app/shell/picture_button.h"
 #include "app/shell/qt_seams.h"
+#include "app/shell/remembered_choices.h"
 #include "core/shell/recent_files.h"
 
 using namespace tessary;
@@ -111,6 +113,7 @@ void frmMDI::buildMenus() {
     connect(optionsMenu_, &QMenu::aboutToShow, this,
             [this, tb] { tb->setChecked(toolbarShown()); });
     connect(tb, &QAction::triggered, this, [this] { ToggleToolbar(nullptr); });
+    AddKeySchemeMenu(*optionsMenu_, nullptr);
 }
 
 QAction* frmMDI::action(const QString& name) const {
@@ -148,6 +151,7 @@ frmNotePad* frmMDI::activeNotePad() const {
 // --- tessary::Ui
 
 void frmMDI::ShowMainWindow() {
+    ApplyKeyScheme(*menuBar_, RememberedKeyScheme(app_));
     show();
 }
 void frmMDI::SetMainCaption(const std::string& c) {
@@ -167,6 +171,7 @@ DocumentWindow* frmMDI::CreateDocumentWindow(Document& document) {
     auto* np = new frmNotePad(app_, document);
     QMdiSubWindow* sub = mdi_->addSubWindow(np);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    GiveMenuKeysPrecedence(*sub, *np->menuBar());
     const QSize area = mdi_->viewport()->size();
     sub->resize(std::max(300, area.width() * 3 / 4), std::max(200, area.height() * 3 / 4));
     // New windows cascade from the top left, so each one's title bar shows.
@@ -297,4 +302,13 @@ void frmMDI::closeEvent(QCloseEvent* e) {
         e->accept();
     else
         e->ignore();
+}
+
+// The next and the previous document window, in the order they opened.
+TESSARY_COMMAND(mnuWNext) {
+    app.mainWindow().mdiArea()->activateNextSubWindow();
+}
+
+TESSARY_COMMAND(mnuWPrevious) {
+    app.mainWindow().mdiArea()->activatePreviousSubWindow();
 }

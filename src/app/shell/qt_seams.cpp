@@ -15,26 +15,18 @@
 #include <QSortFilterProxyModel>
 
 namespace tessary::app {
+
+FocusReturn::FocusReturn()
+    : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
+
+FocusReturn::~FocusReturn() {
+    if (!window_ || !window_->isVisible()) return;
+    window_->activateWindow();
+    QApplication::setActiveWindow(window_);
+    if (focus_ && focus_->window() == window_) focus_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 namespace {
-
-// Gives the keyboard back to the window and control that had it when a dialog opened: as the
-// dialog closes, the window manager may give it to another window (the floating project manager)
-// and the next keys would go there.
-class FocusReturn {
-public:
-    FocusReturn() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
-    ~FocusReturn() {
-        if (!window_ || !window_->isVisible()) return;
-        window_->activateWindow();
-        QApplication::setActiveWindow(window_);
-        if (focus_ && focus_->window() == window_) focus_->setFocus(Qt::ActiveWindowFocusReason);
-    }
-    QWidget* window() const { return window_; }
-
-private:
-    QPointer<QWidget> window_;
-    QPointer<QWidget> focus_;
-};
 
 // Folders and the files that can be run.
 class ProgramsAndFolders : public QSortFilterProxyModel {

@@ -1,6 +1,7 @@
 #pragma once
 // The Qt forms of the core's seams.
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 
 #include "core/seams/program_launcher.h"
@@ -22,6 +23,22 @@ QStringList QtFilters(const std::string& filter);
 
 // The shared file dialog set up from its remembered state (title, filter, index, file name).
 void ConfigureFileDialog(QFileDialog& dlg, FileDialogKind kind, const FileDialogState& state);
+
+// Gives the keyboard back to the window and control that had it when a dialog opened: as the
+// dialog closes, the window manager may give it to another window (the floating project manager)
+// and the next keys would go there. It gives it back as it goes.
+class FocusReturn {
+public:
+    FocusReturn();
+    ~FocusReturn();
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+    QWidget* window() const { return window_; }
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
+};
 
 class QtPrompts : public Prompts {
 public:

@@ -39,6 +39,17 @@ public:
     // Replaces the selection; the caret then stands after the new text with nothing selected.
     virtual void ReplaceSelection(std::string_view text) = 0;
     virtual void SetText(std::string_view text) = 0;
+    // Replaces [start, start + length) as one step for Undo; where the selection goes is left to
+    // the caller.
+    virtual void ReplaceRange(Pos start, Pos length, std::string_view text) {
+        SetSelection(start, length);
+        ReplaceSelection(text);
+    }
+
+    // Lines as the control counts them (CR LF, LF and CR each end one), from 0.
+    virtual Pos LineCount() const;
+    // Where a line starts; the text's length past the last line.
+    virtual Pos LineStart(Pos line) const;
 
     // Offset of the first match at or after `from`, ignoring ASCII case; -1 when there is none.
     virtual Pos FindNoCase(std::string_view what, Pos from) const;

@@ -12,6 +12,7 @@
 #include "core/documents/find.h"
 #include "core/documents/interrupted_saves.h"
 #include "core/documents/recovery.h"
+#include "core/documents/replace.h"
 #include "core/projects/project_list.h"
 #include "core/shell/program_paths.h"
 #include "core/shell/recent_files.h"
@@ -31,6 +32,7 @@ Editor::Editor(Ui& u, Prompts& p, SettingsStore& s, ProgramLauncher& l, EditorPa
                                               fileDialog_, *recent_)),
       programs_(std::make_unique<ProgramPaths>(prompts_, fileDialog_, paths_)),
       find_(std::make_unique<FindState>()),
+      replace_(std::make_unique<ReplaceState>()),
       disk_(std::make_unique<DiskChanges>(documents_, prompts_, ui_)),
       recover_(std::make_unique<Recovery>(
           prompts_, *disk_, [this]() -> Document& { return *documents_.Of(*NewDocument()); })) {

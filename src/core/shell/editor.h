@@ -26,6 +26,7 @@ class ProgramPaths;
 class Recovery;
 class DiskChanges;
 struct FindState;
+struct ReplaceState;
 
 inline constexpr char kDocumentFilter[] =
     "Hypertext(*.html)|*.html|Hypertext(*.htm)|*.htm|Hypertext(*.htm*)|*.htm|Map "
@@ -54,6 +55,7 @@ public:
     ProjectList& Projects() { return *projects_; }
     ProgramPaths& Programs() { return *programs_; }
     FindState& Find() { return *find_; }
+    ReplaceState& Replace() { return *replace_; }
     DiskChanges& Disk() { return *disk_; }
     Recovery& Recover() { return *recover_; }
 
@@ -109,6 +111,7 @@ private:
     std::unique_ptr<ProjectList> projects_;
     std::unique_ptr<ProgramPaths> programs_;
     std::unique_ptr<FindState> find_;
+    std::unique_ptr<ReplaceState> replace_;
     std::unique_ptr<DiskChanges> disk_;
     std::unique_ptr<Recovery> recover_;
     bool mainShown_ = false;

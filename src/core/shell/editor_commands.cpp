@@ -2,6 +2,8 @@
 
 #include "core/documents/document_encoding.h"
 #include "core/documents/find.h"
+#include "core/documents/go_to_line.h"
+#include "core/documents/replace.h"
 #include "core/documents/text_tools.h"
 #include "core/insertion/wizard.h"
 #include "core/shell/editor.h"
@@ -18,6 +20,30 @@ std::string BeginFindCommand(Editor& editor) {
 
 bool FindNextCommand(Editor& editor) {
     return FindNextCommand(editor.Find(), editor, editor.prompts());
+}
+
+bool ReplaceFindNext(Editor& editor, const ReplaceFields& fields) {
+    return ReplaceFindNext(editor.Replace(), fields, editor, editor.prompts());
+}
+
+bool ReplaceOne(Editor& editor, const ReplaceFields& fields) {
+    return ReplaceOne(editor.Replace(), fields, editor, editor.prompts());
+}
+
+std::int64_t ReplaceAll(Editor& editor, const ReplaceFields& fields) {
+    return ReplaceAll(editor.Replace(), fields, editor, editor.prompts());
+}
+
+std::string ReplaceStartText(Editor& editor) {
+    return ReplaceStartText(editor.Replace(), editor.ActiveTarget());
+}
+
+bool GoToLine(Editor& editor, std::string_view typed) {
+    return GoToLine(editor, typed, editor.prompts());
+}
+
+std::string CaretLineText(Editor& editor) {
+    return CaretLineText(editor.ActiveTarget());
 }
 
 bool ChangeActiveDocumentEncoding(Editor& editor, DocumentEncoding to) {

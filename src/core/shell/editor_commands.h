@@ -22,6 +22,15 @@ void FindNextMatch(Editor& editor);
 std::string BeginFindCommand(Editor& editor);
 bool FindNextCommand(Editor& editor);
 
+// --- Replace (core/documents/replace.h) and Go To Line (core/documents/go_to_line.h)
+struct ReplaceFields;
+bool ReplaceFindNext(Editor& editor, const ReplaceFields& fields);
+bool ReplaceOne(Editor& editor, const ReplaceFields& fields);
+std::int64_t ReplaceAll(Editor& editor, const ReplaceFields& fields);
+std::string ReplaceStartText(Editor& editor);
+bool GoToLine(Editor& editor, std::string_view typed);
+std::string CaretLineText(Editor& editor);
+
 // --- encodings (core/documents/document_encoding.h)
 bool ChangeActiveDocumentEncoding(Editor& editor, DocumentEncoding to);
 

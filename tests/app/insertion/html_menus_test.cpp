@@ -229,7 +229,7 @@ TEST(HtmlMenus, MenuShortcutsPressedInTheEditingControlRunTheMenuCommand) {
         EXPECT_EQ(Text(w), c.result)
             << QKeySequence(c.key | c.mods.toInt()).toString().toStdString();
     }
-    // Undo stays reachable on a key the menus leave alone.
+    // Undo is the Edit menu's, on Alt+Backspace.
     QTest::keyClick(t, Qt::Key_Backspace, Qt::AltModifier);
     EXPECT_EQ(Text(w), "abc");
 }
@@ -238,14 +238,33 @@ TEST(HtmlMenus, TheEditingControlKeepsNoBindingOfAMenuKey) {
     AppHarness h;
     frmNotePad* w = h.active();
     QsciCommandSet* keys = w->text1()->standardCommands();
-    for (const char* k :
-         {"Ctrl+A",   "Ctrl+F",    "Ctrl+H", "Ctrl+L", "Ctrl+O", "Ctrl+P",  "Ctrl+Z",  "F3",
-          "F5",       "F6",        "F7",     "F8",     "F12",    "Ctrl+F7", "Ctrl+F8", "Ctrl+F12",
-          "Shift+F1", "Shift+F11", "Del",    "Ctrl+X", "Ctrl+C", "Ctrl+V"}) {
+    for (const char* k : {"Ctrl+A",
+                          "Ctrl+F",
+                          "Ctrl+H",
+                          "Ctrl+L",
+                          "Ctrl+O",
+                          "Ctrl+P",
+                          "Ctrl+Z",
+                          "F3",
+                          "F5",
+                          "F6",
+                          "F7",
+                          "F8",
+                          "F12",
+                          "Ctrl+F7",
+                          "Ctrl+F8",
+                          "Ctrl+F12",
+                          "Shift+F1",
+                          "Shift+F11",
+                          "Del",
+                          "Ctrl+X",
+                          "Ctrl+C",
+                          "Ctrl+V",
+                          "Alt+Backspace",
+                          "Ctrl+Y",
+                          "Ctrl+Shift+Z"}) {
         EXPECT_EQ(keys->boundTo(QKeySequence(k)[0].toCombined()), nullptr) << k;
     }
-    EXPECT_NE(keys->boundTo(QKeySequence("Alt+Backspace")[0].toCombined()), nullptr);
-    EXPECT_NE(keys->boundTo(QKeySequence("Ctrl+Y")[0].toCombined()), nullptr);
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ std::vector<Opening> DialogCommands() {
         if (app::HasCommand(std::string(r.Name)))
             out.push_back({std::string(r.Name), std::string(r.Name)});
     out.push_back({"mnuSFind", "frmFind"});
+    out.push_back({"mnuEReplace", "frmReplace"});
+    out.push_back({"mnuEGoToLine", "frmGoToLine"});
     out.push_back({"importtxtmnu", "ImportTxtfrm"});
     out.push_back({"Profrmmnu", "viewproform"});
     out.push_back({"ShowProjectManager", "ProjManFrm"});

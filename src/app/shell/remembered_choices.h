@@ -1,0 +1,18 @@
+#pragma once
+// The choices of the editing comforts that outlive the run: the scheme of keys and the Replace
+// dialog's options.
+#include "core/documents/replace.h"
+#include "core/shell/keymap.h"
+
+namespace tessary::app {
+
+class App;
+
+KeyScheme RememberedKeyScheme(App& app);
+void RememberKeyScheme(App& app, KeyScheme scheme);
+
+// Match case, Whole word, Regular expression and In selection; the texts are left empty.
+ReplaceFields RememberedReplaceOptions(App& app);
+void RememberReplaceOptions(App& app, const ReplaceFields& fields);
+
+}  // namespace tessary::app
