@@ -106,6 +106,12 @@ def main():
     for name in ("datfile.dat", "datfile2.dat", "datfile3.dat", "datfile4.dat"):
         with open(os.path.join(work, "bin", name), "wb") as f:
             f.write(b"/bin/true\r\n")
+    # The editing comforts to open with, as comforts.conf says them ("syntax-colours=off" opens
+    # without the colours of HTML); the copy's own choices otherwise.
+    comforts = os.environ.get("OPEN_TO_IDLE_COMFORTS")
+    if comforts is not None:
+        with open(os.path.join(work, "bin", "comforts.conf"), "w") as f:
+            f.write(comforts.replace(",", "\n") + "\n")
     env = dict(os.environ)
     env.pop("QT_QPA_PLATFORM", None)
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x900x24",

@@ -11,6 +11,7 @@
 #include "app/documents/frm_notepad.h"
 #include "app/shell/app.h"
 #include "app/shell/frm_mdi.h"
+#include "fakes/fake_clock.h"
 #include "fakes/fake_launcher.h"
 #include "fakes/fake_prompts.h"
 #include "fakes/fake_settings.h"
@@ -34,6 +35,7 @@ public:
         seams.prompts = &prompts;
         seams.settings = &settings;
         seams.launcher = &launcher;
+        seams.clock = &clock;
         seams.paths.ProgramFolder = (root / "bin").string();
         seams.paths.ProgramPath = (root / "bin" / "tessary32").string();
         seams.paths.StartDirectory = (root / "start").string();
@@ -67,6 +69,7 @@ public:
     FakePrompts prompts;
     FakeSettings settings;
     FakeLauncher launcher;
+    FakeClock clock;
     std::unique_ptr<app::App> app;
     std::filesystem::path root, oldCwd;
     std::unique_ptr<TestUserFolders> userFolders;

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+#include "app/documents/document_comforts.h"
 #include "app/insertion/html_menus.h"
 #include "app/shell/app.h"
 #include "app/shell/commands.h"
@@ -185,6 +186,8 @@ void frmNotePad::buildMenus() {
 
     QMenu* help = addMenu(menuBar_, "help1mnu", "&Help");
     addItem(help, "help2mnu", "&Search For?");
+
+    AddComfortMenus(*this, *menuBar_, *edit);
 }
 
 void frmNotePad::fillWindowList() {

@@ -16,7 +16,9 @@
 namespace tessary::app {
 
 namespace {
-constexpr int kMaxColourStyles = 30;  // styles 1..30; 32.. are Scintilla's own
+// Styles 1..22 for the colours given to the text; 23..30 are the colours of HTML (SyntaxColours),
+// 31 the note under a long line, 32.. Scintilla's own.
+constexpr int kMaxColourStyles = 22;
 constexpr int kNoteStyle = 31;
 
 // The plain text's colour and its background, both the palette's: a fixed colour on a background
@@ -300,8 +302,10 @@ void ScintillaTarget::SetText(std::string_view text) {
     drawnColumn_ = 0;
     StyleRange(0, Length(), 0, true);
     NoteLinesDrawnInPart();
-    // The whole text has its styles: the control need not ask for them at the first paint.
-    sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(Length()), 0L);
+    // The whole text has its styles: the control need not ask for them at the first paint,
+    // unless they come on demand.
+    sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, stylesOnDemand_ ? 0L : long(Length()),
+                       0L);
     // Caret and view to the start without scrolling the caret into view, which would lay out
     // the first line now and again at the first paint: on a line of megabytes, twice the wait.
     sci_.SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, 0L);

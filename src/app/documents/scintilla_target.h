@@ -39,9 +39,10 @@ public:
     ColourRef ColourAt(Pos pos) const;
 
     QsciScintilla& control() { return sci_; }
-    // Whether a styler gives the text its styles as the control asks for them (SCN_STYLENEEDED).
-    // Otherwise the styles the text has are all it needs, and the target tells the control so
-    // whenever it asks.
+    // Whether a styler gives the text its styles as the control asks for them (SCN_STYLENEEDED),
+    // as the colours of HTML do: a loaded text then leaves its styles for the control to ask for
+    // as it shows the text. Otherwise the plain styles a load gives are all it needs, and the
+    // target tells the control so whenever it asks.
     void SetStylesOnDemand(bool onDemand) { stylesOnDemand_ = onDemand; }
     // The plain text and its background in the control's palette, the colours lightened to
     // read on it where it is dark; the window follows palette changes with it.
@@ -51,6 +52,11 @@ public:
     // The counts follow every change; this brings the control's line-end mode up to them, which
     // must happen before a key that types a line end is handled.
     void FollowLineEnds();
+    // How many line ends of each kind the text holds, as kept edit by edit (the status bar's).
+    const LineEndCounts& LineEnds() {
+        CountInsertedText();
+        return lineEnds_;
+    }
 
 private:
     int StyleFor(ColourRef colour);

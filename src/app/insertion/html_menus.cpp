@@ -1,14 +1,16 @@
-// The Styles, Head, Body, Special, Common and Tools menus of a document window and the tag commands
-// they run.
+// The Styles, Head, Body, Special, Common, HTML5 and Tools menus of a document window and the tag
+// commands they run.
 #include "app/insertion/html_menus.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <vector>
 
 #include "app/documents/frm_notepad.h"
 #include "app/shell/app.h"
 #include "app/shell/commands.h"
+#include "core/insertion/html5_tags.h"
 #include "core/insertion/tag_table.h"
 
 using namespace tessary;
@@ -130,6 +132,25 @@ void AddHtmlMenus(frmNotePad& w, QMenuBar& bar) {
     item(image, "Imagemnu", "&Image");
     item(image, "cliaremap", "&Client Area Map");
 
+    // Pages as they are written today, beside the menus of the HTML of their time.
+    QMenu* html5 = w.addMenu(&bar, "html5mnu", "HTML&5");
+    item(html5, "sectionmnu", "&Section");
+    item(html5, "articlemnu", "&Article");
+    item(html5, "navmnu", "&Nav");
+    item(html5, "headermnu", "&Header");
+    item(html5, "footermnu", "&Footer");
+    item(html5, "mainmnu", "&Main");
+    item(html5, "asidemnu", "As&ide");
+    item(html5, "detailsmnu", "&Details and Summary");
+    item(html5, "markmnu", "Mar&k");
+    item(html5, "timemnu", "&Time");
+    item(html5, "figcaptionmnu", "Figure with &Caption");
+    html5->addSeparator();
+    item(html5, "pageskeletonmnu", "&Page Skeleton");
+    item(html5, "mediamnu", "&Video and Audio");
+    item(html5, "responsiveimgmnu", "&Responsive Image");
+    item(html5, "namedcharsmnu", "&Every Named Character");
+
     QMenu* tools = w.addMenu(&bar, "toolmnu1mnu", "&Tools");
     item(tools, "TestColorSelectmnu", "&QuickCheck!", "Shift+F11");
     item(tools, "Profrmmnu", "&ProForm");
@@ -148,6 +169,18 @@ namespace {
         const std::string_view name = t.Item;
         RegisterCommand(std::string(name),
                         [name](App& app, frmNotePad*) { RunTagCommand(app.editor(), name); });
+    }
+    return true;
+}();
+
+// The HTML5 menu's tag commands likewise; Time dates its start tag by the clock.
+[[maybe_unused]] const bool html5CommandsRegistered = [] {
+    std::vector<std::string_view> items{kTimeItem};
+    for (const TagCommand& t : Html5TagCommands()) items.push_back(t.Item);
+    for (const std::string_view name : items) {
+        RegisterCommand(std::string(name), [name](App& app, frmNotePad*) {
+            RunHtml5TagCommand(app.editor(), name, app.clock());
+        });
     }
     return true;
 }();

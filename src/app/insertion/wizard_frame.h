@@ -254,6 +254,26 @@ protected:
         readers_.push_back([b, get](Fields& f) { get(f) = b->isChecked(); });
         return b;
     }
+    template <class Get>
+    PathTriple* bindAt(PathTriple* p, Get get) {
+        Fields d = defaults_;
+        p->setValue(get(d));
+        readers_.push_back([p, get](Fields& f) { get(f) = p->value(); });
+        return p;
+    }
+    template <class Get>
+    QComboBox* bindAt(QComboBox* c, Get get, const QStringList& items = {}) {
+        KeepTypedText(c);
+        c->addItems(items);
+        Fields d = defaults_;
+        const QString v = Q(get(d));
+        if (c->isEditable())
+            c->setEditText(v);
+        else
+            c->setCurrentIndex(v.isEmpty() ? -1 : c->findText(v));
+        readers_.push_back([c, get](Fields& f) { get(f) = S(c->currentText()); });
+        return c;
+    }
 };
 
 // Shows the one dialog of its kind, loading it first when it is not loaded.

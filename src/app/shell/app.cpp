@@ -9,6 +9,7 @@
 
 #include "app/documents/document_safety.h"
 #include "app/documents/frm_notepad.h"
+#include "app/shell/document_status_bar.h"
 #include "app/shell/frm_mdi.h"
 #include "app/shell/qt_seams.h"
 #include "app/shell/window_placement.h"
@@ -45,14 +46,24 @@ App::App(AppSeams seams) {
         ownLauncher_ = std::make_unique<QtLauncher>();
         seams.launcher = ownLauncher_.get();
     }
+    if (!seams.clock) {
+        ownClock_ = std::make_unique<SystemClock>();
+        seams.clock = ownClock_.get();
+    }
+    clock_ = seams.clock;
+    settings_ = seams.settings;
     if (seams.paths.ProgramFolder.empty()) {
         seams.paths.ProgramFolder = S(QCoreApplication::applicationDirPath());
         seams.paths.ProgramPath = S(QCoreApplication::applicationFilePath());
         seams.paths = LocateShippedFiles(seams.paths, TESSARY_RELATIVE_DATADIR);
     }
     if (seams.paths.StartDirectory.empty()) seams.paths.StartDirectory = S(QDir::currentPath());
+    // Before the main window, whose status bar and windows follow them.
+    comforts_ = std::make_unique<ComfortSettings>(*seams.prompts, seams.paths);
+    comforts_->Load();
     main_ = std::make_unique<frmMDI>(*this);
     mainRaw_ = main_.get();
+    main_->setStatusBar(new DocumentStatusBar(*this));
     editor_ = std::make_unique<Editor>(*main_, *seams.prompts, *seams.settings, *seams.launcher,
                                        seams.paths);
     safety_ = std::make_unique<DocumentSafety>(*this);

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "core/seams/clock.h"
+#include "core/shell/comforts.h"
 #include "core/shell/editor.h"
 
 class frmMDI;
@@ -16,6 +18,7 @@ struct AppSeams {
     Prompts* prompts = nullptr;           // nullptr: the Qt dialogs
     SettingsStore* settings = nullptr;    // nullptr: QSettings "32tesv2"
     ProgramLauncher* launcher = nullptr;  // nullptr: QProcess
+    const Clock* clock = nullptr;         // nullptr: the system's clock
     EditorPaths paths;                    // empty ProgramFolder: the executable's folder
 };
 
@@ -29,6 +32,11 @@ public:
     Editor& editor() { return *editor_; }
     frmMDI& mainWindow() { return *mainRaw_; }
     DocumentSafety& safety() { return *safety_; }
+    SettingsStore& settings() { return *settings_; }
+    // Today's date and the user's formats, for the commands that write them.
+    const Clock& clock() const { return *clock_; }
+    // The editing comforts the user chose (colours, line numbers, status bar, ...).
+    ComfortSettings& comforts() { return *comforts_; }
     // The active document window, or nullptr.
     frmNotePad* activeNotePad();
 
@@ -42,9 +50,13 @@ private:
     std::unique_ptr<Prompts> ownPrompts_;
     std::unique_ptr<SettingsStore> ownSettings_;
     std::unique_ptr<ProgramLauncher> ownLauncher_;
+    std::unique_ptr<Clock> ownClock_;
+    const Clock* clock_ = nullptr;
+    SettingsStore* settings_ = nullptr;
     std::unique_ptr<frmMDI> main_;
     frmMDI* mainRaw_ = nullptr;  // stays valid while main_ is being destroyed
     std::unique_ptr<Editor> editor_;
+    std::unique_ptr<ComfortSettings> comforts_;
     std::unique_ptr<DocumentSafety> safety_;  // snapshots and changes on disk
     bool runsEventLoop_ = false;
 };

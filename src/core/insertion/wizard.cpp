@@ -35,6 +35,11 @@ constexpr WizardRow kRows[] = {
     {"BackSoundfrm", "Background Sound (MS)", AfterOk::Hide, AfterCancel::Unload, true},
     {"Appletfrm", "Applet Wizard", AfterOk::Unload, AfterCancel::Unload, false},
     {"Scriptfrm1", "Script Lang", AfterOk::Hide, AfterCancel::Unload, true},
+    // The HTML5 menu's dialogs. The picker stays open to insert one character after another.
+    {"PageSkeletonWiz", "HTML5 Page Skeleton", AfterOk::Hide, AfterCancel::Unload, false},
+    {"MediaWiz", "Video and Audio", AfterOk::Hide, AfterCancel::Unload, false},
+    {"ResponsiveImageWiz", "Responsive Image", AfterOk::Hide, AfterCancel::Unload, false},
+    {"NamedCharsfrm", "Named Characters", AfterOk::StayOpen, AfterCancel::Hide, true},
 };
 
 struct HelpPage {
@@ -80,6 +85,35 @@ std::string BrowseForFile(ActiveDocumentSource& documents, SharedFileDialog& dia
     dlg.FilterIndex = 1;
     if (!dialog.Run(FileDialogKind::Open)) return {};
     return dlg.FileName;
+}
+
+std::string QuotedValue(std::string_view value) {
+    std::string out = "\"";
+    for (char c : value) {
+        if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
+    }
+    out += '"';
+    return out;
+}
+
+void AppendRequiredAttribute(std::string& text, std::string_view name, std::string_view value) {
+    text += ' ';
+    text += name;
+    text += '=';
+    text += QuotedValue(value);
+}
+
+void AppendAttribute(std::string& text, std::string_view name, std::string_view value) {
+    if (!value.empty()) AppendRequiredAttribute(text, name, value);
+}
+
+void AppendFlag(std::string& text, std::string_view name, bool on) {
+    if (!on) return;
+    text += ' ';
+    text += name;
 }
 
 }  // namespace tessary

@@ -52,4 +52,15 @@ struct PathChoice {
     const std::string& Value() const { return UseRelative ? Relative : Path; }
 };
 
+// A value as it stands between double quotes: a typed " would end the attribute, so it is written
+// &quot;.
+std::string QuotedValue(std::string_view value);
+// An attribute: ` name="value"` after the text (the value quoted as above).
+void AppendRequiredAttribute(std::string& text, std::string_view name, std::string_view value);
+// An optional attribute: as above, nothing for an empty value.
+void AppendAttribute(std::string& text, std::string_view name, std::string_view value);
+// A boolean attribute, ` name` when on. Out of line: a short name the compiler writes into the
+// code in pieces of 8 bytes reads to lintian as a misspelling ("controlL").
+void AppendFlag(std::string& text, std::string_view name, bool on);
+
 }  // namespace tessary

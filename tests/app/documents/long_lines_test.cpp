@@ -229,6 +229,10 @@ int StyleRequestsInARepaint(QsciScintilla* sci) {
 
 TEST(LongLines, TheEndOfALineOfTenMegabytesIsDrawnAsTheSameTextOnAShortLine) {
     AppHarness h;
+    // The short line as plain as the long one: lines of many kilobytes take no colours of HTML.
+    Comforts plain = h.app->comforts().Get();
+    plain.SyntaxColours = false;
+    h.app->comforts().Set(plain);
     frmNotePad* w = h.active();
     QsciScintilla* sci = w->text1();
     sci->resize(700, 300);

@@ -68,8 +68,12 @@ protected:
         QColor ink = back;
         const int lineHeight =
             int(w->text1()->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L));
+        // The text only, right of the line numbers' margin.
+        int margins = 0;
+        for (int m = 0; m < 5; ++m)
+            margins += int(w->text1()->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, m));
         for (int y = 0; y < lineHeight; ++y)
-            for (int x = 0; x < image.width() / 2; ++x) {
+            for (int x = margins; x < image.width() / 2; ++x) {
                 const QColor c = image.pixelColor(x, y);
                 if (ContrastRatio(Ref(c), Ref(back)) > ContrastRatio(Ref(ink), Ref(back))) ink = c;
             }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -139,6 +140,23 @@ const char* const kLayout[] = {
     "  img1mnu \"&Image\"",
     "    Imagemnu \"&Image\"",
     "    cliaremap \"&Client Area Map\"",
+    "html5mnu \"HTML&5\"",
+    "  sectionmnu \"&Section\"",
+    "  articlemnu \"&Article\"",
+    "  navmnu \"&Nav\"",
+    "  headermnu \"&Header\"",
+    "  footermnu \"&Footer\"",
+    "  mainmnu \"&Main\"",
+    "  asidemnu \"As&ide\"",
+    "  detailsmnu \"&Details and Summary\"",
+    "  markmnu \"Mar&k\"",
+    "  timemnu \"&Time\"",
+    "  figcaptionmnu \"Figure with &Caption\"",
+    "  -",
+    "  pageskeletonmnu \"&Page Skeleton\"",
+    "  mediamnu \"&Video and Audio\"",
+    "  responsiveimgmnu \"&Responsive Image\"",
+    "  namedcharsmnu \"&Every Named Character\"",
     "toolmnu1mnu \"&Tools\"",
     "  TestColorSelectmnu \"&QuickCheck!\" Shift+F11",
     "  Profrmmnu \"&ProForm\"",
@@ -149,7 +167,7 @@ const char* const kLayout[] = {
     "  checklinksmnu \"Check &Links\" Shift+F9",
 };
 
-TEST(HtmlMenus, LayoutOfTheSixMenus) {
+TEST(HtmlMenus, LayoutOfTheSevenMenus) {
     AppHarness h;
     QStringList got;
     for (QAction* a : h.active()->menuBar()->actions()) {
@@ -157,7 +175,7 @@ TEST(HtmlMenus, LayoutOfTheSixMenus) {
         if (!m) continue;
         const QString n = m->objectName();
         if (n != "stylemnu" && n != "headmnu1" && n != "bodymnu1" && n != "specialmnu1" &&
-            n != "commonmnu" && n != "toolmnu1mnu")
+            n != "commonmnu" && n != "html5mnu" && n != "toolmnu1mnu")
             continue;
         got << n + " \"" + a->text() + "\"";
         Dump(m, "  ", got);
@@ -198,6 +216,86 @@ TEST(HtmlMenus, CharacterEntriesEndTheirReferenceBeforeWhatIsTypedNext) {
         QTest::keyClicks(w->text1(), "2026 ");
     }
     EXPECT_EQ(Text(w), "&#60;2026 &#62;2026 &#38;2026 &#34;2026 &#169;2026 ");
+}
+
+// The letter after a single "&", lower case; 0 for none.
+QChar AccessKey(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return caption[i + 1].toLower();
+    }
+    return QChar();
+}
+
+TEST(HtmlMenus, Html5MenuStandsAfterCommonWithAccessKeysOfItsOwn) {
+    AppHarness h;
+    QStringList titles;
+    QMenu* html5 = nullptr;
+    QMap<QChar, QStringList> barKeys;
+    for (QAction* a : h.active()->menuBar()->actions()) {
+        if (!a->menu()) continue;
+        titles << a->menu()->objectName();
+        barKeys[AccessKey(a->text())] << a->text();
+        if (a->menu()->objectName() == "html5mnu") html5 = a->menu();
+    }
+    ASSERT_NE(html5, nullptr);
+    EXPECT_EQ(titles.indexOf("html5mnu"), titles.indexOf("commonmnu") + 1)
+        << titles.join(' ').toStdString();
+    EXPECT_EQ(barKeys[QChar('5')], QStringList({"HTML&5"}));
+    QMap<QChar, QStringList> keys;
+    for (QAction* a : html5->actions()) {
+        if (a->isSeparator()) continue;
+        EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+        const QChar k = AccessKey(a->text());
+        EXPECT_FALSE(k.isNull()) << a->text().toStdString();
+        keys[k] << a->text();
+    }
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+        EXPECT_EQ(it.value().size(), 1) << it.value().join(", ").toStdString();
+}
+
+// Through the real control: [ and ] mark the selection before, | the caret after.
+TEST(HtmlMenus, Html5EntriesWrapTheSelection) {
+    const struct {
+        const char* item;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"sectionmnu", "a[x]b", "a<section>x</section>|b"},
+        {"sectionmnu", "a[]b", "a<section></section>|b"},
+        {"articlemnu", "[x]", "<article>x</article>|"},
+        {"navmnu", "[x]", "<nav>x</nav>|"},
+        {"headermnu", "[x]", "<header>x</header>|"},
+        {"footermnu", "[x]", "<footer>x</footer>|"},
+        {"mainmnu", "[\r\nx\r\n]", "<main>\r\nx\r\n</main>|"},
+        {"asidemnu", "[]", "<aside></aside>|"},
+        {"detailsmnu", "[x]", "<details><summary></summary>x</details>|"},
+        {"markmnu", "[caf\xC3\xA9]", "<mark>caf\xC3\xA9</mark>|"},
+        {"timemnu", "[today]", "<time datetime=\"2026-03-07\">today</time>|"},
+        {"timemnu", "[]", "<time datetime=\"2026-03-07\"></time>|"},
+        {"figcaptionmnu", "[<img>]", "<figure><img><figcaption></figcaption></figure>|"},
+    };
+    AppHarness h;
+    frmNotePad* w = h.active();
+    for (const auto& c : cases) {
+        std::string text = c.before;
+        const auto open = text.find('['), close = text.find(']');
+        text.erase(close, 1);
+        text.erase(open, 1);
+        w->target().SetText(text);
+        w->target().SetSelection(Pos(open), Pos(close - open - 1));
+        w->action(c.item)->trigger();
+        std::string want = c.after;
+        const auto caret = want.find('|');
+        want.erase(caret, 1);
+        EXPECT_EQ(Text(w), want) << c.item;
+        EXPECT_EQ(w->target().SelStart(), Pos(caret)) << c.item;
+        EXPECT_EQ(w->target().SelLength(), 0) << c.item;
+    }
 }
 
 struct KeyCase {

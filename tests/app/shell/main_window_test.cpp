@@ -30,8 +30,10 @@ TEST(MainWindow, StartsWithOneUntitledWindowAndItsMenuBar) {
     EXPECT_EQ(h.main().shownMenuBar(), h.active()->menuBar());
     QStringList titles;
     for (QAction* a : h.active()->menuBar()->actions()) titles << a->text();
-    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Styles", "&Head", "&Body", "S&pecial",
-                                   "&Common", "&Tools", "&Run", "&Window", "&Help"}));
+    // The design's menus in their order, then the comforts' menu.
+    EXPECT_EQ(titles,
+              QStringList({"&File", "&Edit", "&Styles", "&Head", "&Body", "S&pecial", "&Common",
+                           "HTML&5", "&Tools", "&Run", "&Window", "&Help", "&View"}));
     for (const char* b : {"imgFileNewButton", "imgCutButton", "imgCopyButton", "imgPasteButton",
                           "Image5", "Image4", "Image3", "Image6"})
         EXPECT_TRUE(Shown(h, b)) << b;

@@ -210,7 +210,7 @@ TEST(BrowseForFile, OpensTheSharedDialogAsBrowseAndKeepsItsLastFileName) {
 }
 
 TEST(Wizards, ClosingTableAndHelpPages) {
-    EXPECT_EQ(WizardRows().size(), 28u);
+    EXPECT_EQ(WizardRows().size(), 32u);
     EXPECT_EQ(FindWizardRow("HyperLinkTxtfrm")->Title, " Create HyperLink");
     EXPECT_EQ(FindWizardRow("RangeWiz")->Title, "Range ");
     const WizardRow* vb = FindWizardRow("VBScriptToofrm");

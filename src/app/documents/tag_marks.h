@@ -1,0 +1,51 @@
+#pragma once
+// Matching tags in a document window: the tag the caret stands in and its partner are marked with
+// an indicator; Edit › Go To Matching Tag and Select Element; and the completion lists, after
+// "</" the element to close first, after "<" the element names and in a tag attribute names.
+#include <QObject>
+#include <string>
+
+#include "core/documents/tag_matching.h"
+
+class QsciScintilla;
+
+namespace tessary::app {
+
+class TagMarks : public QObject {
+public:
+    static constexpr int kIndicator = 20;  // clear of Check HTML's
+
+    explicit TagMarks(QsciScintilla& sci);
+    void SetMarking(bool on);
+    void SetLists(bool closeTag, bool elements, bool attributes);
+
+    // The tags around `at` as read now, within `reach` on either side.
+    tags::TagPairs Read(Pos at, Pos reach = tags::kReach) const;
+    // Read, near first and further only where the caret's tag may have its partner further.
+    tags::TagPairs ReadForCaretTag(Pos at) const;
+    // Edit › Go To Matching Tag: false when the caret is in no tag with a partner within reach.
+    bool GoToPartner();
+    // Edit › Select Element: false when no element lies around the selection within reach.
+    bool SelectElement();
+    // The marked ranges (tests).
+    std::vector<tags::Range> Marked() const { return marked_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void Mark();
+    void Clear();
+    void CharAdded(int ch);
+    void ShowList(int id, const std::vector<std::string>& names, const std::string& first);
+    void Chosen(const char* text, int id);
+    void ApplyPalette();
+
+    QsciScintilla& sci_;
+    bool marking_ = true;
+    bool closeTag_ = true, elements_ = false, attributes_ = false;
+    std::vector<tags::Range> marked_;
+    Pos listStart_ = -1;  // where the shown list's word begins
+};
+
+}  // namespace tessary::app

@@ -1,0 +1,310 @@
+#include "core/documents/html_syntax.h"
+
+#include <cstring>
+
+namespace tessary::syntax {
+
+namespace {
+
+enum Mode : unsigned {
+    kText,
+    kInTag,         // between attributes
+    kAfterName,     // after an attribute's name: "=" or the next attribute
+    kBeforeValue,   // after "="
+    kDoubleQuoted,  // attribute values
+    kSingleQuoted,
+    kUnquoted,
+    kTagName,
+    kAttributeName,
+    kComment,
+    kDeclaration,
+    kScript,  // the content of SCRIPT and STYLE, up to their end tags
+    kStyle,
+};
+
+enum Element : unsigned { kOther, kScriptElement, kStyleElement };
+
+// Everything the next byte's style depends on, so that a line can be styled from its first byte.
+struct State {
+    unsigned mode = kText;
+    unsigned element = kOther;  // the element whose tag this is
+    bool endTag = false;
+    unsigned dashes = 0;  // "-" just before, in a comment (two let ">" end it)
+    // The tag's name so far: its length (up to 7) and whether it may still be SCRIPT or STYLE.
+    unsigned nameLength = 0;
+    bool maybeScript = true, maybeStyle = true;
+
+    static State Unpack(SyntaxState s) {
+        State st;
+        st.mode = s & 0xF;
+        st.element = (s >> 4) & 0x3;
+        st.endTag = (s >> 6) & 1;
+        st.dashes = (s >> 7) & 0x3;
+        st.nameLength = (s >> 9) & 0x7;
+        st.maybeScript = (s >> 12) & 1;
+        st.maybeStyle = (s >> 13) & 1;
+        if (st.mode > kStyle) st.mode = kText;
+        return st;
+    }
+    SyntaxState Pack() const {
+        return SyntaxState(mode | element << 4 | unsigned(endTag) << 6 | dashes << 7 |
+                           nameLength << 9 | unsigned(maybeScript) << 12 |
+                           unsigned(maybeStyle) << 13);
+    }
+    void StartName(bool end) {
+        mode = kTagName;
+        endTag = end;
+        element = kOther;
+        nameLength = 0;
+        maybeScript = maybeStyle = true;
+    }
+    void AddToName(char c) {
+        static constexpr char kScriptName[] = "script", kStyleName[] = "style";
+        const char lower = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+        maybeScript = maybeScript && nameLength < 6 && kScriptName[nameLength] == lower;
+        maybeStyle = maybeStyle && nameLength < 5 && kStyleName[nameLength] == lower;
+        if (nameLength < 7) ++nameLength;
+    }
+    void EndName() {
+        element = maybeScript && nameLength == 6  ? kScriptElement
+                  : maybeStyle && nameLength == 5 ? kStyleElement
+                                                  : kOther;
+        mode = kInTag;
+    }
+};
+
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsHexDigit(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+// HTML's blanks, which end names and separate attributes.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// The length of the character reference starting with the "&" at text[i], its ";" included; 0
+// when there is none (an "&" on its own, or a name without its ";").
+std::size_t EntityLength(std::string_view text, std::size_t i) {
+    constexpr std::size_t kLongest = 32;
+    const std::size_t end = std::min(text.size(), i + kLongest);
+    std::size_t j = i + 1;
+    std::size_t digits = 0;
+    if (j < end && text[j] == '#') {
+        ++j;
+        const bool hex = j < end && (text[j] == 'x' || text[j] == 'X');
+        if (hex) ++j;
+        for (; j < end && (hex ? IsHexDigit(text[j]) : IsDigit(text[j])); ++j) ++digits;
+    } else if (j < end && IsLetter(text[j])) {
+        for (; j < end && (IsLetter(text[j]) || IsDigit(text[j])); ++j) ++digits;
+    }
+    return digits > 0 && j < end && text[j] == ';' ? j + 1 - i : 0;
+}
+
+bool StartsWithNoCase(std::string_view text, std::size_t at, std::string_view lowerWord) {
+    if (text.size() - at < lowerWord.size()) return false;
+    for (std::size_t k = 0; k < lowerWord.size(); ++k) {
+        char c = text[at + k];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != lowerWord[k]) return false;
+    }
+    return true;
+}
+
+// Whether "</script" or "</style" (lowerWord) at text[at] ends the element's content: its name
+// must be followed by a blank, "/", ">" or the end of the text.
+bool EndsRawText(std::string_view text, std::size_t at, std::string_view lowerWord) {
+    if (!StartsWithNoCase(text, at, lowerWord)) return false;
+    const std::size_t after = at + lowerWord.size();
+    return after == text.size() || IsBlank(text[after]) || text[after] == '/' || text[after] == '>';
+}
+
+}  // namespace
+
+SyntaxState StyleHtml(std::string_view text, SyntaxState packed, HtmlKind* kinds) {
+    State st = State::Unpack(packed);
+    const std::size_t n = text.size();
+    const char* t = text.data();
+    std::size_t i = 0;
+    auto fill = [&](std::size_t from, std::size_t to, HtmlKind kind) {
+        std::memset(kinds + from, int(kind), to - from);
+    };
+    while (i < n) {
+        const char c = t[i];
+        switch (st.mode) {
+            case kText: {
+                std::size_t j = i;
+                while (j < n && t[j] != '<' && t[j] != '&') ++j;
+                fill(i, j, HtmlKind::Text);
+                i = j;
+                if (i == n) break;
+                if (t[i] == '&') {
+                    const std::size_t len = EntityLength(text, i);
+                    fill(i, i + (len ? len : 1), len ? HtmlKind::Entity : HtmlKind::Text);
+                    i += len ? len : 1;
+                    break;
+                }
+                const char next = i + 1 < n ? t[i + 1] : '\0';
+                if (IsLetter(next)) {
+                    kinds[i++] = HtmlKind::Tag;
+                    st.StartName(false);
+                } else if (next == '/' && i + 2 < n && IsLetter(t[i + 2])) {
+                    fill(i, i + 2, HtmlKind::Tag);
+                    i += 2;
+                    st.StartName(true);
+                } else if (next == '!' && StartsWithNoCase(text, i, "<!--")) {
+                    fill(i, i + 4, HtmlKind::Comment);
+                    i += 4;
+                    st.mode = kComment;
+                    st.dashes = 2;  // "<!-->" is a whole, empty comment
+                } else if (next == '!' || next == '?') {
+                    fill(i, i + 2, HtmlKind::Doctype);
+                    i += 2;
+                    st.mode = kDeclaration;
+                } else {
+                    kinds[i++] = HtmlKind::Text;
+                }
+                break;
+            }
+            case kTagName:
+                if (IsBlank(c) || c == '/' || c == '>') {
+                    st.EndName();
+                } else {
+                    st.AddToName(c);
+                    kinds[i++] = HtmlKind::Tag;
+                }
+                break;
+            case kInTag:
+            case kAfterName:
+                if (c == '>') {
+                    kinds[i++] = HtmlKind::Tag;
+                    st.mode = st.endTag                      ? kText
+                              : st.element == kScriptElement ? kScript
+                              : st.element == kStyleElement  ? kStyle
+                                                             : kText;
+                } else if (IsBlank(c) || c == '/') {
+                    kinds[i++] = HtmlKind::Tag;
+                } else if (c == '=' && st.mode == kAfterName) {
+                    kinds[i++] = HtmlKind::Tag;
+                    st.mode = kBeforeValue;
+                } else {
+                    kinds[i++] = HtmlKind::AttributeName;
+                    st.mode = kAttributeName;
+                }
+                break;
+            case kAttributeName:
+                if (c == '=') {
+                    kinds[i++] = HtmlKind::Tag;
+                    st.mode = kBeforeValue;
+                } else if (IsBlank(c)) {
+                    kinds[i++] = HtmlKind::Tag;
+                    st.mode = kAfterName;
+                } else if (c == '/' || c == '>') {
+                    st.mode = kInTag;
+                } else {
+                    kinds[i++] = HtmlKind::AttributeName;
+                }
+                break;
+            case kBeforeValue:
+                if (IsBlank(c)) {
+                    kinds[i++] = HtmlKind::Tag;
+                } else if (c == '>') {
+                    st.mode = kInTag;
+                } else {
+                    kinds[i++] = HtmlKind::AttributeValue;
+                    st.mode = c == '"' ? kDoubleQuoted : c == '\'' ? kSingleQuoted : kUnquoted;
+                }
+                break;
+            case kDoubleQuoted:
+            case kSingleQuoted: {
+                const char quote = st.mode == kDoubleQuoted ? '"' : '\'';
+                const void* q = std::memchr(t + i, quote, n - i);
+                const std::size_t end = q ? std::size_t(static_cast<const char*>(q) - t) + 1 : n;
+                fill(i, end, HtmlKind::AttributeValue);
+                i = end;
+                if (q) st.mode = kInTag;
+                break;
+            }
+            case kUnquoted:
+                if (IsBlank(c) || c == '>') {
+                    st.mode = kInTag;
+                } else {
+                    kinds[i++] = HtmlKind::AttributeValue;
+                }
+                break;
+            case kComment:
+                kinds[i++] = HtmlKind::Comment;
+                if (c == '>' && st.dashes == 2) {
+                    st.mode = kText;
+                    st.dashes = 0;
+                } else {
+                    st.dashes = c == '-' ? std::min(st.dashes + 1, 2u) : 0;
+                }
+                break;
+            case kDeclaration: {
+                const void* gt = std::memchr(t + i, '>', n - i);
+                const std::size_t end = gt ? std::size_t(static_cast<const char*>(gt) - t) + 1 : n;
+                fill(i, end, HtmlKind::Doctype);
+                i = end;
+                if (gt) st.mode = kText;
+                break;
+            }
+            case kScript:
+            case kStyle: {
+                const bool script = st.mode == kScript;
+                const HtmlKind kind = script ? HtmlKind::Script : HtmlKind::StyleSheet;
+                std::size_t j = i;
+                for (;;) {
+                    const void* lt = std::memchr(t + j, '<', n - j);
+                    if (!lt) {
+                        j = n;
+                        break;
+                    }
+                    j = std::size_t(static_cast<const char*>(lt) - t);
+                    if (EndsRawText(text, j, script ? "</script" : "</style")) break;
+                    ++j;
+                }
+                fill(i, j, kind);
+                i = j;
+                if (i < n) {
+                    fill(i, i + 2, HtmlKind::Tag);
+                    i += 2;
+                    st.StartName(true);
+                }
+                break;
+            }
+        }
+    }
+    return st.Pack();
+}
+
+ColourRef KindColour(HtmlKind kind) {
+    // 0x00BBGGRR
+    switch (kind) {
+        case HtmlKind::Text:
+            return kBlack;
+        case HtmlKind::Tag:
+            return 0x801288;  // purple
+        case HtmlKind::AttributeName:
+            return 0x004599;  // brown
+        case HtmlKind::AttributeValue:
+            return 0xA61A1A;  // blue
+        case HtmlKind::Comment:
+            return 0x256E23;  // green
+        case HtmlKind::Entity:
+            return 0x7A7A00;  // teal
+        case HtmlKind::Doctype:
+            return 0x6E6E6E;  // grey
+        case HtmlKind::Script:
+            return 0x004A6B;  // ochre
+        case HtmlKind::StyleSheet:
+            return 0x52228B;  // rose
+    }
+    return kBlack;
+}
+
+}  // namespace tessary::syntax

@@ -1,0 +1,211 @@
+// The colours of HTML while typing, in the real control: each kind of HTML in its style as the
+// control shows it, kept up as the user types, giving way to QuickCheck's colours until the next
+// edit, plain when switched off (and remembered so), plain on lines of many kilobytes.
+#include "app/documents/syntax_colours.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <fstream>
+
+#include "app/app_harness.h"
+#include "app/documents/document_comforts.h"
+#include "core/analysis/quick_check.h"
+#include "core/documents/file_io.h"
+#include "core/documents/long_line_pieces.h"
+#include "core/documents/text_colours.h"
+
+namespace tessary {
+namespace {
+
+using syntax::HtmlKind;
+using test::AppHarness;
+using B = QsciScintillaBase;
+
+// One letter per byte as the control shows it: . text, t tag, n attribute name, v value,
+// c comment, e entity, d doctype, s script, y style sheet.
+std::string Shown(frmNotePad* w) {
+    QsciScintilla* sci = w->text1();
+    // The control asks for the styles of what it paints, and a hidden window paints nothing.
+    app::App::Instance().mainWindow().show();
+    w->Show();
+    QCoreApplication::processEvents();
+    sci->viewport()->repaint();
+    app::SyntaxColours& colours = app::DocumentComforts::Of(*w)->colours();
+    std::string out;
+    for (Pos p = 0; p < w->target().Length(); ++p) out += ".tnvcedsy"[int(colours.KindAt(p))];
+    return out;
+}
+
+void Type(frmNotePad* w, Pos at, const char* text) {
+    w->target().SetSelection(at, 0);
+    QTest::keyClicks(w->text1(), text);
+}
+
+const std::string kPage =
+    "<!DOCTYPE html>\r\n"
+    "<p class=\"a\" id=b>x &amp; y</p>\r\n"
+    "<!-- a<b -->\r\n"
+    "<script>if (a<b) f();</script>\r\n"
+    "<style>p{}</style>";
+const std::string kPageKinds =
+    "ddddddddddddddd.."
+    "tttnnnnntvvvtnntvt..eeeee..tttt.."
+    "cccccccccccc.."
+    "ttttttttsssssssssssssttttttttt.."
+    "tttttttyyytttttttt";
+
+TEST(SyntaxColours, EachKindShowsInItsStyleAndFollowsTyping) {
+    AppHarness h;
+    frmNotePad* w = h.active();
+    w->text1()->resize(700, 400);
+    w->target().SetText(kPage);
+    ASSERT_EQ(kPage.size(), kPageKinds.size());
+    EXPECT_EQ(Shown(w), kPageKinds);
+    // Each kind has a colour of its own in the control.
+    for (int k = 1; k < syntax::kHtmlKinds; ++k)
+        EXPECT_EQ(
+            w->text1()->SendScintilla(B::SCI_STYLEGETFORE, app::SyntaxColours::kFirstStyle + k),
+            long(syntax::KindColour(HtmlKind(k))));
+
+    // On a dark theme each still reads, on the palette's background.
+    QPalette dark = w->text1()->palette();
+    dark.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    w->text1()->setPalette(dark);
+    for (int k = 1; k < syntax::kHtmlKinds; ++k) {
+        const int style = app::SyntaxColours::kFirstStyle + k;
+        EXPECT_EQ(w->text1()->SendScintilla(B::SCI_STYLEGETBACK, style), 0x242424);
+        EXPECT_GE(ContrastRatio(ColourRef(w->text1()->SendScintilla(B::SCI_STYLEGETFORE, style)),
+                                0x242424),
+                  kReadableContrast)
+            << k;
+    }
+
+    // Typed into, the line and the lines after it change as the text now says.
+    Type(w, 0, "<!--");
+    EXPECT_EQ(Shown(w).substr(0, 48), std::string(48, 'c'));
+    EXPECT_TRUE(w->document().Changed());
+    w->target().SetSelection(0, 4);
+    w->target().ReplaceSelection("");
+    EXPECT_EQ(Shown(w), kPageKinds);
+    Type(w, 0, "<b>");
+    EXPECT_EQ(Shown(w), "ttt" + kPageKinds);
+}
+
+TEST(SyntaxColours, QuickChecksColoursWinUntilTheNextEditOrClear) {
+    AppHarness h;
+    frmNotePad* w = h.active();
+    w->text1()->resize(700, 400);
+    w->target().SetText("<p>a &amp; b</p> x > y");
+    Shown(w);
+    w->action("TestColorSelectmnu")->trigger();
+    auto colours = [&] {
+        w->text1()->viewport()->repaint();
+        std::string out;
+        for (Pos p = 0; p < w->target().Length(); ++p) {
+            const ColourRef c = w->target().ColourAt(p);
+            out += c == analysis::kTagColour ? 'B' : c == analysis::kBracketColour ? 'R' : '-';
+        }
+        return out;
+    };
+    // Exactly as QuickCheck gives them, also after a repaint: the entity outside the tags keeps
+    // the colour it had.
+    const std::string quick = "BBB---------BBBB---R--";
+    EXPECT_EQ(colours(), quick);
+    EXPECT_EQ(Shown(w), ".....eeeee............");  // QuickCheck's styles are no kind
+    EXPECT_EQ(w->text1()->SendScintilla(B::SCI_GETSTYLEAT, 0L),
+              w->text1()->SendScintilla(B::SCI_GETSTYLEAT, 1L));
+
+    // The next edit brings the colours of HTML back, everywhere.
+    Type(w, w->target().Length(), "z");
+    EXPECT_EQ(colours(), std::string(23, '-'));
+    EXPECT_EQ(Shown(w), "ttt..eeeee..tttt.......");
+
+    // So does the command that clears them, and it leaves the text as it was.
+    w->action("TestColorSelectmnu")->trigger();
+    EXPECT_EQ(colours(), quick + "-");
+    w->action("clearquickcheckmnu")->trigger();
+    EXPECT_EQ(colours(), std::string(23, '-'));
+    EXPECT_EQ(Shown(w), "ttt..eeeee..tttt.......");
+    EXPECT_EQ(w->target().Text(), "<p>a &amp; b</p> x > yz");
+}
+
+TEST(SyntaxColours, SwitchedOffTheTextIsPlainAndTheChoiceIsRemembered) {
+    const std::string text = "<p class=a>x</p>";
+    std::string file;
+    {
+        AppHarness h;
+        frmNotePad* w = h.active();
+        w->target().SetText(text);
+        EXPECT_EQ(Shown(w), "tttnnnnntvt.tttt");
+        QAction* item = w->action("viewcoloursmnu");
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->text(), "&Colours While Typing");
+        w->menu("viewmnu")->popup({0, 0});  // its check follows the choice as it opens
+        EXPECT_TRUE(item->isChecked());
+        w->menu("viewmnu")->hide();
+        item->trigger();
+        EXPECT_EQ(Shown(w), std::string(text.size(), '.'));
+        Type(w, 0, "<b>");
+        EXPECT_EQ(Shown(w), std::string(text.size() + 3, '.'));
+        file = app::App::Instance().comforts().File();
+        EXPECT_NE(ReadWholeFile(file).bytes.find("syntax-colours=off\n"), std::string::npos);
+        w->menu("viewmnu")->popup({0, 0});
+        EXPECT_FALSE(item->isChecked());
+        w->menu("viewmnu")->hide();
+    }
+    // The next run reads the choice; switched on again, the text takes its colours.
+    std::ofstream(file) << "syntax-colours=off\n";
+    AppHarness h;
+    std::ofstream(h.Path("bin/comforts.conf")) << "syntax-colours=off\n";
+    h.app->comforts().Load();
+    frmNotePad* w = static_cast<frmNotePad*>(h.editor().NewDocument());
+    w->target().SetText(text);
+    EXPECT_EQ(Shown(w), std::string(text.size(), '.'));
+    w->action("viewcoloursmnu")->trigger();
+    EXPECT_EQ(Shown(w), "tttnnnnntvt.tttt");
+}
+
+TEST(SyntaxColours, ALongLineStaysPlainWithItsPiecesAndPassesTheStateOn) {
+    AppHarness h;
+    frmNotePad* w = h.active();
+    w->text1()->resize(700, 400);
+    std::string longLine;
+    while (longLine.size() < 3 * long_lines::kLongLine) longLine += "<b>word</b> ";
+    const std::string text = "<style>\r\n" + longLine + "\r\np{}</style><i>";
+    w->target().SetText(text);
+    const std::string shown = Shown(w);
+    EXPECT_EQ(shown.substr(0, 9), "tttttttyy");
+    EXPECT_EQ(shown.substr(9, longLine.size()), std::string(longLine.size(), '.'));
+    // Its line end is plain with it; the next line goes on in the style sheet.
+    EXPECT_EQ(shown.substr(9 + longLine.size()), "..yyyttttttttttt");
+    // Its twin pieces are there, as without colours.
+    auto plainWithTwins = [&] {
+        bool twins = false;
+        for (Pos p = 9; p < Pos(9 + longLine.size()); ++p) {
+            const long style = w->text1()->SendScintilla(B::SCI_GETSTYLEAT, long(p));
+            if ((style & long(long_lines::kColourBits)) != 0) return false;
+            twins |= style != 0;
+        }
+        return twins;
+    };
+    EXPECT_TRUE(plainWithTwins());
+    // QuickCheck colours it; the next edit makes it plain again, pieces and all.
+    w->action("TestColorSelectmnu")->trigger();
+    EXPECT_EQ(w->target().ColourAt(9), analysis::kTagColour);
+    EXPECT_FALSE(plainWithTwins());
+    w->target().SetSelection(0, 0);
+    w->target().ReplaceSelection(" ");
+    w->target().SetSelection(0, 1);
+    w->target().ReplaceSelection("");
+    AppHarness::Settle();
+    EXPECT_EQ(Shown(w), shown);
+    EXPECT_TRUE(plainWithTwins());
+}
+
+}  // namespace
+}  // namespace tessary

@@ -1,0 +1,163 @@
+// Matching tags in the real control: the caret's tag and its partner marked, the two Edit menu
+// commands on their keys, and the list that offers the element to close after "</".
+#include "app/documents/tag_marks.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+
+#include "app/app_harness.h"
+#include "app/documents/document_comforts.h"
+
+namespace tessary {
+namespace {
+
+using test::AppHarness;
+using B = QsciScintillaBase;
+
+struct Window {
+    Window() {
+        h.main().show();
+        h.main().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&h.main()));
+        w = h.active();
+        w->Show();
+        QCoreApplication::processEvents();
+        marks = &app::DocumentComforts::Of(*w)->tagMarks();
+    }
+    void Caret(Pos at) {
+        w->target().SetSelection(at, 0);
+        QCoreApplication::processEvents();
+    }
+    bool MarkedAt(Pos p) {
+        return w->text1()->SendScintilla(B::SCI_INDICATORVALUEAT, app::TagMarks::kIndicator,
+                                         long(p)) != 0;
+    }
+    AppHarness h;
+    frmNotePad* w = nullptr;
+    app::TagMarks* marks = nullptr;
+};
+
+TEST(TagMarks, TheCaretsTagAndItsPartnerAreMarkedAndTheKeysGoThere) {
+    Window t;
+    const std::string text = "<div>\r\n  <b>x</b>\r\n</div><br>";
+    t.w->target().SetText(text);
+    t.Caret(1);  // in <div>
+    EXPECT_EQ(t.marks->Marked(), (std::vector<tags::Range>{{0, 5}, {19, 25}}));
+    EXPECT_TRUE(t.MarkedAt(0));
+    EXPECT_TRUE(t.MarkedAt(23));
+    EXPECT_FALSE(t.MarkedAt(9));
+    t.Caret(13);  // in </b>
+    EXPECT_EQ(t.marks->Marked(), (std::vector<tags::Range>{{13, 17}, {9, 12}}));
+    EXPECT_FALSE(t.MarkedAt(0));
+    t.Caret(12);  // in text
+    EXPECT_TRUE(t.marks->Marked().empty());
+    t.Caret(26);  // a void element has no partner: nothing marked
+    EXPECT_TRUE(t.marks->Marked().empty());
+
+    // Ctrl+J goes to the partner and back; Ctrl+Shift+J selects the element, then the one around.
+    t.Caret(2);
+    QTest::keyClick(t.w->text1(), Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(t.w->target().SelStart(), 20);
+    QTest::keyClick(t.w->text1(), Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(t.w->target().SelStart(), 1);
+    t.Caret(12);
+    QTest::keyClick(t.w->text1(), Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(t.w->target().SelText(), "<b>x</b>");
+    QTest::keyClick(t.w->text1(), Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(t.w->target().SelText(), text.substr(0, 25));
+    EXPECT_EQ(t.w->action("gotomatchingtagmnu")->text(), "Go To &Matching Tag");
+    EXPECT_EQ(t.w->action("selectelementmnu")->shortcut(), QKeySequence("Ctrl+Shift+J"));
+
+    // Not in a tag: the status bar says so and nothing moves.
+    t.Caret(12);
+    t.w->action("gotomatchingtagmnu")->trigger();
+    EXPECT_EQ(t.w->target().SelStart(), 12);
+    EXPECT_EQ(t.h.main().statusBar()->currentMessage(), "No matching tag for the caret's place");
+    EXPECT_EQ(t.w->target().Text(), text);
+
+    // A partner far away is found by reading further; one beyond reach is not guessed.
+    const std::string far = "<div>" + std::string(100000, 'x') + "</div>";
+    t.w->target().SetText(far + std::string(tags::kReach, 'y') + "</div>");
+    t.Caret(1);
+    EXPECT_EQ(t.marks->Marked(), (std::vector<tags::Range>{{0, 5}, {100005, 100011}}));
+    t.Caret(Pos(far.size() + tags::kReach) + 2);
+    EXPECT_TRUE(t.marks->Marked().empty());
+    t.w->target().SetText(text);
+
+    // Switched off, nothing is marked; the commands still work.
+    t.w->action("viewmatchtagsmnu")->trigger();
+    t.Caret(1);
+    EXPECT_TRUE(t.marks->Marked().empty());
+    EXPECT_FALSE(t.MarkedAt(0));
+}
+
+TEST(TagMarks, TypingACloseTagOffersTheInnermostOpenElement) {
+    Window t;
+    t.w->target().SetText("<ul><li>one<li>two<!-- <p> -->");
+    t.Caret(t.w->target().Length());
+    QTest::keyClicks(t.w->text1(), "</");
+    ASSERT_TRUE(t.w->text1()->SendScintilla(B::SCI_AUTOCACTIVE));
+    QTest::keyClick(t.w->text1(), Qt::Key_Return);
+    EXPECT_EQ(t.w->target().Text(), "<ul><li>one<li>two<!-- <p> --></li>");
+    EXPECT_EQ(t.w->target().SelStart(), t.w->target().Length());
+
+    // With the closed LIs out of the way, UL is next; typing picks another name.
+    QTest::keyClicks(t.w->text1(), "</");
+    QTest::keyClick(t.w->text1(), Qt::Key_Return);
+    EXPECT_EQ(t.w->target().Text(), "<ul><li>one<li>two<!-- <p> --></li></ul>");
+    QTest::keyClicks(t.w->text1(), "</sp");
+    QTest::keyClick(t.w->text1(), Qt::Key_Return);
+    EXPECT_EQ(t.w->target().Text(), "<ul><li>one<li>two<!-- <p> --></li></ul></span>");
+
+    // Switched off, "</" is only typed.
+    t.w->action("viewclosetagmnu")->trigger();
+    QTest::keyClicks(t.w->text1(), "</");
+    EXPECT_FALSE(t.w->text1()->SendScintilla(B::SCI_AUTOCACTIVE));
+
+    // The lists of element and attribute names are off until switched on.
+    t.w->target().SetText("");
+    QTest::keyClicks(t.w->text1(), "<");
+    EXPECT_FALSE(t.w->text1()->SendScintilla(B::SCI_AUTOCACTIVE));
+    t.w->action("viewelementsmnu")->trigger();
+    t.w->action("viewattributesmnu")->trigger();
+    QTest::keyClicks(t.w->text1(), "<tab");
+    QTest::keyClick(t.w->text1(), Qt::Key_Return);
+    QTest::keyClicks(t.w->text1(), " ");
+    ASSERT_TRUE(t.w->text1()->SendScintilla(B::SCI_AUTOCACTIVE));
+    QTest::keyClicks(t.w->text1(), "bord");
+    QTest::keyClick(t.w->text1(), Qt::Key_Return);
+    QTest::keyClicks(t.w->text1(), "1");
+    EXPECT_EQ(t.w->target().Text(), "<<table border=\"1\"");
+}
+
+// Entries added beside others' in the Edit and View menus: an access key shared by two would
+// only move between them, running neither.
+TEST(TagMarks, EachEntryOfTheEditAndViewMenusHasAnAccessKeyOfItsOwn) {
+    Window t;
+    for (const char* name : {"mnuEdit", "viewmnu"}) {
+        QMenu* menu = t.w->menuBar()->findChild<QMenu*>(name);
+        ASSERT_NE(menu, nullptr) << name;
+        QMap<QChar, QString> taken;
+        for (QAction* a : menu->actions()) {
+            const QString text = a->text().section('\t', 0, 0);
+            const qsizetype amp = text.indexOf('&');
+            if (a->isSeparator() || amp < 0 || amp + 1 >= text.size()) continue;
+            const QChar key = text[amp + 1].toLower();
+            EXPECT_FALSE(taken.contains(key))
+                << name << ": \"" << text.toStdString() << "\" and \""
+                << taken.value(key).toStdString() << "\" share " << key.toLatin1();
+            taken.insert(key, text);
+        }
+        EXPECT_GE(taken.size(), 7) << name;
+    }
+}
+
+}  // namespace
+}  // namespace tessary
