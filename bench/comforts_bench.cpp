@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -89,9 +90,17 @@ const char* Figures(const char* what, double a, double b, double c = -1) {
     static std::string message;
     char figures[128];
     std::snprintf(figures, sizeof figures,
-                  c < 0 ? ": %.2f ms, %.2f ms" : ": %.2f ms, %.2f ms, %.3f", a, b, c);
+                  c < 0 ? ": %.2f ms, %.2f ms" : ": %.2f ms, %.2f ms; %.3f", a, b, c);
     message = std::string(what) + figures;
     return message.c_str();
+}
+
+// The CPU time of every thread of the process, in ms: on a loaded machine the wall time of a key
+// also holds the waits for a core, which this leaves out.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double Median(std::vector<double> v) {
@@ -136,39 +145,46 @@ BENCHMARK(BM_OpenWithColours)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// One key typed near the end of 100 MB with the repaint, colours on (and off, for the figure).
+// One key typed near the end of 100 MB with the repaint, colours on (and off, for the figure):
+// the whole view drawn again, or only what the control asks to redraw, as a typed key does.
 void BM_TypeNearEndOf100MB(benchmark::State& state) {
     const bool colours = state.range(0) != 0;
+    const bool wholeView = state.range(1) != 0;
     SetColours(colours);
     frmNotePad* w = OpenToIdle(FileOf(kOrdinary, 100));
     QsciScintilla* sci = w->text1();
     const long len = sci->SendScintilla(B::SCI_GETLENGTH);
     sci->SendScintilla(B::SCI_GOTOPOS, len - 1000);
     sci->viewport()->repaint();
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        const double cpu0 = ProcessCpuMs();
         sci->SendScintilla(B::SCI_ADDTEXT, 1L, "x");
-        sci->viewport()->repaint();
+        if (wholeView) sci->viewport()->repaint();
         QCoreApplication::processEvents();
         const double d = double(t.nsecsElapsed()) / 1e6;
+        cpu.push_back(ProcessCpuMs() - cpu0);
         ms.push_back(d);
         state.SetIterationTime(d / 1000);
     }
     const double worst = *std::max_element(ms.begin(), ms.end());
     state.counters["median_ms"] = Median(ms);
     state.counters["worst_ms"] = worst;
-    state.SetLabel(colours ? "colours on" : "colours off");
+    state.counters["cpu_median_ms"] = Median(cpu);
+    state.counters["cpu_worst_ms"] = *std::max_element(cpu.begin(), cpu.end());
+    state.SetLabel(std::string(colours ? "colours on" : "colours off") +
+                   (wholeView ? ", whole view" : ", what the control redraws"));
     CloseAll();
     SetColours(true);
     if (colours && (Median(ms) >= 6 || worst >= 6))
-        state.SkipWithError(Figures("a key took 6 ms or more (median, worst)", Median(ms), worst));
+        state.SkipWithError(Figures("a key took 6 ms or more (median, worst; CPU median)",
+                                    Median(ms), worst, Median(cpu)));
 }
 BENCHMARK(BM_TypeNearEndOf100MB)
-    ->ArgName("colours")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"colours", "whole_view"})
+    ->ArgsProduct({{0, 1}, {1, 0}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
@@ -201,15 +217,17 @@ void BM_CaretMovesIn100MB(benchmark::State& state) {
         QCoreApplication::processEvents();
     }
     tessary::app::TagMarks& marks = tessary::app::DocumentComforts::Of(*w)->tagMarks();
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     std::size_t i = 0, marked = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        const double cpu0 = ProcessCpuMs();
         sci->SendScintilla(B::SCI_GOTOPOS, places[i++ % places.size()]);
         sci->viewport()->repaint();
         QCoreApplication::processEvents();
         const double d = double(t.nsecsElapsed()) / 1e6;
+        cpu.push_back(ProcessCpuMs() - cpu0);
         ms.push_back(d);
         state.SetIterationTime(d / 1000);
         marked += !marks.Marked().empty();
@@ -217,6 +235,8 @@ void BM_CaretMovesIn100MB(benchmark::State& state) {
     const double worst = *std::max_element(ms.begin(), ms.end());
     state.counters["median_ms"] = Median(ms);
     state.counters["worst_ms"] = worst;
+    state.counters["cpu_median_ms"] = Median(cpu);
+    state.counters["cpu_worst_ms"] = *std::max_element(cpu.begin(), cpu.end());
     state.SetLabel(std::string(jumps ? "jumps start/middle/end" : "near the end") +
                    (comforts ? "" : ", no comforts"));
     CloseAll();
@@ -224,8 +244,8 @@ void BM_CaretMovesIn100MB(benchmark::State& state) {
     if (!comforts) return;
     if (marked == 0) state.SkipWithError("no partner was marked: the moves measured nothing");
     if (worst >= 6)
-        state.SkipWithError(
-            Figures("a caret move took 6 ms or more (median, worst)", Median(ms), worst));
+        state.SkipWithError(Figures("a caret move took 6 ms or more (median, worst; CPU median)",
+                                    Median(ms), worst, Median(cpu)));
 }
 BENCHMARK(BM_CaretMovesIn100MB)
     ->ArgNames({"jumps", "comforts"})

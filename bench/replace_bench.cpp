@@ -55,9 +55,13 @@ std::string Document() {
     return s;
 }
 
+// Made on first use and ended before the application, taking its folder (the 100 MB document
+// and sed's output) with it.
+AppHarness* g_harness = nullptr;
+
 AppHarness& Harness() {
-    static AppHarness* h = new AppHarness;
-    return *h;
+    if (!g_harness) g_harness = new AppHarness;
+    return *g_harness;
 }
 
 const std::string& File() {
@@ -162,6 +166,12 @@ void ReplaceAll(benchmark::State& state, const Case& c) {
         state.PauseTiming();
         w->text1()->undo();
         if (w->target().Length() != length) state.SkipWithError("Undo did not restore the text");
+        // Undo leaves the caret and the view at the end of the restored text; each round starts
+        // from the top, as the first did.
+        w->target().SetSelection(0, 0);
+        w->text1()->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0L);
+        w->text1()->viewport()->repaint();
+        QCoreApplication::processEvents();
         state.ResumeTiming();
     }
     const double n = double(state.iterations());
@@ -192,5 +202,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    delete g_harness;
     return 0;
 }

@@ -27,10 +27,11 @@ SyntaxColours::SyntaxColours(QsciScintilla& sci, ScintillaTarget& target, bool o
             [this](int position) { StyleNeeded(position); });
     // The next edit ends QuickCheck's show.
     connect(&sci, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int, int type, const char*, int, int, int, int, int, int, int) {
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
                 if (quickCheck_ && (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
                                             QsciScintillaBase::SC_MOD_BEFOREDELETE)))
                     ClearQuickCheck();
+                if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) Inserting(position, length);
             });
     if (on_) RestyleAll();
 }
@@ -99,6 +100,35 @@ void SyntaxColours::ClearQuickCheck() {
         sci_.viewport()->update();
     });
     if (on_) RestyleAll();
+}
+
+void SyntaxColours::Inserting(long position, long length) {
+    if (!on_ || quickCheck_) return;
+    auto send = [this](unsigned int msg, long w = 0) { return long(sci_.SendScintilla(msg, w)); };
+    const long lines = send(QsciScintillaBase::SCI_GETLINECOUNT);
+    const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, position);
+    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long next = line + 1 < lines ? send(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1)
+                                       : send(QsciScintillaBase::SCI_GETLENGTH);
+    // The line's parts before and after the insert keep their colours; a long line has none.
+    const long head = position - start, tail = next - position;
+    if (head + tail == 0 || head + tail > long(long_lines::kLongLine) ||
+        head + tail + length <= long(long_lines::kLongLine))
+        return;  // nothing coloured, or no line this insert can make long
+    // Once the insert is done: the coloured parts of a line grown long go plain, pieces and all,
+    // as long lines are. They are short, so this costs little whatever was inserted.
+    QTimer::singleShot(0, this, [this, position, length, head, tail] {
+        if (!on_ || quickCheck_ || position + length + tail > Pos(target_.Length())) return;
+        auto lineLengthAt = [this](Pos at) {
+            const long line = long(sci_.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, at));
+            return Pos(sci_.SendScintilla(QsciScintillaBase::SCI_LINELENGTH, line));
+        };
+        const Pos end = position + length;
+        if (head > 0 && lineLengthAt(position) > Pos(long_lines::kLongLine))
+            target_.SetColour(position - head, head, kBlack);
+        if (tail > 0 && lineLengthAt(end) > Pos(long_lines::kLongLine))
+            target_.SetColour(end, tail, kBlack);
+    });
 }
 
 HtmlKind SyntaxColours::KindAt(Pos pos) const {

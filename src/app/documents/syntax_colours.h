@@ -39,6 +39,8 @@ protected:
 private:
     void DefineStyles();
     void StyleNeeded(long end);
+    // Before text goes in at position.
+    void Inserting(long position, long length);
     // Everything is styled afresh as it is shown.
     void RestyleAll();
 

@@ -1,5 +1,6 @@
 #include "app/insertion/named_chars_frm.h"
 
+#include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -62,7 +63,9 @@ NamedCharsfrm::NamedCharsfrm() : WizardForm("NamedCharsfrm") {
     v->addLayout(buttons);
 
     connect(search_, &QLineEdit::textChanged, this, &NamedCharsfrm::find);
-    connect(results_, &QTreeWidget::itemActivated, this, [this] { ok(); });
+    // Not itemActivated: Enter on a row activates it and goes on to press Insert, which would
+    // insert the character twice; Enter is Insert's alone.
+    connect(results_, &QTreeWidget::itemDoubleClicked, this, [this] { ok(); });
     find({});
 }
 
@@ -70,10 +73,17 @@ void NamedCharsfrm::find(const QString& query) {
     results_->clear();
     QList<QTreeWidgetItem*> items;
     const auto all = NamedCharacters();
+    // The characters large enough to tell apart by their look.
+    QFont glyph = results_->font();
+    if (glyph.pointSizeF() > 0)
+        glyph.setPointSizeF(glyph.pointSizeF() * 1.6);
+    else
+        glyph.setPixelSize(glyph.pixelSize() * 8 / 5);
     for (const NamedCharacter* c : SearchNamedCharacters(S(query))) {
         auto* item = new QTreeWidgetItem(
             {Q(std::string(c->Characters)), Q(NamedReference(*c)), Q(CodePoints(*c))});
         item->setData(0, Qt::UserRole, qlonglong(c - all.data()));
+        item->setFont(0, glyph);
         items << item;
     }
     results_->addTopLevelItems(items);

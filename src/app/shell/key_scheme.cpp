@@ -5,6 +5,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -95,10 +96,13 @@ void ApplyKeyScheme(QMenuBar& menus, KeyScheme scheme) {
 void AddKeySchemeMenu(QMenu& options, frmNotePad* w) {
     QMenu* keys = options.addMenu("&Keys");
     keys->setObjectName("mnuOKeys");
-    auto item = [keys, w](const char* name, const char* caption) {
+    // One scheme holds at a time: the menu shows them as a choice of one.
+    auto* group = new QActionGroup(keys);
+    auto item = [keys, group, w](const char* name, const char* caption) {
         QAction* a = keys->addAction(caption);
         a->setObjectName(name);
         a->setCheckable(true);
+        group->addAction(a);
         const std::string command = name;
         QObject::connect(a, &QAction::triggered, keys, [w, command] { RunCommand(command, w); });
     };

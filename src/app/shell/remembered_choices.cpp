@@ -1,41 +1,53 @@
 #include "app/shell/remembered_choices.h"
 
-#include <QVariant>
-
 #include "app/shell/app.h"
-#include "app/shell/frm_mdi.h"
+#include "core/shell/comforts.h"
 
 namespace tessary::app {
 
-// Held by the main window for the run, until the comforts' settings file holds them.
 namespace {
-constexpr char kScheme[] = "tessaryKeyScheme";
-constexpr char kOptions[] = "tessaryReplaceOptions";
+
+// Writes the settings file only when a choice really changed: the Replace dialog sets its boxes
+// at every showing.
+void Keep(App& app, const Comforts& c) {
+    const Comforts& now = app.comforts().Get();
+    for (const ComfortSwitch& s : ComfortSwitches()) {
+        if (now.*(s.Member) != c.*(s.Member)) {
+            app.comforts().Set(c);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 KeyScheme RememberedKeyScheme(App& app) {
-    return app.mainWindow().property(kScheme).toInt() == 1 ? KeyScheme::Desktop
-                                                           : KeyScheme::Classic;
+    return app.comforts().Get().DesktopKeys ? KeyScheme::Desktop : KeyScheme::Classic;
 }
 
 void RememberKeyScheme(App& app, KeyScheme scheme) {
-    app.mainWindow().setProperty(kScheme, scheme == KeyScheme::Desktop ? 1 : 0);
+    Comforts c = app.comforts().Get();
+    c.DesktopKeys = scheme == KeyScheme::Desktop;
+    Keep(app, c);
 }
 
 ReplaceFields RememberedReplaceOptions(App& app) {
-    const int bits = app.mainWindow().property(kOptions).toInt();
+    const Comforts& c = app.comforts().Get();
     ReplaceFields o;
-    o.MatchCase = bits & 1;
-    o.WholeWord = bits & 2;
-    o.RegularExpression = bits & 4;
-    o.InSelection = bits & 8;
+    o.MatchCase = c.ReplaceMatchCase;
+    o.WholeWord = c.ReplaceWholeWord;
+    o.RegularExpression = c.ReplaceRegularExpression;
+    o.InSelection = c.ReplaceInSelection;
     return o;
 }
 
 void RememberReplaceOptions(App& app, const ReplaceFields& f) {
-    app.mainWindow().setProperty(kOptions, (f.MatchCase ? 1 : 0) | (f.WholeWord ? 2 : 0) |
-                                               (f.RegularExpression ? 4 : 0) |
-                                               (f.InSelection ? 8 : 0));
+    Comforts c = app.comforts().Get();
+    c.ReplaceMatchCase = f.MatchCase;
+    c.ReplaceWholeWord = f.WholeWord;
+    c.ReplaceRegularExpression = f.RegularExpression;
+    c.ReplaceInSelection = f.InSelection;
+    Keep(app, c);
 }
 
 }  // namespace tessary::app

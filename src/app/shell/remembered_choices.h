@@ -1,6 +1,6 @@
 #pragma once
-// The choices of the editing comforts that outlive the run: the scheme of keys and the Replace
-// dialog's options.
+// The choices that outlive the run, in the comforts' settings file: the scheme of keys and the
+// Replace dialog's options.
 #include "core/documents/replace.h"
 #include "core/shell/keymap.h"
 

@@ -83,7 +83,8 @@ int Rank(const NamedCharacter& c, std::string_view query, std::uint32_t codePoin
     if (EqualFolded(name, q)) return 1;
     if (name.starts_with(query)) return 2;
     if (StartsFolded(name, query)) return 3;
-    if (ContainsFolded(c.Name, query)) return 4;
+    if (c.Name.find(query) != std::string_view::npos) return 4;
+    if (ContainsFolded(c.Name, query)) return 5;
     return -1;
 }
 
@@ -114,7 +115,7 @@ std::string CodePoints(const NamedCharacter& c) {
 std::vector<const NamedCharacter*> SearchNamedCharacters(std::string_view query) {
     if (query.starts_with('&')) query.remove_prefix(1);
     const std::uint32_t codePoint = CodePointQuery(query);
-    std::array<std::vector<const NamedCharacter*>, 5> ranks;
+    std::array<std::vector<const NamedCharacter*>, 6> ranks;
     for (const NamedCharacter& c : kNamedCharacters) {
         // A legacy name is the same reference as its ";" form, which is listed too.
         if (!c.Name.ends_with(';')) continue;
@@ -125,6 +126,14 @@ std::vector<const NamedCharacter*> SearchNamedCharacters(std::string_view query)
         const int r = Rank(c, query, codePoint);
         if (r >= 0) ranks[std::size_t(r)].push_back(&c);
     }
+    // Several names for one character (U+2209: NotElement, notin, notinva), and names holding the
+    // query inside (arr: larr, rarr, ..., DoubleLongLeftArrow): the short ones are those pages use.
+    // At one length the lower-case name first: rarr (right arrow) before Rarr (two-headed).
+    const auto shorter = [](const NamedCharacter* a, const NamedCharacter* b) {
+        if (a->Name.size() != b->Name.size()) return a->Name.size() < b->Name.size();
+        return Lower(a->Name[0]) == a->Name[0] && Lower(b->Name[0]) != b->Name[0];
+    };
+    for (std::size_t r : {0, 4, 5}) std::stable_sort(ranks[r].begin(), ranks[r].end(), shorter);
     std::vector<const NamedCharacter*> out;
     for (auto& r : ranks) out.insert(out.end(), r.begin(), r.end());
     return out;

@@ -30,9 +30,9 @@ std::string CodePoints(const NamedCharacter& c);
 
 // The references whose name or character matches the query, each once (its ";" form), best
 // first: the name itself or the character, then names that begin with the query, then names that
-// hold it; exact letter case before other case. A leading "&" and a trailing ";" in the query are
-// part of the name as written. "U+00E9" finds the character by its code point. An empty query
-// gives every reference in the list's order.
+// hold it (the shorter first); exact letter case before other case. A leading "&" and a trailing
+// ";" in the query are part of the name as written. "U+00E9" finds the character by its code point.
+// An empty query gives every reference in the list's order.
 std::vector<const NamedCharacter*> SearchNamedCharacters(std::string_view query);
 
 enum class CharacterForm { Reference, Character };

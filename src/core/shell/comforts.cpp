@@ -29,6 +29,11 @@ const std::vector<ComfortSwitch>& ComfortSwitches() {
         {"close-tag-completion", &Comforts::CloseTagCompletion},
         {"element-completion", &Comforts::ElementCompletion},
         {"attribute-completion", &Comforts::AttributeCompletion},
+        {"desktop-keys", &Comforts::DesktopKeys},
+        {"replace-match-case", &Comforts::ReplaceMatchCase},
+        {"replace-whole-word", &Comforts::ReplaceWholeWord},
+        {"replace-regular-expression", &Comforts::ReplaceRegularExpression},
+        {"replace-in-selection", &Comforts::ReplaceInSelection},
     };
     return switches;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The editing comforts beyond the design's own commands (colours while typing, line numbers, the
-// status bar, matching tags, completion lists), each of which the user may switch off or on. The
-// choices are kept in one small file in the folder of the path files, one "name=value" line each.
+// status bar, matching tags, completion lists), each of which the user may switch off or on, with
+// the scheme of keys and the Replace dialog's options. The choices are kept in one small file in
+// the folder of the path files, one "name=value" line each.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ struct Comforts {
     // Element names after "<", attribute names inside a tag: off until asked for.
     bool ElementCompletion = false;
     bool AttributeCompletion = false;
+    // The desktop's keys (Ctrl+Z Undo, Ctrl+S Save, ...) instead of the program's own.
+    bool DesktopKeys = false;
+    // The Replace dialog's options, as it was last left.
+    bool ReplaceMatchCase = false;
+    bool ReplaceWholeWord = false;
+    bool ReplaceRegularExpression = false;
+    bool ReplaceInSelection = false;
     // Lines this version does not know (a later version's settings), written back as they were.
     std::vector<std::string> OtherLines;
 };

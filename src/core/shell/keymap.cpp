@@ -5,7 +5,7 @@ namespace tessary {
 namespace {
 
 // The keys both schemes give: the menus' own keys that no desktop convention claims, and the
-// editing comforts' (Undo, Redo, Replace, Go To Line).
+// editing comforts' (Go To Line, the matching tags).
 const std::vector<ItemKeys>& Shared() {
     static const std::vector<ItemKeys> keys = {
         {"mnuECut", {"Ctrl+X"}},
@@ -28,6 +28,8 @@ const std::vector<ItemKeys>& Shared() {
         {"checkhtmlmnu", {"F9"}},
         {"checklinksmnu", {"Shift+F9"}},
         {"mnuEGoToLine", {"Ctrl+G"}},
+        {"gotomatchingtagmnu", {"Ctrl+J"}},
+        {"selectelementmnu", {"Ctrl+Shift+J"}},
     };
     return keys;
 }

@@ -15,6 +15,7 @@
 #include "app/documents/frm_go_to_line.h"
 #include "app/documents/frm_replace.h"
 #include "app/shell/qt_seams.h"
+#include "core/documents/file_io.h"
 
 namespace tessary {
 namespace {
@@ -163,6 +164,12 @@ TEST_F(ReplaceDialogTest, TheOptionsAreKeptForTheNextShowing) {
     EXPECT_TRUE(r->wholeWord()->isChecked());
     EXPECT_TRUE(r->regularExpression()->isChecked());
     EXPECT_FALSE(r->matchCase()->isChecked());
+    // And for the next run, in the comforts' settings file.
+    const std::string kept = ReadWholeFile(h.app->comforts().File()).bytes;
+    EXPECT_NE(kept.find("replace-match-case=off\nreplace-whole-word=on\n"
+                        "replace-regular-expression=on\nreplace-in-selection=off\n"),
+              std::string::npos)
+        << kept;
     r->wholeWord()->click();
     r->regularExpression()->click();
 }

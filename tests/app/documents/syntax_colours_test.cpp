@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QTest>
 #include <fstream>
+#include <functional>
 
 #include "app/app_harness.h"
 #include "app/documents/document_comforts.h"
@@ -205,6 +206,51 @@ TEST(SyntaxColours, ALongLineStaysPlainWithItsPiecesAndPassesTheStateOn) {
     AppHarness::Settle();
     EXPECT_EQ(Shown(w), shown);
     EXPECT_TRUE(plainWithTwins());
+}
+
+// Typing and pasting make a coloured line long: it goes plain as long lines are, and back to its
+// colours when it is short again.
+TEST(SyntaxColours, ALineGrownLongGoesPlainAndShortAgainTakesItsColours) {
+    AppHarness h;
+    frmNotePad* w = h.active();
+    w->text1()->resize(700, 400);
+    std::string line;
+    while (line.size() < long_lines::kLongLine - 8) line += "<b>x</b> ";
+    line.resize(long_lines::kLongLine - 8);
+    w->target().SetText("<p>\r\n" + line + "\r\n<i>");
+    const Pos start = 5, end = start + Pos(line.size());
+    auto lineShown = [&] { return Shown(w).substr(std::size_t(start), std::size_t(end - start)); };
+    const std::string coloured = lineShown();
+    ASSERT_EQ(coloured.substr(0, 5), "ttt.t");
+    auto plain = [&] {
+        for (Pos p = start; p < end; ++p)
+            if ((w->text1()->SendScintilla(B::SCI_GETSTYLEAT, long(p)) &
+                 long(long_lines::kColourBits)) != 0)
+                return false;
+        return true;
+    };
+    struct Case {
+        const char* how;
+        std::function<void()> grow;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"typed", [&] { Type(w, start, "<i>abc</i>"); }},
+             {"pasted over lines",
+              [&] {
+                  w->target().SetSelection(end, 0);
+                  w->target().ReplaceSelection("<u>" + std::string(20, 'y') + "\r\nz");
+              }},
+         }) {
+        SCOPED_TRACE(c.how);
+        c.grow();
+        AppHarness::Settle();
+        Shown(w);
+        EXPECT_TRUE(plain());
+        EXPECT_EQ(Shown(w).substr(0, 5), "ttt..");  // the line before keeps its colours
+        w->text1()->undo();
+        AppHarness::Settle();
+        EXPECT_EQ(lineShown(), coloured);
+    }
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <fstream>
 #include <map>
 
 #include "app/app_harness.h"
 #include "app/documents/frm_find.h"
 #include "app/documents/frm_replace.h"
 #include "app/shell/remembered_choices.h"
+#include "core/documents/file_io.h"
 
 namespace tessary {
 namespace {
@@ -144,6 +146,22 @@ TEST_F(KeySchemeTest, TheDesktopsKeysReachTheirEntriesAndTheMenusShowThem) {
     EXPECT_EQ(h.active()->action("previewmnu")->shortcut(), QKeySequence("Ctrl+Z"));
     EXPECT_TRUE(h.active()->action("mnuFSave")->shortcut().isEmpty());
     EXPECT_EQ(h.active()->action("mnuEUndo")->text(), "&Undo");
+}
+
+TEST_F(KeySchemeTest, TheChoiceIsKeptForTheNextRun) {
+    Choose("mnuOKeysDesktop");
+    const std::string file = h.app->comforts().File();
+    EXPECT_NE(ReadWholeFile(file).bytes.find("desktop-keys=on\n"), std::string::npos);
+    Choose("mnuOKeysClassic");
+    EXPECT_NE(ReadWholeFile(file).bytes.find("desktop-keys=off\n"), std::string::npos);
+
+    // Read as a run starts, the file gives the windows the desktop's keys.
+    std::ofstream(file) << "desktop-keys=on\n";
+    h.app->comforts().Load();
+    auto* w = static_cast<frmNotePad*>(h.editor().NewDocument());
+    EXPECT_EQ(w->action("mnuFSave")->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(w->action("previewmnu")->shortcut(), QKeySequence("Ctrl+Alt+Z"));
+    EXPECT_TRUE(w->action("mnuOKeysDesktop")->isChecked());
 }
 
 TEST_F(KeySchemeTest, NoKeyBelongsToTwoEntriesInEitherScheme) {

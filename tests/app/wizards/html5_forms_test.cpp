@@ -265,11 +265,20 @@ TEST(NamedCharsForm, SearchInsertAsChosenAndTheChoiceIsRemembered) {
     Click(kChars, "OK");
     want += "&notin;";
     EXPECT_EQ(Text(h), want);
-    // A double click on a row inserts it.
+    // A double click on a row inserts it, and so does Enter on a row, once.
     w->search()->setText("not");
+    AppHarness::Settle();
     QTreeWidgetItem* notSign = w->results()->topLevelItem(0);
-    emit w->results()->itemActivated(notSign, 0);
+    QWidget* rows = w->results()->viewport();
+    const QPoint at = w->results()->visualItemRect(notSign).center();
+    QTest::mouseClick(rows, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(rows, Qt::LeftButton, {}, at);
     want += "\xC2\xAC";
+    EXPECT_EQ(Text(h), want);
+    w->results()->setCurrentItem(w->results()->topLevelItem(2));  // notin
+    w->results()->setFocus();
+    QTest::keyClick(w->results(), Qt::Key_Return);
+    want += "&notin;";  // the Windows-1252 document lacks it
     EXPECT_EQ(Text(h), want);
 
     EXPECT_EQ(h.settings.Get(kNamedCharactersSection, kInsertCharacterKey), "1");

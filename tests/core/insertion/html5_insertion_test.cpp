@@ -118,7 +118,10 @@ TEST(NamedCharacters, SearchByNameAndByCharacterBestFirst) {
         {"\xC3\xA9", {"eacute;"}},
         {"u+00e9", {"eacute;"}},
         {"U+1D56B", {"zopf;"}},
-        {"\xE2\x89\x82\xCC\xB8", {"NotEqualTilde;"}},  // two code points
+        {"\xE2\x89\x82\xCC\xB8", {"nesim;", "NotEqualTilde;"}},   // two code points
+        {"\xE2\x88\x89", {"notin;", "notinva;", "NotElement;"}},  // one character, three names
+        {"U+2209", {"notin;", "notinva;", "NotElement;"}},
+        {"arr", {"darr;", "harr;", "larr;"}},  // held inside: the short names, exact case first
         {"xyzzy", {}},
     };
     for (const auto& c : cases) {

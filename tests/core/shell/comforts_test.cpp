@@ -42,6 +42,8 @@ TEST(Comforts, WritesEverySwitchAndKeepsLinesItDoesNotKnow) {
     EXPECT_EQ(FormatComforts(c),
               "syntax-colours=on\nline-numbers=on\nstatus-bar=off\nmatching-tags=off\n"
               "close-tag-completion=on\nelement-completion=off\nattribute-completion=off\n"
+              "desktop-keys=off\nreplace-match-case=off\nreplace-whole-word=off\n"
+              "replace-regular-expression=off\nreplace-in-selection=off\n"
               "future-choice=7\n# a note\n");
     const Comforts again = ParseComforts(FormatComforts(c));
     EXPECT_FALSE(again.StatusBar);
