@@ -14,6 +14,8 @@ pkgs+=(dpkg-dev lintian)  # make package: Debian's build flags; the package's ch
 pkgs+=(python3)  # the bootstrap's own test holds a lock as apt does
 pkgs+=(man-db)  # the installation's test reads the manuals as a user does
 pkgs+=(acl attr)  # the save tests give files access lists and attributes with setfacl and setfattr
+pkgs+=(libssh-dev libssl-dev libsecret-1-dev)  # Publish: SFTP, SHA-256, a password kept in the keyring
+pkgs+=(openssh-server openssh-client rsync)  # the publish tests' own sshd; scp and rsync: the benchmark's baselines
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   echo "bootstrap: not a Debian-like system; these are the Debian names of what the build needs:" >&2
   echo "  ${pkgs[*]}" >&2
@@ -87,3 +89,16 @@ apt_get() {
 
 apt_get update -qq
 apt_get install -y -qq --no-install-recommends "${missing[@]}"
+# openssh-server is there for the sshd the publish tests start on their own: installing the
+# package also starts and enables the system's sshd, which nothing here uses, so the system's is
+# stopped and disabled again when this run installed it.
+if printf '%s\n' "${missing[@]}" | grep -qx openssh-server &&
+  dpkg-query -W -f='${Status}' openssh-server 2>/dev/null | grep -q 'install ok installed'; then
+  if [ -d /run/systemd/system ]; then
+    $SUDO systemctl disable --now ssh.service ssh.socket >/dev/null 2>&1 || true
+  else
+    $SUDO update-rc.d ssh disable >/dev/null 2>&1 || true
+    $SUDO invoke-rc.d ssh stop >/dev/null 2>&1 || true
+  fi
+  echo "bootstrap: installed openssh-server for the tests; the system's sshd is left stopped and disabled"
+fi

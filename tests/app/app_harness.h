@@ -21,7 +21,7 @@ namespace tessary::test {
 
 class AppHarness {
 public:
-    explicit AppHarness(bool start = true) {
+    explicit AppHarness(bool start = true, app::PublishSeams publish = {}) {
         oldCwd = std::filesystem::current_path();
         static int counter = 0;
         root = std::filesystem::temp_directory_path() /
@@ -35,6 +35,7 @@ public:
         seams.prompts = &prompts;
         seams.settings = &settings;
         seams.launcher = &launcher;
+        seams.publish = publish;
         seams.clock = &clock;
         seams.paths.ProgramFolder = (root / "bin").string();
         seams.paths.ProgramPath = (root / "bin" / "tessary32").string();

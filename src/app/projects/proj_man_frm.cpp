@@ -129,6 +129,20 @@ void ProjManFrm::buildMenusAndToolbar() {
     keepOnTop_ = item(window, "mnuWKeepOnTop", "&Keep On Top", "keep_on_top.svg", "Keep On Top");
     keepOnTop_->setCheckable(true);  // the toolbar button shows pressed while it is checked
     connect(keepOnTop_, &QAction::triggered, this, [this](bool on) { SetWindowTopmost(this, on); });
+
+    // Publishing the project to a web server comes after the window's own menus.
+    QMenu* publish = bar->addMenu("P&ublish");
+    publish->setObjectName("mnuPublishMenu");
+    const std::pair<const char*, const char*> publishItems[] = {
+        {"mnuPublish", "&Publish"},
+        {"mnuPublishDocument", "Publish &current document"},
+        {"mnuPublishSettings", "Publish &Settings..."},
+    };
+    for (const auto& [name, caption] : publishItems) {
+        QAction* a = publish->addAction(caption);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, [name = std::string(name)] { RunCommand(name); });
+    }
 }
 
 QAction* ProjManFrm::action(const QString& name) const {

@@ -9,10 +9,13 @@
 
 #include "app/documents/document_safety.h"
 #include "app/documents/frm_notepad.h"
+#include "app/projects/publish_forms.h"
 #include "app/shell/document_status_bar.h"
 #include "app/shell/frm_mdi.h"
 #include "app/shell/qt_seams.h"
 #include "app/shell/window_placement.h"
+#include "core/publish/keyring.h"
+#include "core/publish/ssh_connector.h"
 #include "core/shell/shipped_files.h"
 
 namespace tessary::app {
@@ -45,6 +48,19 @@ App::App(AppSeams seams) {
     if (!seams.launcher) {
         ownLauncher_ = std::make_unique<QtLauncher>();
         seams.launcher = ownLauncher_.get();
+    }
+    publish_ = seams.publish;
+    if (!publish_.secrets) {
+        ownSecrets_ = std::make_unique<publish::Keyring>();
+        publish_.secrets = ownSecrets_.get();
+    }
+    if (!publish_.secretPrompt) {
+        ownSecretPrompt_ = std::make_unique<QtSecretPrompt>();
+        publish_.secretPrompt = ownSecretPrompt_.get();
+    }
+    if (!publish_.connector) {
+        ownConnector_ = std::make_unique<publish::SshConnector>();
+        publish_.connector = ownConnector_.get();
     }
     if (!seams.clock) {
         ownClock_ = std::make_unique<SystemClock>();

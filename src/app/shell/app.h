@@ -10,9 +10,22 @@
 class frmMDI;
 class frmNotePad;
 
+namespace tessary::publish {
+class RemoteConnector;
+class SecretPrompt;
+class SecretStore;
+}  // namespace tessary::publish
+
 namespace tessary::app {
 
 class DocumentSafety;
+
+// What Publish reaches beyond the editor.
+struct PublishSeams {
+    publish::SecretStore* secrets = nullptr;        // nullptr: the desktop's keyring
+    publish::SecretPrompt* secretPrompt = nullptr;  // nullptr: the password dialog
+    publish::RemoteConnector* connector = nullptr;  // nullptr: SSH with libssh
+};
 
 struct AppSeams {
     Prompts* prompts = nullptr;           // nullptr: the Qt dialogs
@@ -20,6 +33,7 @@ struct AppSeams {
     ProgramLauncher* launcher = nullptr;  // nullptr: QProcess
     const Clock* clock = nullptr;         // nullptr: the system's clock
     EditorPaths paths;                    // empty ProgramFolder: the executable's folder
+    PublishSeams publish;
 };
 
 class App {
@@ -32,6 +46,7 @@ public:
     Editor& editor() { return *editor_; }
     frmMDI& mainWindow() { return *mainRaw_; }
     DocumentSafety& safety() { return *safety_; }
+    const PublishSeams& publishing() const { return publish_; }
     SettingsStore& settings() { return *settings_; }
     // Today's date and the user's formats, for the commands that write them.
     const Clock& clock() const { return *clock_; }
@@ -50,6 +65,10 @@ private:
     std::unique_ptr<Prompts> ownPrompts_;
     std::unique_ptr<SettingsStore> ownSettings_;
     std::unique_ptr<ProgramLauncher> ownLauncher_;
+    std::unique_ptr<publish::SecretStore> ownSecrets_;
+    std::unique_ptr<publish::SecretPrompt> ownSecretPrompt_;
+    std::unique_ptr<publish::RemoteConnector> ownConnector_;
+    PublishSeams publish_;
     std::unique_ptr<Clock> ownClock_;
     const Clock* clock_ = nullptr;
     SettingsStore* settings_ = nullptr;

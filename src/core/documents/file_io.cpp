@@ -59,6 +59,7 @@ bool BoundedFile::Open(const std::string& path, std::uint64_t limit) {
     if (std::uint64_t(st.st_size) > limit)
         return Fail(ReadFailure::TooLarge, TooLargeReason(std::uint64_t(st.st_size), limit));
     size_ = std::uint64_t(st.st_size);
+    status_ = st;
     if (size_ == 0) {
         sizeless_ = true;
         size_ = std::min(limit, kSizelessReadLimit);
@@ -67,6 +68,13 @@ bool BoundedFile::Open(const std::string& path, std::uint64_t limit) {
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     return true;
+}
+
+bool BoundedFile::Unchanged() const {
+    struct stat now {};
+    return fd_ >= 0 && ::fstat(fd_, &now) == 0 && now.st_size == status_.st_size &&
+           now.st_mtim.tv_sec == status_.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == status_.st_mtim.tv_nsec;
 }
 
 ssize_t BoundedFile::Read(char* into, std::size_t capacity) {

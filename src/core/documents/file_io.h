@@ -59,9 +59,15 @@ public:
     ReadFailure failure() const { return failure_; }
     const std::string& error() const { return error_; }
     int errorNumber() const { return errorNumber_; }
+    // The file as it was found at opening (after a successful Open).
+    const struct stat& Status() const { return status_; }
+    // Whether the open file still has the size and modification time it had at opening: false
+    // once someone wrote to it meanwhile.
+    bool Unchanged() const;
 
 private:
     bool Fail(ReadFailure failure, std::string error, int errorNumber = 0);
+    struct stat status_ {};
     int fd_ = -1;
     std::uint64_t size_ = 0, done_ = 0;
     bool sizeless_ = false;

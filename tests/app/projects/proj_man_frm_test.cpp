@@ -51,7 +51,7 @@ TEST(ProjManFrm, ShownAtStartWithItsMenusAndToolbar) {
     EXPECT_EQ(pm->centralWidget(), pm->list1());
 
     const QList<QAction*> menus = pm->menuBar()->actions();
-    EXPECT_EQ(Texts(menus), QStringList({"&Project", "&Edit", "&Window"}));
+    EXPECT_EQ(Texts(menus), QStringList({"&Project", "&Edit", "&Window", "P&ublish"}));
     EXPECT_EQ(
         Texts(menus[0]->menu()->actions()),
         QStringList({"&Open Project", "&Save Project", "Save &As", "&Close Project Folder", "-"}));

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
+#include <fstream>
+#include <functional>
 
 #include "app/app_harness.h"
 #include "app/dialog_checks.h"
@@ -24,7 +26,8 @@ constexpr int kFrameHeight = 48;
 
 struct Opening {
     std::string command;
-    std::string window;  // the object name of the window it shows
+    std::string window;                            // the object name of the window it shows
+    std::function<void(AppHarness&)> before = {};  // what the command needs first
 };
 
 std::vector<Opening> DialogCommands() {
@@ -38,6 +41,11 @@ std::vector<Opening> DialogCommands() {
     out.push_back({"importtxtmnu", "ImportTxtfrm"});
     out.push_back({"Profrmmnu", "viewproform"});
     out.push_back({"ShowProjectManager", "ProjManFrm"});
+    // The publish settings are kept beside a saved project file.
+    out.push_back({"mnuPublishSettings", "PublishSettingsFrm", [](AppHarness& h) {
+                       std::ofstream(h.Path("site.tsp"), std::ios::binary);
+                       h.editor().Projects().OpenProjectFile(h.Path("site.tsp"));
+                   }});
     return out;
 }
 
@@ -80,6 +88,7 @@ TEST(EveryDialog, FitsTheScreenTabsInReadingOrderAndKeepsTypedTexts) {
     for (const Opening& o : openings) {
         SCOPED_TRACE(o.command);
         AppHarness h;
+        if (o.before) o.before(h);
         app::RunCommand(o.command, h.active());
         AppHarness::Settle();
         QWidget* w = Shown(o.window);
