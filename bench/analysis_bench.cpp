@@ -14,6 +14,7 @@
 #include "app/analysis/viewproform.h"
 #include "app/app_harness.h"
 #include "app/shell/commands.h"
+#include "bench_main.h"
 #include "core/analysis/document_properties.h"
 #include "core/analysis/quick_check.h"
 #include "fakes/fake_text_target.h"
@@ -296,11 +297,5 @@ BENCHMARK(BM_OutlineButtonClick)
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete g_harness;  // before the QApplication goes
-    return 0;
+    return tessary::bench::RunBenchmarksInApplication(argc, argv, [] { delete g_harness; });
 }

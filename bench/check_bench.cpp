@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_main.h"
 #include "core/analysis/html_check.h"
 #include "core/analysis/link_check.h"
 
@@ -68,12 +69,7 @@ std::string HtmlFile() {
 }
 
 void BM_MemcpyBaseline(benchmark::State& state) {
-    std::string copy(Html().size(), '\0');
-    for (auto _ : state) {
-        std::memcpy(copy.data(), Html().data(), Html().size());
-        benchmark::DoNotOptimize(copy.data());
-    }
-    state.SetBytesProcessed(state.iterations() * Pos(Html().size()));
+    tessary::bench::MemcpyBaseline(state, Html().size());
 }
 BENCHMARK(BM_MemcpyBaseline)->Unit(benchmark::kMillisecond);
 
@@ -178,9 +174,7 @@ BENCHMARK(BM_CheckLinksAdversarial)
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = tessary::bench::RunBenchmarks(argc, argv);
     std::filesystem::remove_all(Folder());
-    return 0;
+    return result;
 }

@@ -10,6 +10,7 @@
 
 #include "app/analysis/check_window.h"
 #include "app/app_harness.h"
+#include "bench_main.h"
 #include "core/analysis/link_check.h"
 
 namespace {
@@ -60,11 +61,5 @@ BENCHMARK(BM_CheckLinksInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete g_harness;
-    return 0;
+    return tessary::bench::RunBenchmarksInApplication(argc, argv, [] { delete g_harness; });
 }

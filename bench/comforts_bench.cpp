@@ -19,6 +19,7 @@
 #include "app/app_harness.h"
 #include "app/documents/document_comforts.h"
 #include "app/documents/tag_marks.h"
+#include "bench_main.h"
 
 namespace {
 
@@ -387,11 +388,5 @@ BENCHMARK(BM_HtmlLexerAgainstOwnColours)
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete g_harness;  // before the QApplication goes
-    return 0;
+    return tessary::bench::RunBenchmarksInApplication(argc, argv, [] { delete g_harness; });
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/app_harness.h"
+#include "bench_main.h"
 #include "common/codepage.h"
 #include "core/documents/file_io.h"
 
@@ -133,12 +134,7 @@ BENCHMARK(BM_ReadDocumentFile)
     ->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyBaseline(benchmark::State& state) {
-    std::string a(std::size_t(state.range(0)) << 20, 'x'), b(a.size(), '\0');
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-    }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(a.size()));
+    tessary::bench::MemcpyBaseline(state, std::size_t(state.range(0)) << 20);
 }
 BENCHMARK(BM_MemcpyBaseline)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
@@ -284,11 +280,5 @@ BENCHMARK(BM_MemoryOf100MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete g_harness;  // before the QApplication goes
-    return 0;
+    return tessary::bench::RunBenchmarksInApplication(argc, argv, [] { delete g_harness; });
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/documents/scintilla_target.h"
+#include "bench_main.h"
 #include "core/documents/find.h"
 #include "fakes/fake_prompts.h"
 #include "fakes/fake_text_target.h"
@@ -184,11 +185,5 @@ void Register() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Register();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tessary::bench::RunBenchmarksInApplication(argc, argv, {}, Register);
 }

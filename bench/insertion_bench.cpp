@@ -12,6 +12,7 @@
 
 #include "app/app_harness.h"
 #include "app/shell/commands.h"
+#include "bench_main.h"
 #include "common/relative_path.h"
 #include "core/insertion/insertion.h"
 #include "core/insertion/tag_table.h"
@@ -47,15 +48,6 @@ void MakeRelativePathOfActive(benchmark::State& st) {
     if (MakeRelativePath(*h.editor, kTarget) != "../../../../images/2024/spring/cats/cat.gif")
         st.SkipWithError("wrong result");
     for (auto _ : st) benchmark::DoNotOptimize(MakeRelativePath(*h.editor, kTarget));
-}
-
-void Memcpy(benchmark::State& st, std::size_t size) {
-    std::string from(size, 'x'), to(size, 'y');
-    for (auto _ : st) {
-        std::memcpy(to.data(), from.data(), size);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
 }
 
 // Bold, as its menu entry runs it, on 1 MB selected in the middle of a 10 MB document.
@@ -94,10 +86,10 @@ void Register() {
     stats(benchmark::RegisterBenchmark("relative/MakeRelativePath", MakeRelativePathOfActive)
               ->Unit(benchmark::kNanosecond));
     stats(benchmark::RegisterBenchmark("baseline/memcpy/1MB", [](benchmark::State& s) {
-              Memcpy(s, kSelSize);
+              tessary::bench::MemcpyBaseline(s, kSelSize);
           })->Unit(benchmark::kMillisecond));
     stats(benchmark::RegisterBenchmark("baseline/memcpy/10MB", [](benchmark::State& s) {
-              Memcpy(s, kDocSize);
+              tessary::bench::MemcpyBaseline(s, kDocSize);
           })->Unit(benchmark::kMillisecond));
     stats(benchmark::RegisterBenchmark("tag/bold/10MB_doc_1MB_selection", TagCommandInScintilla)
               ->Unit(benchmark::kMillisecond)
@@ -107,11 +99,5 @@ void Register() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Register();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tessary::bench::RunBenchmarksInApplication(argc, argv, {}, Register);
 }

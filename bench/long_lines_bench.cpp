@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "app/app_harness.h"
+#include "bench_main.h"
+#include "core/documents/long_line_pieces.h"
 
 namespace {
 
@@ -144,12 +147,7 @@ BENCHMARK(BM_OpenToIdle)
     ->Iterations(2);
 
 void BM_MemcpyBaseline(benchmark::State& state) {
-    std::string a(std::size_t(state.range(0)) * kMB, 'x'), b(a.size(), '\0');
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-    }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(a.size()));
+    tessary::bench::MemcpyBaseline(state, std::size_t(state.range(0)) * kMB);
 }
 BENCHMARK(BM_MemcpyBaseline)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
@@ -184,12 +182,22 @@ BENCHMARK(BM_AtRest)
     ->Iterations(1);
 
 // One repaint of the whole view with nothing changed, and one of the caret's line alone (what a
-// caret blink redraws), on the first line.
+// caret blink redraws), on the first line; and the whole view again with the caret in the middle
+// of the document, once the view has caught up with it.
 void BM_RepaintAtRest(benchmark::State& state) {
     const Kind kind = Kind(state.range(0));
-    const bool caretOnly = state.range(2) != 0;
+    const int where = int(state.range(2));
+    const bool caretOnly = where == 1;
     frmNotePad* w = OpenToIdle(FileOf(kind, std::size_t(state.range(1))));
     QsciScintilla* sci = w->text1();
+    if (where == 2) {
+        sci->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                           long(std::size_t(state.range(1)) * kMB / 2));
+        for (int i = 0; i < 2; ++i) {
+            sci->viewport()->repaint();
+            QCoreApplication::processEvents();
+        }
+    }
     const int lineHeight = int(sci->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L));
     for (auto _ : state) {
         if (caretOnly)
@@ -197,59 +205,109 @@ void BM_RepaintAtRest(benchmark::State& state) {
         else
             sci->viewport()->repaint();
     }
-    state.SetLabel(std::string(kKindNames[kind]) + (caretOnly ? " caret line" : " whole view"));
+    static const char* const kWhere[] = {" whole view", " caret line", " whole view, middle"};
+    state.SetLabel(std::string(kKindNames[kind]) + kWhere[where]);
     CloseAll();
 }
 BENCHMARK(BM_RepaintAtRest)
     ->ArgsProduct({{kOrdinary, kLongLines, kOneLine, kNul}, {10}, {0, 1}})
+    ->Args({kOneLine, 10, 2})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// Working on a long line: typing in its middle, moving the caret along it, scrolling sideways.
+// Working on a long line: typing in its middle, moving the caret along it, scrolling sideways,
+// and jumping far enough along it that the drawn part of a line of megabytes follows the caret.
+// Each step is what a user waits for: the step, its repaint, and the events it leaves (where the
+// drawn part catches up with the caret and is drawn again).
 void BM_WorkOnLongLine(benchmark::State& state) {
     const Kind kind = Kind(state.range(0));
     const int action = int(state.range(1));
     const std::size_t mb = std::size_t(state.range(2));
     frmNotePad* w = OpenToIdle(FileOf(kind, mb));
     QsciScintilla* sci = w->text1();
+    if (!sci->isVisible()) {
+        state.SkipWithError("the document window is not shown");
+        return;
+    }
     const long mid = long(mb * kMB / 2);
+    const auto settle = [sci] {
+        sci->viewport()->repaint();
+        QCoreApplication::processEvents();
+    };
+    // The view at the middle of the line, drawn as it will be while the steps run.
     sci->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, mid);
-    sci->viewport()->repaint();
+    settle();
+    settle();
+    const long far = 2 * long(kMB);
+    // What a step leaves is what a user would see: the caret's character drawn, inside the window
+    // (a sideways scroll may leave the caret outside it).
+    const auto shown = [sci, action]() -> const char* {
+        const long caret = sci->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        const long x = sci->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, caret);
+        const auto style = static_cast<unsigned char>(
+            sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, caret));
+        if (tessary::long_lines::IsHidden(style)) return "the caret's character is not drawn";
+        if (action != 2 && (x < 0 || x >= sci->viewport()->width()))
+            return "the caret is not in the window";
+        return nullptr;
+    };
     int i = 0;
+    double eventsMs = 0;
+    const char* fault = nullptr;
     for (auto _ : state) {
         switch (action) {
-            case 0:
-                sci->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1L, "x");
+            case 0: {
+                // Through the window's keys, which also keep the caret in view.
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+                QCoreApplication::sendEvent(sci, &press);
+                QCoreApplication::sendEvent(sci, &release);
                 break;
+            }
             case 1:
                 sci->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, mid + (++i % 2) * 100000);
                 break;
-            default:
+            case 2:
                 sci->horizontalScrollBar()->setValue(sci->horizontalScrollBar()->value() +
                                                      ((++i % 2) ? 3000 : -3000));
                 break;
+            default:
+                sci->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, mid + (++i % 2) * far);
+                break;
         }
         sci->viewport()->repaint();
+        QElapsedTimer t;
+        t.start();
+        // Twice: the repaint that the drawn part's move asks for is posted while the first runs.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        eventsMs += double(t.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        if (!fault) fault = shown();
+        state.ResumeTiming();
     }
-    static const char* const kActions[] = {"type", "caret jump", "scroll sideways"};
+    state.counters["events_ms"] = eventsMs / double(state.iterations());
+    if (fault) state.SkipWithError(fault);
+    static const char* const kActions[] = {"type", "caret jump", "scroll sideways",
+                                           "caret jump 2 MB"};
     state.SetLabel(std::string(kKindNames[kind]) + " " + std::to_string(mb) + " MB " +
                    kActions[action]);
     CloseAll();
 }
 BENCHMARK(BM_WorkOnLongLine)
     ->ArgsProduct({{kOrdinary, kLongLines, kOneLine}, {0, 1, 2}, {10}})
+    ->Args({kOneLine, 3, 10})
     ->Args({kOneLine, 0, 50})
+    ->Args({kOneLine, 1, 50})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete g_harness;  // before the QApplication goes
-    return 0;
+    return tessary::bench::RunBenchmarksInApplication(argc, argv, [] { delete g_harness; });
 }

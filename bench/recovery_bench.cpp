@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app_harness.h"
+#include "bench_main.h"
 #include "core/documents/recovery.h"
 
 namespace {
@@ -151,34 +152,19 @@ BENCHMARK(BM_SnapshotAgainstTyping)
     ->Iterations(20);
 
 void BM_MemcpyBaseline(benchmark::State& state) {
-    const std::string a(std::size_t(state.range(0)) * kMB, 'x');
-    for (auto _ : state) {
-        std::string b(a.size(), '\0');
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-    }
+    tessary::bench::MemcpyBaseline(state, std::size_t(state.range(0)) * kMB,
+                                   tessary::bench::CopyInto::Fresh);
 }
 BENCHMARK(BM_MemcpyBaseline)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The same copy into a buffer whose memory is already in place.
 void BM_MemcpyReusedBaseline(benchmark::State& state) {
-    const std::string a(std::size_t(state.range(0)) * kMB, 'x');
-    std::string b(a.size(), '\0');
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-    }
+    tessary::bench::MemcpyBaseline(state, std::size_t(state.range(0)) * kMB);
 }
 BENCHMARK(BM_MemcpyReusedBaseline)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete g_harness;  // before the QApplication goes
-    return 0;
+    return tessary::bench::RunBenchmarksInApplication(argc, argv, [] { delete g_harness; });
 }

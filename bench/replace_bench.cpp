@@ -21,6 +21,7 @@
 #include "app/app_harness.h"
 #include "app/documents/frm_replace.h"
 #include "app/shell/commands.h"
+#include "bench_main.h"
 
 namespace {
 
@@ -191,17 +192,14 @@ void ReplaceAll(benchmark::State& state, const Case& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    for (const Case& c : kCases)
-        benchmark::RegisterBenchmark((std::string("replace_all_100MB/") + c.name).c_str(),
-                                     [&c](benchmark::State& s) { ReplaceAll(s, c); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->Iterations(3);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete g_harness;
-    return 0;
+    return tessary::bench::RunBenchmarksInApplication(
+        argc, argv, [] { delete g_harness; },
+        [] {
+            for (const Case& c : kCases)
+                benchmark::RegisterBenchmark((std::string("replace_all_100MB/") + c.name).c_str(),
+                                             [&c](benchmark::State& s) { ReplaceAll(s, c); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseManualTime()
+                    ->Iterations(3);
+        });
 }

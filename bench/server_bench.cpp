@@ -23,6 +23,7 @@
 
 #include "app/app_harness.h"
 #include "app/shell/commands.h"
+#include "bench_main.h"
 #include "server/client/quorlin_client.h"
 #include "server/core/quorlin32.h"
 #include "server/gui/private_bus.h"  // the tests' private session bus
@@ -305,13 +306,10 @@ int main(int argc, char** argv) {
     const std::filesystem::path server = self.parent_path().parent_path() / "bin" / "quorlin32";
     quorlin::test::PrivateBus bus;
     g_bus = &bus;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (QProcess::execute(QString::fromStdString(server.string()), {"--regserver"}) != 0)
-        g_bus = nullptr;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete g_harness;
-    return 0;
+    return tessary::bench::RunBenchmarksInApplication(
+        argc, argv, [] { delete g_harness; },
+        [&server] {
+            if (QProcess::execute(QString::fromStdString(server.string()), {"--regserver"}) != 0)
+                g_bus = nullptr;
+        });
 }

@@ -33,7 +33,15 @@ int main(int argc, char** argv) {
                     inputs += Run(e.path());
         } else if (std::filesystem::is_regular_file(p)) {
             inputs += Run(p);
+        } else {
+            std::fprintf(stderr, "fuzz replay: %s is neither a file nor a folder\n", argv[i]);
+            return 1;
         }
+    }
+    // A replay of nothing would pass whatever the target does.
+    if (inputs == 0) {
+        std::fprintf(stderr, "fuzz replay: no inputs to replay\n");
+        return 1;
     }
     std::printf("%d inputs replayed\n", inputs);
     return 0;

@@ -2,41 +2,16 @@
 
 #include <cstring>
 
+#include "common/ascii.h"
 #include "common/codepage.h"
 
 namespace tessary {
 namespace {
 
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-}
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
-bool StartsWithIgnoringCase(std::string_view s, std::size_t at, std::string_view prefix) {
-    return s.size() - at >= prefix.size() &&
-           EqualsIgnoringCase(s.substr(at, prefix.size()), prefix);
-}
-
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsAsciiSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsAsciiSpace(s.back())) s.remove_suffix(1);
     return s;
-}
-
-std::string LowerCopy(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = Lower(c);
-    return out;
 }
 
 // One attribute of a tag at s[i], as browsers read it in their pre-scan; false at the tag's end.
@@ -45,16 +20,16 @@ bool NextAttribute(std::string_view s, std::size_t& i, std::string& name, std::s
                    std::size_t* valueAt = nullptr) {
     name.clear();
     value.clear();
-    while (i < s.size() && (IsSpace(s[i]) || s[i] == '/')) ++i;
+    while (i < s.size() && (IsAsciiSpace(s[i]) || s[i] == '/')) ++i;
     if (i >= s.size() || s[i] == '>') return false;
     // The name: up to '=', a blank, '/' or '>' (a leading '=' belongs to it).
     if (s[i] == '=') name += s[i++];
-    while (i < s.size() && s[i] != '=' && !IsSpace(s[i]) && s[i] != '/' && s[i] != '>')
-        name += Lower(s[i++]);
-    while (i < s.size() && IsSpace(s[i])) ++i;
+    while (i < s.size() && s[i] != '=' && !IsAsciiSpace(s[i]) && s[i] != '/' && s[i] != '>')
+        name += AsciiLower(s[i++]);
+    while (i < s.size() && IsAsciiSpace(s[i])) ++i;
     if (i >= s.size() || s[i] != '=') return !name.empty() || i < s.size();
     ++i;
-    while (i < s.size() && IsSpace(s[i])) ++i;
+    while (i < s.size() && IsAsciiSpace(s[i])) ++i;
     if (i >= s.size()) return true;
     if (s[i] == '"' || s[i] == '\'') {
         const char quote = s[i++];
@@ -69,7 +44,7 @@ bool NextAttribute(std::string_view s, std::size_t& i, std::string& name, std::s
         return true;
     }
     if (valueAt) *valueAt = i;
-    while (i < s.size() && !IsSpace(s[i]) && s[i] != '>') value += s[i++];
+    while (i < s.size() && !IsAsciiSpace(s[i]) && s[i] != '>') value += s[i++];
     return true;
 }
 
@@ -86,11 +61,11 @@ bool CharsetFromContent(std::string_view content, std::string& label, std::size_
             }
         if (at == std::string_view::npos) return false;
         i = at + 7;
-        while (i < content.size() && IsSpace(content[i])) ++i;
+        while (i < content.size() && IsAsciiSpace(content[i])) ++i;
         if (i < content.size() && content[i] == '=') break;
     }
     ++i;
-    while (i < content.size() && IsSpace(content[i])) ++i;
+    while (i < content.size() && IsAsciiSpace(content[i])) ++i;
     if (i >= content.size()) return false;
     if (content[i] == '"' || content[i] == '\'') {
         const char quote = content[i++];
@@ -101,7 +76,7 @@ bool CharsetFromContent(std::string_view content, std::string& label, std::size_
         return true;
     }
     std::size_t end = i;
-    while (end < content.size() && !IsSpace(content[end]) && content[end] != ';') ++end;
+    while (end < content.size() && !IsAsciiSpace(content[end]) && content[end] != ';') ++end;
     label = content.substr(i, end - i);
     labelAt = i;
     return !label.empty();
@@ -165,7 +140,7 @@ CharsetKind KindOfCharsetLabel(std::string_view label) {
         "iso88591",     "iso_8859-1",    "iso_8859-1:1987", "iso-ir-100", "latin1",
         "l1",           "csisolatin1",   "ibm819",          "cp819",      "us-ascii",
         "ascii",        "ansi_x3.4-1968"};
-    const std::string l = LowerCopy(Trim(label));
+    const std::string l = AsciiLowerCopy(Trim(label));
     if (l.empty()) return CharsetKind::None;
     for (std::string_view u : kUtf8Labels)
         if (l == u) return CharsetKind::Utf8;
@@ -189,7 +164,7 @@ CharsetDeclaration FindCharsetDeclaration(std::string_view head) {
             continue;
         }
         if (StartsWithIgnoringCase(s, i, "<meta") && i + 5 < s.size() &&
-            (IsSpace(s[i + 5]) || s[i + 5] == '/')) {
+            (IsAsciiSpace(s[i + 5]) || s[i + 5] == '/')) {
             i += 6;
             std::string label;
             std::size_t at = 0;
@@ -210,7 +185,7 @@ CharsetDeclaration FindCharsetDeclaration(std::string_view head) {
             // Any other tag: its attributes are read past, so a ">" inside a quoted value does
             // not end it.
             i += endTag ? 2 : 1;
-            while (i < s.size() && !IsSpace(s[i]) && s[i] != '>') ++i;
+            while (i < s.size() && !IsAsciiSpace(s[i]) && s[i] != '>') ++i;
             std::string name, value;
             while (NextAttribute(s, i, name, value)) {
             }

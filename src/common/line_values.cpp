@@ -1,6 +1,6 @@
 #include "common/line_values.h"
 
-#include <cstdlib>
+#include "common/ascii.h"
 
 namespace tessary {
 
@@ -22,15 +22,12 @@ std::string EscapeLineValue(std::string_view s) {
 std::string UnescapeLineValue(std::string_view s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            const std::string hex(s.substr(i + 1, 2));
-            char* end = nullptr;
-            const long v = std::strtol(hex.c_str(), &end, 16);
-            if (end == hex.c_str() + 2) {
-                out += char(v);
-                i += 2;
-                continue;
-            }
+        // Two hexadecimal digits exactly: strtol would also take a sign or a blank.
+        if (s[i] == '%' && i + 2 < s.size() && HexDigitValue(s[i + 1]) >= 0 &&
+            HexDigitValue(s[i + 2]) >= 0) {
+            out += char(HexDigitValue(s[i + 1]) * 16 + HexDigitValue(s[i + 2]));
+            i += 2;
+            continue;
         }
         out += s[i];
     }

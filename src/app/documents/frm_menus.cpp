@@ -30,13 +30,20 @@ frmMenus::frmMenus(App& app) : QWidget(&app.mainWindow(), Qt::Window), app_(app)
         a->setObjectName(name);
         connect(a, &QAction::triggered, this, fn);
     };
+    auto command = [this](const char* name, const char* caption, const char* cmd) {
+        QAction* a = htmls_->addAction(caption);
+        a->setObjectName(name);
+        a->setProperty(kCommandProperty, cmd);
+        connect(a, &QAction::triggered, this,
+                [this, cmd] { RunCommand(cmd, app_.activeNotePad()); });
+    };
     add("mnuRcut", "Cut", [this] { CutSelection(app_.editor(), AppClipboard()); });
     add("mnuRcopy", "Copy", [this] { CopySelection(app_.editor(), AppClipboard()); });
     add("mnuRpaste", "Paste", [this] { PasteClipboard(app_.editor(), AppClipboard()); });
     htmls_->addSeparator()->setObjectName("mnuRblank1");
-    add("mnuRFCol", "Font/Color", [this] { RunCommand("FontWizfrm", app_.activeNotePad()); });
-    add("mnuRLink", "HyperLink", [this] { RunCommand("HyperLinkTxtfrm", app_.activeNotePad()); });
-    add("mnuRcomment", "Comment", [this] { RunCommand("commentmnu", app_.activeNotePad()); });
+    command("mnuRFCol", "Font/Color", "FontWizfrm");
+    command("mnuRLink", "HyperLink", "HyperLinkTxtfrm");
+    command("mnuRcomment", "Comment", "commentmnu");
 }
 
 void frmMenus::ShowEditContextMenu(const QPoint& globalPos) {

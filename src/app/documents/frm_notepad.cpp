@@ -94,6 +94,7 @@ QAction* frmNotePad::addItem(QMenu* menu, const QString& name, const QString& ca
         a->setShortcut(shortcut);
         a->setShortcutContext(Qt::WindowShortcut);
     }
+    a->setProperty(kCommandProperty, name);
     const std::string cmd = S(name);
     connect(a, &QAction::triggered, this, [this, cmd] { RunCommand(cmd, this); });
     return a;

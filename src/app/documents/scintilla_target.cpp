@@ -37,6 +37,24 @@ void SetNoteColours(QsciScintilla& sci) {
                       long(ColourRefOf(p.color(QPalette::Active, QPalette::AlternateBase))));
 }
 
+// The styles the target writes (a colour given to a range, the pieces and hidden twins of long
+// lines) leave the point up to which the control takes the text as styled where it was. Left at the
+// end of the last piece written, it would have the control ask for styles at every paint, and
+// compare each line shown with its layout byte by byte each time (50 ms on a 10 MB line); or have
+// a styler that styles on demand skip the text before the pieces.
+class EndStyledKept {
+public:
+    explicit EndStyledKept(QsciScintilla& sci)
+        : sci_(sci), endStyled_(sci.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED)) {}
+    ~EndStyledKept() { sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, endStyled_, 0L); }
+    EndStyledKept(const EndStyledKept&) = delete;
+    EndStyledKept& operator=(const EndStyledKept&) = delete;
+
+private:
+    QsciScintilla& sci_;
+    long endStyled_;
+};
+
 class PaletteFollower : public QObject {
 public:
     PaletteFollower(QsciScintilla& sci, std::function<void()> apply)
@@ -124,6 +142,7 @@ ScintillaTarget::ScintillaTarget(QsciScintilla& sci) : sci_(sci) {
                 std::size_t(length) > kMaxPiece)
                 pendingInserts_.push_back({position, length});
             LineEndsChanging(type, position, length);
+            NoteEdit(type, position, length);
         });
     updated_ = QObject::connect(&sci, &QsciScintillaBase::SCN_UPDATEUI, &sci, [this](int) {
         SplitPendingInserts();
@@ -131,6 +150,11 @@ ScintillaTarget::ScintillaTarget(QsciScintilla& sci) : sci_(sci) {
         // leaves every later paint of them walking the whole line.
         QTimer::singleShot(0, &followContext_, [this] { FollowCaret(); });
         FollowLineEnds();
+    });
+    // Each edit makes the control ask for the styles of the text from the edit on.
+    styleNeeded_ = QObject::connect(&sci, &QsciScintillaBase::SCN_STYLENEEDED, &sci, [this](int) {
+        if (!stylesOnDemand_)
+            sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, long(Length()), 0L);
     });
     // The desktop's theme may change while the window is open.
     paletteFollower_ = new PaletteFollower(sci, [this] { ApplyPalette(); });
@@ -174,6 +198,28 @@ void ScintillaTarget::LineEndsChanging(int type, Pos position, Pos length) {
         char(sci_.SendScintilla(QsciScintillaBase::SCI_GETCHARAT, long(position + length))));
 }
 
+void ScintillaTarget::NoteEdit(int type, Pos position, Pos length) {
+    const bool insert = type & QsciScintillaBase::SC_MOD_BEFOREINSERT;
+    if (!insert && !(type & QsciScintillaBase::SC_MOD_BEFOREDELETE)) return;
+    // The rest of the edited line moves along the line while its drawn part stays.
+    const auto lineEndOf = [this](Pos p) {
+        return Pos(sci_.SendScintilla(
+            QsciScintillaBase::SCI_GETLINEENDPOSITION,
+            sci_.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, long(p))));
+    };
+    const bool none = editedFrom_ >= editedTo_;
+    Pos to;
+    if (insert) {
+        if (editedTo_ > position) editedTo_ += length;
+        to = lineEndOf(position) + length;
+    } else {
+        if (editedTo_ > position) editedTo_ = std::max(position, editedTo_ - length);
+        to = lineEndOf(position + length) - length;
+    }
+    editedFrom_ = none ? position : std::min(editedFrom_, position);
+    editedTo_ = none ? to : std::max(editedTo_, to);
+}
+
 void ScintillaTarget::FollowLineEnds() {
     CountInsertedText();
     const LineEnd wanted = lineEnds_.Dominant();
@@ -188,6 +234,7 @@ void ScintillaTarget::FollowLineEnds() {
 ScintillaTarget::~ScintillaTarget() {
     QObject::disconnect(modified_);
     QObject::disconnect(updated_);
+    QObject::disconnect(styleNeeded_);
     delete paletteFollower_.data();
 }
 
@@ -277,6 +324,7 @@ void ScintillaTarget::SetText(std::string_view text) {
     // The caret goes to the start: lines of megabytes are drawn from theirs.
     drawnColumn_ = 0;
     StyleRange(0, Length(), 0, true);
+    editedFrom_ = editedTo_ = 0;
     NoteLinesDrawnInPart();
     // The whole text has its styles: the control need not ask for them at the first paint,
     // unless they come on demand.
@@ -291,6 +339,21 @@ void ScintillaTarget::SetText(std::string_view text) {
         sci_.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
         sci_.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     }
+}
+
+void ScintillaTarget::ReplaceRanges(const std::vector<TextEdit>& edits) {
+    if (edits.empty()) return;
+    // One action for Undo; the control moves the caret and selection with the edits around them.
+    sci_.SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+    ownInsert_ = true;
+    for (auto e = edits.rbegin(); e != edits.rend(); ++e) {
+        sci_.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, long(e->Offset),
+                           long(e->Offset + e->Length));
+        sci_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, long(e->Text.size()),
+                           e->Text.data());
+    }
+    ownInsert_ = false;
+    sci_.SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
 }
 
 void ScintillaTarget::ReplaceRange(Pos start, Pos length, std::string_view text) {
@@ -339,6 +402,7 @@ void ScintillaTarget::SetColour(Pos start, Pos length, ColourRef colour) {
 }
 
 void ScintillaTarget::StyleRange(Pos start, Pos length, int style, bool onlyLongLines) {
+    const EndStyledKept kept(sci_);
     // Only the range and a long line's length on either side are looked at; reading them where
     // they are leaves the control's gap in place, which the next key typed there would move back.
     const Pos n = Length();
@@ -454,6 +518,7 @@ void ScintillaTarget::StylePieces(std::string_view text, Pos textStart, std::siz
 }
 
 void ScintillaTarget::ApplyColourRuns(Pos start, const std::vector<ColourRun>& runs) {
+    const EndStyledKept kept(sci_);
     // The styles go to the control a chunk at a time: a big document needs no style buffer of
     // its size beside the control's own.
     const std::string_view text = Text();
@@ -510,7 +575,7 @@ ColourRef ScintillaTarget::ColourAt(Pos pos) const {
     return it == colours_.end() ? kBlack : it->second;
 }
 
-Span ScintillaTarget::DrawnPartAt(Pos pos) const {
+Span ScintillaTarget::DrawnPartAt(Pos pos, std::size_t column) const {
     const long line = sci_.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, long(pos));
     const auto lineStart =
         std::size_t(sci_.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
@@ -520,7 +585,7 @@ Span ScintillaTarget::DrawnPartAt(Pos pos) const {
         [this](std::size_t at) {
             return char(sci_.SendScintilla(QsciScintillaBase::SCI_GETCHARAT, long(at)));
         },
-        lineStart, lineEnd, drawnColumn_);
+        lineStart, lineEnd, column);
 }
 
 void ScintillaTarget::FollowCaret() {
@@ -530,30 +595,60 @@ void ScintillaTarget::FollowCaret() {
     const Pos lineEnd = sci_.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
     const std::size_t column = DrawnColumnFor(drawnColumn_, std::size_t(caret - lineStart),
                                               std::size_t(lineEnd - lineStart));
-    bool stale = column != drawnColumn_;
-    if (!stale) {
-        // The caret's line as it is drawn, against how it should be: it may have grown past or
-        // shrunk below the drawn length, or had hidden text put back at its ends by an undo.
-        const Span d = DrawnPartAt(lineStart);
-        const auto hiddenAt = [&](Pos at) {
-            return lineStart < lineEnd && IsHidden((unsigned char)sci_.SendScintilla(
-                                              QsciScintillaBase::SCI_GETSTYLEAT, long(at)));
-        };
-        const bool noted = sci_.SendScintilla(QsciScintillaBase::SCI_ANNOTATIONGETTEXT, line,
-                                              static_cast<const char*>(nullptr)) > 0;
-        stale = hiddenAt(lineStart) != (Pos(d.from) > lineStart) ||
-                hiddenAt(lineEnd - 1) != (Pos(d.to) < lineEnd) ||
-                noted != (std::size_t(lineEnd - lineStart) > kDrawnSpan);
-    }
-    if (!stale) return;
+    // The caret's line as it is drawn, against how it should be: it may have grown past or
+    // shrunk below the drawn length, or had hidden text put back at its ends by an undo.
+    const Span d = DrawnPartAt(lineStart);
+    const auto hiddenAt = [&](Pos at) {
+        return lineStart < lineEnd && IsHidden((unsigned char)sci_.SendScintilla(
+                                          QsciScintillaBase::SCI_GETSTYLEAT, long(at)));
+    };
+    const bool noted = sci_.SendScintilla(QsciScintillaBase::SCI_ANNOTATIONGETTEXT, line,
+                                          static_cast<const char*>(nullptr)) > 0;
+    const bool outOfStep = hiddenAt(lineStart) != (Pos(d.from) > lineStart) ||
+                           hiddenAt(lineEnd - 1) != (Pos(d.to) < lineEnd) ||
+                           noted != (std::size_t(lineEnd - lineStart) > kDrawnSpan);
+    if (column == drawnColumn_ && !outOfStep) return;
     // The caret stays where it is on screen while what is drawn around it changes.
     const long caretX = sci_.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, caret);
+    const std::size_t was = drawnColumn_;
     drawnColumn_ = column;
+    const EndStyledKept kept(sci_);
     const std::string_view text = Text();
     std::vector<Span> lines = LongLineParts(text, 0, text.size(), kDrawnSpan);
-    lines.push_back({std::size_t(lineStart), std::size_t(lineEnd)});
-    std::string styles, styled, before;
+    if (std::size_t(lineEnd - lineStart) <= kDrawnSpan)
+        lines.push_back({std::size_t(lineStart), std::size_t(lineEnd)});
+    // Styles change only where the drawn part was and goes, and where edits since the last move
+    // may have left them out of place; a caret's line drawn out of step is gone over whole, and
+    // so is every long line with it.
+    std::vector<Span> stretches;
     for (const Span l : lines) {
+        if (outOfStep) {
+            stretches.push_back(l);
+            continue;
+        }
+        const std::size_t first = stretches.size();
+        const auto add = [&](Span s) {
+            if (s.from >= s.to) return;
+            // Stretches that meet are gone over as one.
+            for (bool merged = true; merged;) {
+                merged = false;
+                for (auto t = stretches.begin() + std::ptrdiff_t(first); t != stretches.end(); ++t)
+                    if (s.from <= t->to && t->from <= s.to) {
+                        s = {std::min(s.from, t->from), std::max(s.to, t->to)};
+                        stretches.erase(t);
+                        merged = true;
+                        break;
+                    }
+            }
+            stretches.push_back(s);
+        };
+        add(DrawnPartAt(Pos(l.from), was));
+        add(DrawnPartAt(Pos(l.from), column));
+        add({std::max(l.from, std::size_t(editedFrom_)), std::min(l.to, std::size_t(editedTo_))});
+    }
+    editedFrom_ = editedTo_ = 0;
+    std::string styles, styled, before;
+    for (const Span l : stretches) {
         for (std::size_t at = l.from; at < l.to;) {
             const std::size_t end = ChunkEnd(text, at, l.to);
             styled.resize(2 * (end - at) + 2);

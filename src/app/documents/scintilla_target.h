@@ -30,6 +30,7 @@ public:
     void SetSelection(Pos start, Pos length) override;
     void ReplaceSelection(std::string_view text) override;
     void SetText(std::string_view text) override;
+    void ReplaceRanges(const std::vector<TextEdit>& edits) override;
     void ReplaceRange(Pos start, Pos length, std::string_view text) override;
     Pos LineCount() const override;
     Pos LineStart(Pos line) const override;
@@ -39,8 +40,10 @@ public:
     ColourRef ColourAt(Pos pos) const;
 
     QsciScintilla& control() { return sci_; }
-    // With the colours of HTML on, a loaded text leaves its styles for the control to ask for as
-    // it shows the text; otherwise the plain styles a load gives are all it needs.
+    // Whether a styler gives the text its styles as the control asks for them (SCN_STYLENEEDED),
+    // as the colours of HTML do: a loaded text then leaves its styles for the control to ask for
+    // as it shows the text. Otherwise the plain styles a load gives are all it needs, and the
+    // target tells the control so whenever it asks.
     void SetStylesOnDemand(bool onDemand) { stylesOnDemand_ = onDemand; }
     // The plain text and its background in the control's palette, the colours lightened to
     // read on it where it is dark; the window follows palette changes with it.
@@ -69,7 +72,8 @@ private:
                      int style);
     void SplitPendingInserts();
     // The drawn part of the line holding pos (see long_line_pieces.h), in positions.
-    long_lines::Span DrawnPartAt(Pos pos) const;
+    long_lines::Span DrawnPartAt(Pos pos, std::size_t column) const;
+    long_lines::Span DrawnPartAt(Pos pos) const { return DrawnPartAt(pos, drawnColumn_); }
     // Calls hidden(a, b) and drawn(a, b) for the pieces of [start, end), which lies inside one
     // line, outside and inside the line's drawn part.
     template <typename Hidden, typename Drawn>
@@ -90,6 +94,8 @@ private:
     // known only once it is in.
     void CountInsertedText();
     void LineEndsChanging(int type, Pos position, Pos length);
+    // Widens the stretch an insert or delete may leave with the styles of a drawn part elsewhere.
+    void NoteEdit(int type, Pos position, Pos length);
     QsciScintilla& sci_;
     std::map<ColourRef, int> styles_;
     std::map<int, ColourRef> colours_;
@@ -97,11 +103,12 @@ private:
     bool stylesOnDemand_ = false;
     std::vector<std::pair<Pos, Pos>> pendingInserts_;  // inserts the control made on its own
     std::size_t drawnColumn_ = 0;                      // where lines of megabytes are drawn from
+    Pos editedFrom_ = 0, editedTo_ = 0;                // edited since the drawn part last moved
     QObject followContext_;  // ends the pending FollowCaret calls with the target
     LineEndCounts lineEnds_;
     Pos uncountedAt_ = 0, uncounted_ = 0;  // an insert whose line ends are not counted yet
     LineEnd lineEndMode_ = LineEnd::CrLf;
-    QMetaObject::Connection modified_, updated_;
+    QMetaObject::Connection modified_, updated_, styleNeeded_;
     QPointer<QObject> paletteFollower_;
 };
 

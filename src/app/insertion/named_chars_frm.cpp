@@ -54,13 +54,8 @@ NamedCharsfrm::NamedCharsfrm() : WizardForm("NamedCharsfrm") {
                               on ? CharacterForm::Character : CharacterForm::Reference);
     });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel("Press F1 for help", this));
-    buttons->addStretch();
     // Enter in the search inserts the first character found.
-    buttons->addWidget(okButton("&Insert"));
-    buttons->addWidget(cancelButton("Close"));
-    v->addLayout(buttons);
+    v->addLayout(buttonRow("Press F1 for help", EnterPressesOk, "&Insert", "Close"));
 
     connect(search_, &QLineEdit::textChanged, this, &NamedCharsfrm::find);
     // Not itemActivated: Enter on a row activates it and goes on to press Insert, which would

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -202,6 +203,22 @@ void WizardForm::unload() {
     if (it != Loaded().end() && it->second == this) Loaded().erase(it);
     hide();
     deleteLater();
+}
+
+QHBoxLayout* WizardForm::buttonRow(const QString& note, unsigned options, const QString& okCaption,
+                                   const QString& cancelCaption) {
+    auto* row = new QHBoxLayout;
+    if (!note.isEmpty()) row->addWidget(new QLabel(note, this));
+    if (!(options & PackedButtons)) row->addStretch();
+    QPushButton* ok = okButton(okCaption);
+    if (!(options & EnterPressesOk)) {
+        ok->setDefault(false);
+        ok->setAutoDefault(false);
+    }
+    row->addWidget(ok);
+    row->addWidget(cancelButton(cancelCaption));
+    if (options & HelpButton) row->addWidget(helpButton());
+    return row;
 }
 
 QPushButton* WizardForm::okButton(const QString& caption) {

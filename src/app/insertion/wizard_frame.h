@@ -9,9 +9,9 @@
 // 2. Its row of the closing table is already in WizardRows() (core/insertion/wizard.h): the
 //    form passes its dialog name. A dialog not in that table passes a WizardRow of its own.
 // 3. A thin form: derive from Wizard<Fields>, lay out controls made with bind(...) (which sets
-//    them to the defaults and reads them back on OK), add okButton()/cancelButton() (and
-//    helpButton() where the dialog has one), fill lists in the constructor (it is the load step,
-//    so lists are filled once per loading) and return the composition from compose().
+//    them to the defaults and reads them back on OK), end with the frame's buttonRow(note,
+//    options), fill lists in the constructor (it is the load step, so lists are filled once per
+//    loading) and return the composition from compose().
 // 4. Register the menu entry: TESSARY_COMMAND(tablewizmnu) { ShowWizard<TableWiz>(); }
 //
 //   // core
@@ -25,8 +25,7 @@
 //       BaseFontWiz() : Wizard("BaseFontWiz") {
 //           auto* g = new QVBoxLayout(this);
 //           g->addWidget(bind(new QComboBox, &BaseFontFields::Size, {"1", "2", "3", "4"}));
-//           g->addWidget(okButton());
-//           g->addWidget(cancelButton());
+//           g->addLayout(buttonRow("Press F1 for help."));
 //       }
 //   protected:
 //       std::string compose(const BaseFontFields& f) override { return ComposeBaseFont(f); }
@@ -65,6 +64,7 @@
 #include "core/insertion/wizard.h"
 #include "core/shell/editor.h"
 
+class QHBoxLayout;
 class QLabel;
 
 namespace tessary::app {
@@ -133,6 +133,18 @@ protected:
     // OK's work: false leaves the dialog as it is (a refusal the form showed).
     virtual bool onOk() = 0;
 
+    // The row at a wizard's foot: its note (the dialog's "Press F1 for help" in its own words) on
+    // the left, then OK and Cancel at the right, and the options or-ed together.
+    enum ButtonRowOption : unsigned {
+        HelpButton = 1,      // a Help button after Cancel
+        EnterPressesOk = 2,  // OK is the default button: Enter in a field presses it
+        PackedButtons = 4,   // the buttons share the whole row from its left edge
+    };
+    QHBoxLayout* buttonRow(const QString& note = {}, unsigned options = 0,
+                           const QString& okCaption = "OK",
+                           const QString& cancelCaption = "Cancel");
+
+    // The buttons alone, for a dialog whose buttons are not the wizard row.
     QPushButton* okButton(const QString& caption = "OK");
     QPushButton* cancelButton(const QString& caption = "Cancel");
     // Opens the dialog's page of the help site (its name as WizardHelpPage gives it).

@@ -26,8 +26,9 @@ bool RunCommand(const std::string& name, frmNotePad* w) {
     return true;
 }
 
-bool HasCommand(const std::string& name) {
-    return Table().count(name) != 0;
+std::size_t CommandHandlers(const std::string& name) {
+    auto it = Table().find(name);
+    return it == Table().end() ? 0 : it->second.size();
 }
 
 }  // namespace tessary::app

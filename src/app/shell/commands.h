@@ -5,6 +5,7 @@
 //   TESSARY_COMMAND(mnuECut) { CutSelection(app.editor()); }
 //
 // `w` is the document window whose menu was used (nullptr for the main window's own menus).
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -19,7 +20,11 @@ using Command = std::function<void(App& app, frmNotePad* w)>;
 bool RegisterCommand(const std::string& name, Command command);
 // Runs the command; false when none is registered under that name.
 bool RunCommand(const std::string& name, frmNotePad* w = nullptr);
-bool HasCommand(const std::string& name);
+// How many handlers are registered under the name.
+std::size_t CommandHandlers(const std::string& name);
+
+// The property of a menu entry that runs a command by name: the command's name.
+inline constexpr char kCommandProperty[] = "command";
 
 }  // namespace tessary::app
 

@@ -101,9 +101,7 @@ BodyAttribWizard::BodyAttribWizard() : Wizard("BodyAttribWizard"), colours_(defa
         f.ChooserColour = colours_.ChooserColour;
     });
 
-    QHBoxLayout* buttons = OkCancelRow(okButton(), cancelButton());
-    buttons->addWidget(helpButton());
-    v->addLayout(buttons);
+    v->addLayout(buttonRow({}, HelpButton));
 }
 
 void BodyAttribWizard::chooseColour(int row) {

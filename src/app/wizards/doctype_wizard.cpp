@@ -67,7 +67,7 @@ DocTypefrm::DocTypefrm() : Wizard("DocTypefrm") {
     type->setEditable(true);
     type->setInsertPolicy(QComboBox::NoInsert);
     v->addWidget(bind(type, &DocTypeFields::Type, QStrings(kDocTypeItems)));
-    v->addLayout(OkCancelRow(okButton(), cancelButton()));
+    v->addLayout(buttonRow());
 }
 
 void DocTypefrm::showEvent(QShowEvent* e) {

@@ -73,11 +73,7 @@ FigWiz::FigWiz() : Wizard("FigWiz") {
     imageMap_->setObjectName("ImageMap");
     v->addWidget(imageMap_);
 
-    QPushButton* ok = okButton();  // made first: OK, Cancel, Help on Tab
-    QPushButton* cancel = cancelButton();
-    QHBoxLayout* buttons = OkCancelRow(ok, cancel);
-    buttons->addWidget(helpButton());
-    v->addLayout(buttons);
+    v->addLayout(buttonRow({}, HelpButton));
 }
 
 std::string FigWiz::compose(const FigWizFields& f) {
@@ -116,8 +112,7 @@ DynaImageFrm::DynaImageFrm() : Wizard("DynaImageFrm") {
     AddLabelled(altRow, "Alternate Text", bind(Named(new QLineEdit(this), "Alt"), &F::Alt));
     v->addLayout(altRow);
 
-    QPushButton* ok = okButton();  // made first: OK comes before Cancel on Tab
-    v->addLayout(OkCancelRow(ok, cancelButton(), new QLabel("Press F1 for help.", this)));
+    v->addLayout(buttonRow("Press F1 for help."));
 }
 
 std::string DynaImageFrm::compose(const DynaImageFields& f) {

@@ -54,12 +54,7 @@ FontWizfrm::FontWizfrm() : Wizard("FontWizfrm"), colour_(defaults_) {
     form->addRow("Microsoft Font Style", bind(face, &FontWizardFields::Face, QStrings(kFontFaces)));
     v->addLayout(form);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel("Press F1 for help", this));
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
-    v->addLayout(buttons);
+    v->addLayout(buttonRow("Press F1 for help", EnterPressesOk));
 }
 
 void FontWizfrm::selectColour() {
@@ -91,7 +86,7 @@ BaseFontWiz::BaseFontWiz() : Wizard("BaseFontWiz") {
     size->setObjectName("Size");
     form->addRow("Size (1-7)", bind(size, &BaseFontFields::Size));
     v->addLayout(form);
-    v->addLayout(OkCancelRow(okButton(), cancelButton()));
+    v->addLayout(buttonRow());
 }
 
 bool BaseFontWiz::onOk() {

@@ -39,8 +39,7 @@ FormWiz::FormWiz() : Wizard("FormWiz") {
     v->addLayout(lists);
 
     v->addWidget(new QLabel("Use the Input, Select List, Wizards for each input item.", this));
-    QPushButton* ok = okButton();  // made first: OK comes before Cancel on Tab
-    v->addLayout(OkCancelRow(ok, cancelButton(), new QLabel("Press F1 for help", this)));
+    v->addLayout(buttonRow("Press F1 for help"));
 }
 
 std::string FormWiz::compose(const FormWizFields& f) {
@@ -122,8 +121,7 @@ FormInputWiz::FormInputWiz() : Wizard("FormInputWiz") {
     auto* value = bind(Named(new QLineEdit(this), "Value"), &F::Value);
     bottom->addRow(FieldLabel("Value", value, this), value);
     v->addLayout(bottom);
-    QPushButton* ok = okButton();  // made first: OK comes before Cancel on Tab
-    v->addLayout(OkCancelRow(ok, cancelButton(), new QLabel("Press F1 for help.", this)));
+    v->addLayout(buttonRow("Press F1 for help."));
 
     showParts(FormInputShown{});
     // A choice by mouse or keys; a click on the chosen type applies it again. Taking the focus
@@ -217,8 +215,7 @@ FormList::FormList() : Wizard("FormList") {
         grid->addWidget(disabled, i + 1, 4, Qt::AlignHCenter);
     }
     v->addLayout(grid);
-    QPushButton* ok = okButton();  // made first: OK comes before Cancel on Tab
-    v->addLayout(OkCancelRow(ok, cancelButton(), new QLabel("Press F1 for Help", this)));
+    v->addLayout(buttonRow("Press F1 for Help"));
 }
 
 std::string FormList::compose(const FormListFields& f) {
@@ -251,8 +248,7 @@ FormTextAreaWiz::FormTextAreaWiz() : Wizard("FormTextAreaWiz") {
     bindCustom([text](F& f) { f.Text = CrLfText(text); });
     v->addWidget(FieldLabel(note, text, this));
     v->addWidget(text);
-    QPushButton* ok = okButton();  // made first: OK comes before Cancel on Tab
-    v->addLayout(OkCancelRow(ok, cancelButton(), new QLabel("Press F1 for help.", this)));
+    v->addLayout(buttonRow("Press F1 for help."));
 }
 
 std::string FormTextAreaWiz::compose(const FormTextAreaFields& f) {

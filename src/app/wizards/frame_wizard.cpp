@@ -51,11 +51,7 @@ FrameSetOnlyWiz::FrameSetOnlyWiz() : Wizard("FrameSetOnlyWiz") {
         FieldLabel("The following will show on browsers not supporting frames. ", noFrames));
     v->addWidget(bind(noFrames, &Fields::NoFrames));
 
-    // One after the other, so that Tab reaches them in this order.
-    auto* note = new QLabel("Press F1 for help", this);
-    QPushButton* ok = okButton();
-    QPushButton* cancel = cancelButton();
-    v->addLayout(OkCancelRow(ok, cancel, note));
+    v->addLayout(buttonRow("Press F1 for help"));
 }
 
 std::string FrameSetOnlyWiz::compose(const FrameSetFields& f) {
@@ -95,11 +91,7 @@ FrameSourceWiz::FrameSourceWiz() : Wizard("FrameSourceWiz") {
     m->addWidget(bind(height, &Fields::MarginHeight));
     v->addWidget(margin);
 
-    // One after the other, so that Tab reaches them in this order.
-    auto* note = new QLabel("Press F1 for help", this);
-    QPushButton* ok = okButton();
-    QPushButton* cancel = cancelButton();
-    v->addLayout(OkCancelRow(ok, cancel, note));
+    v->addLayout(buttonRow("Press F1 for help"));
 }
 
 std::string FrameSourceWiz::compose(const FrameSourceFields& f) {

@@ -37,12 +37,7 @@ headwizfrm::headwizfrm() : Wizard("headwizfrm") {
     text("TARGET (NetScape)", "Target", &HeadWizardFields::Target);
     v->addLayout(g);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel("Press F1 for help.", this));
-    buttons->addStretch();
-    buttons->addWidget(okButton());  // the default button: Enter presses it
-    buttons->addWidget(cancelButton());
-    v->addLayout(buttons);
+    v->addLayout(buttonRow("Press F1 for help.", EnterPressesOk));
 
     // The date of loading; a hidden dialog shown again keeps whatever the box holds.
     static const SystemClock clock;
@@ -86,7 +81,7 @@ BHeadingsfrm::BHeadingsfrm() : Wizard("BHeadingsfrm") {
         g->addWidget(heading, i + 1, 2);
     }
     v->addLayout(g);
-    v->addLayout(OkCancelRow(okButton(), cancelButton()));
+    v->addLayout(buttonRow());
 }
 
 bool BHeadingsfrm::eventFilter(QObject* watched, QEvent* e) {

@@ -31,15 +31,6 @@ QComboBox* TypeBox(QWidget* parent, const QString& name) {
     return c;
 }
 
-QHBoxLayout* FootRow(QWidget* parent, QPushButton* ok, QPushButton* cancel) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel("Press F1 for help", parent));
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
-}
-
 }  // namespace
 
 // --- PageSkeletonWiz
@@ -77,7 +68,7 @@ PageSkeletonWiz::PageSkeletonWiz() : Wizard("PageSkeletonWiz") {
     NameTriple(script_, "Script");
     v->addWidget(script_);
     // Enter presses OK.
-    v->addLayout(FootRow(this, okButton(), cancelButton()));
+    v->addLayout(buttonRow("Press F1 for help", EnterPressesOk));
 }
 
 bool PageSkeletonWiz::onOk() {
@@ -215,7 +206,7 @@ MediaWiz::MediaWiz() : Wizard("MediaWiz") {
         this);
     note->setWordWrap(true);
     v->addWidget(note);
-    v->addLayout(FootRow(this, okButton(), cancelButton()));
+    v->addLayout(buttonRow("Press F1 for help", EnterPressesOk));
 }
 
 std::string MediaWiz::compose(const MediaFields& f) {
@@ -332,7 +323,7 @@ ResponsiveImageWiz::ResponsiveImageWiz() : Wizard("ResponsiveImageWiz") {
     connect(pages, &QTabWidget::currentChanged, this, [this] { OrderTabChainByPosition(this); });
     auto* v = new QVBoxLayout(this);
     v->addWidget(pages);
-    v->addLayout(FootRow(this, okButton(), cancelButton()));
+    v->addLayout(buttonRow("Press F1 for help", EnterPressesOk));
 }
 
 bool ResponsiveImageWiz::onOk() {

@@ -50,12 +50,7 @@ HyperLinkTxtfrm::HyperLinkTxtfrm() : Wizard("HyperLinkTxtfrm") {
                  remembering("Target", &HyperLinkFields::Target, &HyperLinkFields::TargetList));
     v->addLayout(form);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel("Press F1 for help.", this));
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
-    v->addLayout(buttons);
+    v->addLayout(buttonRow("Press F1 for help.", EnterPressesOk));
 }
 
 // An editable drop-down list whose every loss of focus appends its text to its list.
@@ -94,7 +89,7 @@ HyperAnchorfrm::HyperAnchorfrm() : Wizard("HyperAnchorfrm") {
     name->setObjectName("Name");
     form->addRow("Name This Anchor", bind(name, &HyperAnchorFields::Name));
     v->addLayout(form);
-    v->addLayout(OkCancelRow(okButton(), cancelButton(), new QLabel("Press F1 for help.", this)));
+    v->addLayout(buttonRow("Press F1 for help."));
 }
 
 std::string HyperAnchorfrm::compose(const HyperAnchorFields& f) {

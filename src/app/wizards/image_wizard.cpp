@@ -119,13 +119,7 @@ ImageWiz::ImageWiz() : Wizard("ImageWiz") {
     note->setFont(bold);
     v->addWidget(note);
 
-    // Enter presses OK here.
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel("Press F1 for help", this));
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
-    v->addLayout(buttons);
+    v->addLayout(buttonRow("Press F1 for help", EnterPressesOk));
 }
 
 std::string ImageWiz::compose(const ImageWizFields& f) {
@@ -173,8 +167,7 @@ ClientAreaMapfrm::ClientAreaMapfrm() : Wizard("ClientAreaMapfrm") {
                                ColourRefOf(blue.color(QPalette::Window)))));
     note->setPalette(blue);
     v->addWidget(note);
-    QPushButton* ok = okButton();  // made first: OK comes before Cancel on Tab
-    v->addLayout(OkCancelRow(ok, cancelButton(), new QLabel("Press F1 for help.", this)));
+    v->addLayout(buttonRow("Press F1 for help."));
 }
 
 std::string ClientAreaMapfrm::compose(const ClientAreaMapFields& f) {

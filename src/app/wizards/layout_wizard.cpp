@@ -33,9 +33,7 @@ RangeWiz::RangeWiz() : Wizard("RangeWiz") {
     // Nothing enforces it; the note only tells the user.
     g->addWidget(new QLabel("}  mandatory", this), 2, 2, 2, 1);
     v->addLayout(g);
-    QHBoxLayout* buttons = OkCancelRow(okButton(), cancelButton());
-    buttons->addWidget(helpButton());
-    v->addLayout(buttons);
+    v->addLayout(buttonRow({}, HelpButton));
 }
 
 std::string RangeWiz::compose(const RangeFields& f) {
@@ -56,7 +54,7 @@ TabTofrm::TabTofrm() : Wizard("TabTofrm") {
     g->addWidget(FieldLabel("Align", align, this), 1, 0);
     g->addWidget(bind(align, &TabToFields::Align, QStrings(kTabAlignments)), 1, 1);
     v->addLayout(g);
-    v->addLayout(OkCancelRow(okButton(), cancelButton()));
+    v->addLayout(buttonRow());
 }
 
 std::string TabTofrm::compose(const TabToFields& f) {
@@ -99,7 +97,7 @@ Tabsetfrm::Tabsetfrm() : Wizard("Tabsetfrm") {
         connect(on, &QCheckBox::toggled, this, follow);
     }
     v->addLayout(g);
-    v->addLayout(OkCancelRow(okButton(), cancelButton()));
+    v->addLayout(buttonRow());
 }
 
 std::string Tabsetfrm::compose(const TabSetFields& f) {

@@ -87,13 +87,7 @@ MarqueeForm::MarqueeForm() : Wizard("MarqueeForm") {
     }
     v->addLayout(timing);
 
-    // OK is the default button: Enter in any field confirms.
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel("Press F1 for help", this));
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
-    v->addLayout(buttons);
+    v->addLayout(buttonRow("Press F1 for help", EnterPressesOk));
 }
 
 std::string MarqueeForm::compose(const MarqueeFields& f) {
@@ -134,12 +128,7 @@ BackSoundfrm::BackSoundfrm() : Wizard("BackSoundfrm") {
     tags->addWidget(note);
     v->addLayout(tags);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel("Press F1 for Help", this));
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
-    v->addLayout(buttons);
+    v->addLayout(buttonRow("Press F1 for Help", EnterPressesOk));
 }
 
 std::string BackSoundfrm::compose(const BackSoundFields& f) {
@@ -184,12 +173,7 @@ Appletfrm::Appletfrm() : Wizard("Appletfrm") {
     }
     v->addLayout(params);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel("Press F1 For Help", this));
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
-    v->addLayout(buttons);
+    v->addLayout(buttonRow("Press F1 For Help", EnterPressesOk));
 }
 
 std::string Appletfrm::compose(const AppletFields& f) {
@@ -204,15 +188,7 @@ Scriptfrm1::Scriptfrm1() : Wizard("Scriptfrm1") {
     v->addWidget(bind(languages, &ScriptFields::Language, QStrings(kScriptLanguages)));
     languages->setFixedHeight(languages->sizeHintForRow(0) * 4);
 
-    // None of the three is the default button.
-    auto* buttons = new QHBoxLayout;
-    QPushButton* ok = okButton();
-    ok->setDefault(false);
-    ok->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancelButton());
-    buttons->addWidget(helpButton());
-    v->addLayout(buttons);
+    v->addLayout(buttonRow({}, HelpButton | PackedButtons));
 }
 
 std::string Scriptfrm1::compose(const ScriptFields& f) {

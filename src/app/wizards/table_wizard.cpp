@@ -91,12 +91,8 @@ TableWiz::TableWiz() : Wizard("TableWiz") {
     const int bottom = 2 + 2 * Fields::kSize;
     g->addLayout(attributes, bottom, 0, 1, Fields::kSize + 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel("Press F1 for help.", this));
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
-    g->addLayout(buttons, bottom + 1, 0, 1, Fields::kSize + 1);
+    g->addLayout(buttonRow("Press F1 for help.", EnterPressesOk), bottom + 1, 0, 1,
+                 Fields::kSize + 1);
 }
 
 std::string TableWiz::compose(const TableWizardFields& f) {

@@ -3,9 +3,7 @@
 // between the fields structs and the controls.
 #include <QColor>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QPalette>
-#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 #include <string>
@@ -34,19 +32,6 @@ inline void PaintGround(QWidget* w, const QColor& c) {
     p.setColor(QPalette::WindowText, TextColourOn(c));
     w->setPalette(p);
     w->setAutoFillBackground(true);
-}
-
-// The row of OK and Cancel at the foot of a wizard, after an optional note on its left. Neither
-// button is the default, so Enter in a field presses nothing.
-inline QHBoxLayout* OkCancelRow(QPushButton* ok, QPushButton* cancel, QWidget* note = nullptr) {
-    auto* row = new QHBoxLayout;
-    if (note) row->addWidget(note);
-    row->addStretch();
-    ok->setDefault(false);
-    ok->setAutoDefault(false);
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
 }
 
 template <class Items>

@@ -3,7 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "core/analysis/keyword_search.h"
+#include "core/analysis/scan_steps.h"
+#include "core/documents/text_search.h"
 #include "core/seams/prompts.h"
 
 namespace tessary::analysis {
@@ -83,15 +84,15 @@ void ScanDocument(TextTarget& target, const PropertyCategory& category, Property
     for (const SearchRule& rule : category.rules) {
         Pos start = 0;
         if (rule.body) {
-            if (!bodyTag) bodyTag = KeywordSearch(kBodyTag).Find(text, 0);
+            if (!bodyTag) bodyTag = TextSearch(kBodyTag).Next(text, 0);
             // Without a body tag there are no body attributes to list.
             if (*bodyTag < 0) continue;
             selection = Selection{*bodyTag, Pos(kBodyTag.size())};
             start = *bodyTag;
         }
-        const KeywordSearch search(rule.keyword);
+        const TextSearch search(rule.keyword);
         for (;;) {
-            const Pos found = search.Find(text, start);
+            const Pos found = search.Next(text, start);
             if (found < 0) break;
             Pos end = found + Pos(rule.keyword.size());
             if (!rule.stops.empty()) end = FindFirstStop(text, found, rule.stops);
@@ -117,7 +118,7 @@ void ScanDocument(TextTarget& target, const PropertyCategory& category, Property
 bool ChooseItem(TextTarget& target, const PropertyOutline& outline, std::size_t index) {
     if (index >= outline.items.size() || index >= outline.positions.size()) return false;
     const std::string& what = outline.items[index].text;
-    const Pos found = KeywordSearch(what).Find(target.Text(), outline.positions[index]);
+    const Pos found = TextSearch(what).Next(target.Text(), outline.positions[index]);
     if (found < 0) return false;
     target.SetSelection(found, Pos(what.size()));
     return true;

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
@@ -20,7 +19,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/analysis/html_chars.h"
+#include "common/ascii.h"
 
 namespace tessary::analysis {
 namespace {
@@ -137,13 +136,6 @@ unsigned KindsOf(std::string_view name) {
     return it == table.end() ? 0u : it->second;
 }
 
-bool StartsWithNoCase(std::string_view t, std::size_t at, std::string_view word) {
-    if (t.size() - std::min(t.size(), at) < word.size()) return false;
-    for (std::size_t k = 0; k < word.size(); ++k)
-        if (Lower(t[at + k]) != word[k]) return false;
-    return true;
-}
-
 // The elements a start tag ends (walking down from the innermost open one, over the elements it
 // may pass); empty when it ends none.
 struct Ending {
@@ -187,7 +179,7 @@ std::vector<std::pair<std::size_t, std::size_t>> TransparentTags(std::string_vie
             continue;
         }
         const std::size_t nameAt = j;
-        while (j < n && !IsSpace(t[j]) && t[j] != '/' && t[j] != '>' && t[j] != '<') ++j;
+        while (j < n && !IsAsciiSpace(t[j]) && t[j] != '/' && t[j] != '>' && t[j] != '<') ++j;
         const std::string_view name = t.substr(nameAt, j - nameAt);
         if (name.find('-') == std::string_view::npos && name != "slot") {
             i = j;
@@ -365,8 +357,8 @@ bool IsKnownHtml5Attribute(std::string element, std::string_view attribute) {
     if (element.size() >= 2 && element.front() == '<' && element.back() == '>')
         element = element.substr(1, element.size() - 2);
     std::string attr(attribute);
-    for (char& ch : element) ch = Lower(ch);
-    for (char& ch : attr) ch = Lower(ch);
+    for (char& ch : element) ch = AsciiLower(ch);
+    for (char& ch : attr) ch = AsciiLower(ch);
     return std::any_of(
         std::begin(kHtml5Attributes), std::end(kHtml5Attributes), [&](const KnownAttribute& k) {
             return k.attribute == attr && (k.element.empty() || k.element == element);
@@ -434,7 +426,7 @@ Pos MarkLength(std::string_view text, Pos at) {
         const Pos limit = std::min(n, at + 64);
         while (end < limit) {
             const char c = text[std::size_t(end)];
-            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '#')) break;
+            if (!(IsAsciiAlphanumeric(c) || c == '#')) break;
             ++end;
         }
         if (end < limit && text[std::size_t(end)] == ';') ++end;
@@ -588,14 +580,14 @@ NestingScan ScanNesting(std::string_view t, std::size_t limit) {
         const std::size_t nameAt = i + (endTag ? 2 : 1);
         // Comments, declarations and processing instructions are not skipped: Tidy reads some
         // malformed ones as text, so the tags in them count.
-        if (nameAt >= n || !IsAlpha(t[nameAt])) {
+        if (nameAt >= n || !IsAsciiLetter(t[nameAt])) {
             ++i;
             continue;
         }
         std::size_t j = nameAt;
-        while (j < n && !IsSpace(t[j]) && t[j] != '/' && t[j] != '>' && t[j] != '<') ++j;
+        while (j < n && !IsAsciiSpace(t[j]) && t[j] != '/' && t[j] != '>' && t[j] != '<') ++j;
         name.assign(t.substr(nameAt, j - nameAt));
-        for (char& c : name) c = Lower(c);
+        for (char& c : name) c = AsciiLower(c);
         // A tag ends at its ">" or where another begins, as Tidy ends it; quotes are not trusted,
         // since Tidy ends a value it suspects of a missing quote early.
         while (j < n && t[j] != '>' && t[j] != '<') ++j;
@@ -651,7 +643,7 @@ NestingScan ScanNesting(std::string_view t, std::size_t limit) {
                     break;
                 }
                 i = std::size_t(static_cast<const char*>(p) - t.data());
-                if (i + 2 < n && t[i + 1] == '/' && IsAlpha(t[i + 2])) break;
+                if (i + 2 < n && t[i + 1] == '/' && IsAsciiLetter(t[i + 2])) break;
                 ++i;
             }
             continue;
@@ -672,7 +664,7 @@ NestingScan ScanNesting(std::string_view t, std::size_t limit) {
 bool IsHtml5Document(std::string_view t) {
     std::size_t i = t.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     const auto blanks = [&] {
-        while (i < t.size() && IsSpace(t[i])) ++i;
+        while (i < t.size() && IsAsciiSpace(t[i])) ++i;
     };
     for (;;) {
         blanks();
@@ -681,19 +673,19 @@ bool IsHtml5Document(std::string_view t) {
         if (e == std::string_view::npos) return false;
         i = e + 3;
     }
-    if (!StartsWithNoCase(t, i, "<!doctype")) return false;
+    if (!StartsWithIgnoringCase(t, i, "<!doctype")) return false;
     i += 9;
-    if (i >= t.size() || !IsSpace(t[i])) return false;
+    if (i >= t.size() || !IsAsciiSpace(t[i])) return false;
     blanks();
-    if (!StartsWithNoCase(t, i, "html")) return false;
+    if (!StartsWithIgnoringCase(t, i, "html")) return false;
     i += 4;
     blanks();
-    if (StartsWithNoCase(t, i, "system")) {
+    if (StartsWithIgnoringCase(t, i, "system")) {
         i += 6;
         blanks();
         if (i >= t.size() || (t[i] != '"' && t[i] != '\'')) return false;
         const char q = t[i];
-        if (!StartsWithNoCase(t, i + 1, "about:legacy-compat") || i + 20 >= t.size() ||
+        if (!StartsWithIgnoringCase(t, i + 1, "about:legacy-compat") || i + 20 >= t.size() ||
             t[i + 20] != q)
             return false;
         i += 21;

@@ -10,7 +10,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/analysis/html_chars.h"
+#include "common/ascii.h"
+#include "core/documents/text_search.h"
 
 namespace tessary::analysis {
 namespace {
@@ -20,35 +21,9 @@ constexpr std::string_view kReferenceAttributes[] = {
     "usemap", "lowsrc", "longdesc",   "cite",   "data", "poster",   "formaction",
 };
 
-std::string LowerCopy(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = Lower(c);
-    return out;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
 bool IsReferenceAttribute(std::string_view lowerName) {
     return std::find(std::begin(kReferenceAttributes), std::end(kReferenceAttributes), lowerName) !=
            std::end(kReferenceAttributes);
-}
-
-// Offset of the first case-insensitive match of `what` (ASCII, starting with a character that is
-// not a letter) at or after from; npos when none.
-std::size_t FindNoCase(std::string_view t, std::string_view what, std::size_t from) {
-    while (from < t.size()) {
-        const void* p = std::memchr(t.data() + from, what[0], t.size() - from);
-        if (!p) return std::string_view::npos;
-        const std::size_t at = std::size_t(static_cast<const char*>(p) - t.data());
-        if (EqualsNoCase(t.substr(at, what.size()), what)) return at;
-        from = at + 1;
-    }
-    return std::string_view::npos;
 }
 
 void AppendUtf8(std::string& out, unsigned long cp) {
@@ -68,13 +43,6 @@ void AppendUtf8(std::string& out, unsigned long cp) {
         out += char(0x80 | ((cp >> 6) & 0x3F));
         out += char(0x80 | (cp & 0x3F));
     }
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // The character references an attribute value may hold, as a browser reads them.
@@ -104,7 +72,8 @@ std::string DecodeCharacterReferences(std::string_view v) {
             unsigned long cp = 0;
             std::size_t digits = 0;
             for (; j < v.size() && digits < 8; ++j, ++digits) {
-                const int d = hex ? HexValue(v[j]) : (v[j] >= '0' && v[j] <= '9' ? v[j] - '0' : -1);
+                const int d =
+                    hex ? HexDigitValue(v[j]) : (v[j] >= '0' && v[j] <= '9' ? v[j] - '0' : -1);
                 if (d < 0) break;
                 cp = cp * (hex ? 16 : 10) + unsigned(d);
             }
@@ -123,8 +92,9 @@ std::string PercentDecode(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
-            out += char(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
+        if (s[i] == '%' && i + 2 < s.size() && HexDigitValue(s[i + 1]) >= 0 &&
+            HexDigitValue(s[i + 2]) >= 0) {
+            out += char(HexDigitValue(s[i + 1]) * 16 + HexDigitValue(s[i + 2]));
             i += 2;
         } else {
             out += s[i];
@@ -133,8 +103,7 @@ std::string PercentDecode(std::string_view s) {
     return out;
 }
 
-// "/a/./b/../c" -> "/a/c"; ".." never climbs above the root, as in a browser.
-std::string NormalisePath(std::string_view path) {
+std::string NormaliseSlashPath(std::string_view path) {
     std::vector<std::string_view> parts;
     std::size_t i = 0;
     while (i <= path.size()) {
@@ -165,7 +134,7 @@ bool IsWithin(const std::string& path, const std::string& folder) {
 
 // "C:", "C|" at the start of a path: a Windows drive.
 bool StartsWithDrive(std::string_view p) {
-    return p.size() >= 2 && IsAlpha(p[0]) && (p[1] == ':' || p[1] == '|') &&
+    return p.size() >= 2 && IsAsciiLetter(p[0]) && (p[1] == ':' || p[1] == '|') &&
            (p.size() == 2 || p[2] == '/');
 }
 
@@ -177,10 +146,10 @@ std::vector<std::pair<std::size_t, std::size_t>> SrcsetCandidates(std::string_vi
     std::size_t i = 0;
     const std::size_t n = v.size();
     while (i < n) {
-        while (i < n && (IsSpace(v[i]) || v[i] == ',')) ++i;
+        while (i < n && (IsAsciiSpace(v[i]) || v[i] == ',')) ++i;
         if (i >= n) break;
         const std::size_t url = i;
-        while (i < n && !IsSpace(v[i])) ++i;
+        while (i < n && !IsAsciiSpace(v[i])) ++i;
         std::size_t end = i;
         if (v[end - 1] == ',') {
             while (end > url && v[end - 1] == ',') --end;
@@ -201,6 +170,10 @@ std::vector<std::pair<std::size_t, std::size_t>> SrcsetCandidates(std::string_vi
 }
 
 }  // namespace
+
+std::string NormalisePath(std::string_view path) {
+    return NormaliseSlashPath(path);
+}
 
 ReferenceScan ScanReferences(std::string_view t) {
     ReferenceScan out;
@@ -223,16 +196,16 @@ ReferenceScan ScanReferences(std::string_view t) {
             i = e + 1;
             continue;
         }
-        if (i + 1 >= n || !IsAlpha(t[i + 1])) {
+        if (i + 1 >= n || !IsAsciiLetter(t[i + 1])) {
             ++i;  // a "<" that starts no tag is text
             continue;
         }
         std::size_t j = i + 1;
-        while (j < n && !IsSpace(t[j]) && t[j] != '>' && t[j] != '/') ++j;
-        tag = LowerCopy(t.substr(i + 1, j - i - 1));
+        while (j < n && !IsAsciiSpace(t[j]) && t[j] != '>' && t[j] != '/') ++j;
+        tag = AsciiLowerCopy(t.substr(i + 1, j - i - 1));
         bool closed = false;
         while (j < n) {
-            while (j < n && (IsSpace(t[j]) || t[j] == '/')) ++j;
+            while (j < n && (IsAsciiSpace(t[j]) || t[j] == '/')) ++j;
             if (j >= n) break;
             if (t[j] == '>') {
                 closed = true;
@@ -241,13 +214,13 @@ ReferenceScan ScanReferences(std::string_view t) {
             }
             const std::size_t a = j;
             if (t[j] == '=') ++j;  // a name may begin with "="
-            while (j < n && !IsSpace(t[j]) && t[j] != '/' && t[j] != '>' && t[j] != '=') ++j;
-            attr = LowerCopy(t.substr(a, j - a));
+            while (j < n && !IsAsciiSpace(t[j]) && t[j] != '/' && t[j] != '>' && t[j] != '=') ++j;
+            attr = AsciiLowerCopy(t.substr(a, j - a));
             std::size_t k = j;
-            while (k < n && IsSpace(t[k])) ++k;
+            while (k < n && IsAsciiSpace(t[k])) ++k;
             if (k >= n || t[k] != '=') continue;  // an attribute without a value
             ++k;
-            while (k < n && IsSpace(t[k])) ++k;
+            while (k < n && IsAsciiSpace(t[k])) ++k;
             std::size_t vs = k, ve = k;
             if (k < n && (t[k] == '"' || t[k] == '\'')) {
                 vs = k + 1;
@@ -255,7 +228,7 @@ ReferenceScan ScanReferences(std::string_view t) {
                 ve = e == std::string_view::npos ? n : e;
                 j = e == std::string_view::npos ? n : e + 1;  // an unclosed quote takes the rest
             } else {
-                while (k < n && !IsSpace(t[k]) && t[k] != '>') ++k;
+                while (k < n && !IsAsciiSpace(t[k]) && t[k] != '>') ++k;
                 ve = j = k;
             }
             const std::string_view value = t.substr(vs, ve - vs);
@@ -273,9 +246,10 @@ ReferenceScan ScanReferences(std::string_view t) {
         i = j;
         // Script and style hold text, not tags.
         if (closed && (tag == "script" || tag == "style")) {
-            const std::size_t e = FindNoCase(t, tag == "script" ? "</script" : "</style", i);
-            if (e == std::string_view::npos) break;
-            i = e;
+            static const TextSearch endScript("</script"), endStyle("</style");
+            const Pos e = (tag == "script" ? endScript : endStyle).Next(t, Pos(i));
+            if (e < 0) break;
+            i = std::size_t(e);
         }
     }
     return out;
@@ -304,10 +278,10 @@ ResolvedLink ResolveReference(std::string_view value, std::string_view documentF
         v.resize(q);
     }
     std::size_t s = 0;
-    if (!v.empty() && IsAlpha(v[0])) {
+    if (!v.empty() && IsAsciiLetter(v[0])) {
         s = 1;
-        while (s < v.size() && (IsAlpha(v[s]) || (v[s] >= '0' && v[s] <= '9') || v[s] == '+' ||
-                                v[s] == '-' || v[s] == '.'))
+        while (s < v.size() && (IsAsciiLetter(v[s]) || (v[s] >= '0' && v[s] <= '9') ||
+                                v[s] == '+' || v[s] == '-' || v[s] == '.'))
             ++s;
         if (s >= v.size() || v[s] != ':') s = 0;
     }
@@ -320,7 +294,7 @@ ResolvedLink ResolveReference(std::string_view value, std::string_view documentF
         return r;
     }
     if (s > 1) {
-        const std::string scheme = LowerCopy(std::string_view(v).substr(0, s));
+        const std::string scheme = AsciiLowerCopy(std::string_view(v).substr(0, s));
         if (scheme == "javascript" || scheme == "data" || scheme == "about" || scheme == "blob")
             return r;
         if (scheme != "file") {
@@ -332,7 +306,7 @@ ResolvedLink ResolveReference(std::string_view value, std::string_view documentF
             rest.remove_prefix(2);
             const std::size_t slash = rest.find('/');
             const std::string_view host = rest.substr(0, slash);
-            if (!host.empty() && !EqualsNoCase(host, "localhost")) {
+            if (!host.empty() && !EqualsIgnoringCase(host, "localhost")) {
                 r.Target = LinkTarget::Absolute;  // a file on another machine
                 return r;
             }
@@ -411,7 +385,7 @@ struct Target {
 
 // A browser scrolls to the top for an empty fragment and for "top" without such an anchor.
 bool FragmentNeedsAnchor(const ResolvedLink& r) {
-    return r.HasFragment && !r.Fragment.empty() && !EqualsNoCase(r.Fragment, "top");
+    return r.HasFragment && !r.Fragment.empty() && !EqualsIgnoringCase(r.Fragment, "top");
 }
 
 std::string Plural(std::size_t n, const char* one, const char* many) {

@@ -32,9 +32,4 @@ std::string BeginFindCommand(FindState& state, ActiveDocumentSource& documents);
 // Find Next: searches when there is a search text; false when the Find command must run instead.
 bool FindNextCommand(FindState& state, ActiveDocumentSource& documents, Prompts& prompts);
 
-// The offset of the first occurrence of `what` at or after `from`; -1 when there is none.
-Pos FindForward(std::string_view text, std::string_view what, Pos from, bool matchCase);
-// The offset of the last occurrence of `what` that begins at or before `last`; -1 when none.
-Pos FindBackward(std::string_view text, std::string_view what, Pos last, bool matchCase);
-
 }  // namespace tessary

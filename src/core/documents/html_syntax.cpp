@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/ascii.h"
+
 namespace tessary::syntax {
 
 namespace {
@@ -60,7 +62,7 @@ struct State {
     }
     void AddToName(char c) {
         static constexpr char kScriptName[] = "script", kStyleName[] = "style";
-        const char lower = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+        const char lower = AsciiLower(c);
         maybeScript = maybeScript && nameLength < 6 && kScriptName[nameLength] == lower;
         maybeStyle = maybeStyle && nameLength < 5 && kStyleName[nameLength] == lower;
         if (nameLength < 7) ++nameLength;
@@ -73,20 +75,6 @@ struct State {
     }
 };
 
-bool IsLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool IsHexDigit(char c) {
-    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-// HTML's blanks, which end names and separate attributes.
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
 // The length of the character reference starting with the "&" at text[i], its ";" included; 0
 // when there is none (an "&" on its own, or a name without its ";").
 std::size_t EntityLength(std::string_view text, std::size_t i) {
@@ -98,29 +86,21 @@ std::size_t EntityLength(std::string_view text, std::size_t i) {
         ++j;
         const bool hex = j < end && (text[j] == 'x' || text[j] == 'X');
         if (hex) ++j;
-        for (; j < end && (hex ? IsHexDigit(text[j]) : IsDigit(text[j])); ++j) ++digits;
-    } else if (j < end && IsLetter(text[j])) {
-        for (; j < end && (IsLetter(text[j]) || IsDigit(text[j])); ++j) ++digits;
+        for (; j < end && (hex ? (HexDigitValue(text[j]) >= 0) : IsAsciiDigit(text[j])); ++j)
+            ++digits;
+    } else if (j < end && IsAsciiLetter(text[j])) {
+        for (; j < end && (IsAsciiLetter(text[j]) || IsAsciiDigit(text[j])); ++j) ++digits;
     }
     return digits > 0 && j < end && text[j] == ';' ? j + 1 - i : 0;
-}
-
-bool StartsWithNoCase(std::string_view text, std::size_t at, std::string_view lowerWord) {
-    if (text.size() - at < lowerWord.size()) return false;
-    for (std::size_t k = 0; k < lowerWord.size(); ++k) {
-        char c = text[at + k];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != lowerWord[k]) return false;
-    }
-    return true;
 }
 
 // Whether "</script" or "</style" (lowerWord) at text[at] ends the element's content: its name
 // must be followed by a blank, "/", ">" or the end of the text.
 bool EndsRawText(std::string_view text, std::size_t at, std::string_view lowerWord) {
-    if (!StartsWithNoCase(text, at, lowerWord)) return false;
+    if (!StartsWithIgnoringCase(text, at, lowerWord)) return false;
     const std::size_t after = at + lowerWord.size();
-    return after == text.size() || IsBlank(text[after]) || text[after] == '/' || text[after] == '>';
+    return after == text.size() || IsAsciiSpace(text[after]) || text[after] == '/' ||
+           text[after] == '>';
 }
 
 }  // namespace
@@ -149,14 +129,14 @@ SyntaxState StyleHtml(std::string_view text, SyntaxState packed, HtmlKind* kinds
                     break;
                 }
                 const char next = i + 1 < n ? t[i + 1] : '\0';
-                if (IsLetter(next)) {
+                if (IsAsciiLetter(next)) {
                     kinds[i++] = HtmlKind::Tag;
                     st.StartName(false);
-                } else if (next == '/' && i + 2 < n && IsLetter(t[i + 2])) {
+                } else if (next == '/' && i + 2 < n && IsAsciiLetter(t[i + 2])) {
                     fill(i, i + 2, HtmlKind::Tag);
                     i += 2;
                     st.StartName(true);
-                } else if (next == '!' && StartsWithNoCase(text, i, "<!--")) {
+                } else if (next == '!' && StartsWithIgnoringCase(text, i, "<!--")) {
                     fill(i, i + 4, HtmlKind::Comment);
                     i += 4;
                     st.mode = kComment;
@@ -171,7 +151,7 @@ SyntaxState StyleHtml(std::string_view text, SyntaxState packed, HtmlKind* kinds
                 break;
             }
             case kTagName:
-                if (IsBlank(c) || c == '/' || c == '>') {
+                if (IsAsciiSpace(c) || c == '/' || c == '>') {
                     st.EndName();
                 } else {
                     st.AddToName(c);
@@ -186,7 +166,7 @@ SyntaxState StyleHtml(std::string_view text, SyntaxState packed, HtmlKind* kinds
                               : st.element == kScriptElement ? kScript
                               : st.element == kStyleElement  ? kStyle
                                                              : kText;
-                } else if (IsBlank(c) || c == '/') {
+                } else if (IsAsciiSpace(c) || c == '/') {
                     kinds[i++] = HtmlKind::Tag;
                 } else if (c == '=' && st.mode == kAfterName) {
                     kinds[i++] = HtmlKind::Tag;
@@ -200,7 +180,7 @@ SyntaxState StyleHtml(std::string_view text, SyntaxState packed, HtmlKind* kinds
                 if (c == '=') {
                     kinds[i++] = HtmlKind::Tag;
                     st.mode = kBeforeValue;
-                } else if (IsBlank(c)) {
+                } else if (IsAsciiSpace(c)) {
                     kinds[i++] = HtmlKind::Tag;
                     st.mode = kAfterName;
                 } else if (c == '/' || c == '>') {
@@ -210,7 +190,7 @@ SyntaxState StyleHtml(std::string_view text, SyntaxState packed, HtmlKind* kinds
                 }
                 break;
             case kBeforeValue:
-                if (IsBlank(c)) {
+                if (IsAsciiSpace(c)) {
                     kinds[i++] = HtmlKind::Tag;
                 } else if (c == '>') {
                     st.mode = kInTag;
@@ -230,7 +210,7 @@ SyntaxState StyleHtml(std::string_view text, SyntaxState packed, HtmlKind* kinds
                 break;
             }
             case kUnquoted:
-                if (IsBlank(c) || c == '>') {
+                if (IsAsciiSpace(c) || c == '>') {
                     st.mode = kInTag;
                 } else {
                     kinds[i++] = HtmlKind::AttributeValue;

@@ -56,7 +56,6 @@ public:
     SnapshotStore& operator=(const SnapshotStore&) = delete;
 
     const std::string& Folder() const { return folder_; }
-    const std::string& RunId() const { return run_; }
     // Makes the folder (mode 0700) and takes this run's lock; false when that fails (Failure()
     // says why).
     bool BeginRun();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/ascii.h"
+
 namespace tessary::tags {
 
 namespace {
@@ -11,14 +13,6 @@ using syntax::HtmlKind;
 // An end tag looks this far down the open elements for its own: a page never nests deeper, and a
 // hostile one cannot make each end tag walk a long list.
 constexpr std::size_t kDeepestSearch = 256;
-
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
 
 // Whether a start tag of `next` ends the open element `open` whose end tag HTML lets be left out:
 // a new LI ends the LI before it, a DIV ends an open P, a TR an open TD.
@@ -65,10 +59,10 @@ TagPairs PairTags(std::string_view window, Pos windowStart, syntax::SyntaxState 
         Tag t;
         t.endTag = j < window.size() && window[j] == '/';
         if (t.endTag) ++j;
-        for (; j < window.size() && kinds[j] == HtmlKind::Tag && !IsBlank(window[j]) &&
+        for (; j < window.size() && kinds[j] == HtmlKind::Tag && !IsAsciiSpace(window[j]) &&
                window[j] != '/' && window[j] != '>';
              ++j)
-            if (t.name.size() < 64) t.name += Lower(window[j]);
+            if (t.name.size() < 64) t.name += AsciiLower(window[j]);
         while (j < window.size() && !(window[j] == '>' && kinds[j] == HtmlKind::Tag)) ++j;
         if (j == window.size()) break;  // not ended within reach
         t.start = windowStart + Pos(i);

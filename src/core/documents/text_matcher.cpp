@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
+#include "common/ascii.h"
 #include "common/encoding.h"
-#include "core/documents/find.h"
+#include "core/documents/text_search.h"
 
 namespace tessary {
 
@@ -18,8 +19,7 @@ bool SearchText::ValidUtf8() const {
 namespace {
 
 bool IsWordByte(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
-           c >= 0x80;
+    return IsAsciiAlphanumeric(char(c)) || c == '_' || c >= 0x80;
 }
 
 bool IsContinuation(char c) {
@@ -43,14 +43,16 @@ Pos NextCharacter(std::string_view text, Pos at, bool utf8) {
 class PlainMatcher : public TextMatcher {
 public:
     PlainMatcher(std::string_view what, std::string_view replacement, const MatchOptions& options)
-        : what_(what), replacement_(replacement), options_(options) {}
+        : search_(what, {.MatchCase = options.MatchCase}),
+          replacement_(replacement),
+          options_(options) {}
 
     MatchResult Next(const SearchText& text, Pos from, bool, Match& match) override {
         const std::string_view bytes = text.Bytes().substr(0, std::size_t(text.End()));
         for (;;) {
-            const Pos at = FindForward(bytes, what_, from, options_.MatchCase);
+            const Pos at = search_.Next(bytes, from);
             if (at < 0) return MatchResult::NotFound;
-            const Pos end = at + Pos(what_.size());
+            const Pos end = at + Pos(search_.What().size());
             if (options_.WholeWord &&
                 (InsideWord(bytes, at, text.End()) || InsideWord(bytes, end, text.End()))) {
                 from = NextCharacter(bytes, at, options_.Utf8);
@@ -68,7 +70,8 @@ public:
     }
 
 private:
-    std::string what_, replacement_;
+    TextSearch search_;
+    std::string replacement_;
     MatchOptions options_;
 };
 

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/ascii.h"
 #include "common/codepage.h"
+#include "core/documents/text_search.h"
 #include "core/insertion/insertion.h"
 #include "core/seams/settings_store.h"
 
@@ -15,25 +17,6 @@ namespace {
 constexpr NamedCharacter kNamedCharacters[] = {
 #include "core/insertion/named_character_table.inc"
 };
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool EqualFolded(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-bool StartsFolded(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && EqualFolded(s.substr(0, prefix.size()), prefix);
-}
-
-bool ContainsFolded(std::string_view s, std::string_view part) {
-    for (std::size_t i = 0; i + part.size() <= s.size(); ++i)
-        if (EqualFolded(s.substr(i, part.size()), part)) return true;
-    return false;
-}
 
 std::string_view Base(std::string_view name) {
     return name.ends_with(';') ? name.substr(0, name.size() - 1) : name;
@@ -59,19 +42,16 @@ std::uint32_t CodePointQuery(std::string_view q) {
     if (q.size() < 3 || q.size() > 8 || (q[0] != 'U' && q[0] != 'u') || q[1] != '+') return 0;
     std::uint32_t cp = 0;
     for (char c : q.substr(2)) {
-        const char l = Lower(c);
-        if (l >= '0' && l <= '9')
-            cp = cp * 16 + std::uint32_t(l - '0');
-        else if (l >= 'a' && l <= 'f')
-            cp = cp * 16 + std::uint32_t(l - 'a' + 10);
-        else
-            return 0;
+        const int digit = HexDigitValue(c);
+        if (digit < 0) return 0;
+        cp = cp * 16 + std::uint32_t(digit);
     }
     return cp;
 }
 
 // How well a name matches: 0 best; -1 not at all.
-int Rank(const NamedCharacter& c, std::string_view query, std::uint32_t codePoint) {
+int Rank(const NamedCharacter& c, std::string_view query, std::uint32_t codePoint,
+         const TextSearch& within) {
     const std::string_view name = Base(c.Name);
     const std::string_view q = Base(query);
     if (c.Characters == query) return 0;
@@ -80,11 +60,11 @@ int Rank(const NamedCharacter& c, std::string_view query, std::uint32_t codePoin
         if (cps.size() == 1 && cps[0] == codePoint) return 0;
     }
     if (name == q) return 0;
-    if (EqualFolded(name, q)) return 1;
+    if (EqualsIgnoringCase(name, q)) return 1;
     if (name.starts_with(query)) return 2;
-    if (StartsFolded(name, query)) return 3;
+    if (StartsWithIgnoringCase(name, 0, query)) return 3;
     if (c.Name.find(query) != std::string_view::npos) return 4;
-    if (ContainsFolded(c.Name, query)) return 5;
+    if (within.Next(c.Name, 0) >= 0) return 5;
     return -1;
 }
 
@@ -115,6 +95,7 @@ std::string CodePoints(const NamedCharacter& c) {
 std::vector<const NamedCharacter*> SearchNamedCharacters(std::string_view query) {
     if (query.starts_with('&')) query.remove_prefix(1);
     const std::uint32_t codePoint = CodePointQuery(query);
+    const TextSearch within(query);
     std::array<std::vector<const NamedCharacter*>, 6> ranks;
     for (const NamedCharacter& c : kNamedCharacters) {
         // A legacy name is the same reference as its ";" form, which is listed too.
@@ -123,7 +104,7 @@ std::vector<const NamedCharacter*> SearchNamedCharacters(std::string_view query)
             ranks[0].push_back(&c);
             continue;
         }
-        const int r = Rank(c, query, codePoint);
+        const int r = Rank(c, query, codePoint, within);
         if (r >= 0) ranks[std::size_t(r)].push_back(&c);
     }
     // Several names for one character (U+2209: NotElement, notin, notinva), and names holding the
@@ -131,7 +112,7 @@ std::vector<const NamedCharacter*> SearchNamedCharacters(std::string_view query)
     // At one length the lower-case name first: rarr (right arrow) before Rarr (two-headed).
     const auto shorter = [](const NamedCharacter* a, const NamedCharacter* b) {
         if (a->Name.size() != b->Name.size()) return a->Name.size() < b->Name.size();
-        return Lower(a->Name[0]) == a->Name[0] && Lower(b->Name[0]) != b->Name[0];
+        return AsciiLower(a->Name[0]) == a->Name[0] && AsciiLower(b->Name[0]) != b->Name[0];
     };
     for (std::size_t r : {0, 4, 5}) std::stable_sort(ranks[r].begin(), ranks[r].end(), shorter);
     std::vector<const NamedCharacter*> out;

@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdlib>
 
+#include "common/ascii.h"
 #include "common/safe_file.h"
 #include "core/documents/file_io.h"
 
@@ -49,13 +49,6 @@ const char* LoginName(Login l) {
     return "agent";
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::optional<std::string> Unescape(std::string_view s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -64,8 +57,8 @@ std::optional<std::string> Unescape(std::string_view s) {
             continue;
         }
         if (i + 2 >= s.size()) return std::nullopt;
-        const int hi = HexValue(s[i + 1]);
-        const int lo = HexValue(s[i + 2]);
+        const int hi = HexDigitValue(s[i + 1]);
+        const int lo = HexDigitValue(s[i + 2]);
         if (hi < 0 || lo < 0) return std::nullopt;
         out += char(hi * 16 + lo);
         i += 2;
@@ -77,7 +70,7 @@ std::string Escape(std::string_view s, std::string_view alsoKeep) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' ||
+        if (IsAsciiAlphanumeric(char(c)) || c == '-' || c == '.' || c == '_' || c == '~' ||
             alsoKeep.find(char(c)) != std::string_view::npos) {
             out += char(c);
         } else {
@@ -97,9 +90,7 @@ std::string TargetSettingsPath(const std::string& projectPath) {
     const std::size_t dot = base.find_last_of('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) &&
         base.size() - dot == 4) {
-        std::string ext = base.substr(dot);
-        for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (ext == ".tsp") base.erase(dot);
+        if (EqualsIgnoringCase(std::string_view(base).substr(dot), ".tsp")) base.erase(dot);
     }
     return base + ".publish";
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/ascii.h"
 #include "common/codepage.h"
 #include "common/line_ends.h"
 #include "core/documents/disk_changes.h"
@@ -66,7 +67,7 @@ void Editor::StartUp(const std::string& commandLine, std::ostream& errors) {
             sw = commandLine.substr(0, 2);
             rest = commandLine.substr(3);
         }
-        for (char& c : sw) c = char(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : sw) c = AsciiLower(c);
         if (sw == "/p" && !NamesAFile(ResolveStartPath(commandLine))) {
             ShowMainWindow();
             ui_.ShowProjectManager();

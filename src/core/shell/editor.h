@@ -45,6 +45,7 @@ public:
     Ui& ui() { return ui_; }
     Prompts& prompts() { return prompts_; }
     ProgramLauncher& launcher() { return launcher_; }
+    SettingsStore& settings() { return settings_; }
     const EditorPaths& paths() const { return paths_; }
     // The whole text after the program name, kept for the run.
     const std::string& CommandLine() const { return commandLine_; }
@@ -65,7 +66,6 @@ public:
     void StartUp(const std::string& commandLine, std::ostream& errors = std::cerr);
     // Shows the main window; its first showing runs the main-window initialisation.
     void ShowMainWindow() override;
-    bool MainWindowShown() const { return mainShown_; }
 
     // --- the active document, looked up afresh at every use
     DocumentWindow* ActiveWindow() { return ui_.ActiveDocumentWindow(); }

@@ -1,5 +1,6 @@
 #include "core/shell/external_programs.h"
 
+#include "common/ascii.h"
 #include "core/shell/editor.h"
 #include "core/shell/program_paths.h"
 
@@ -17,8 +18,8 @@ std::string FileUrl(const std::string& path) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out = "file://";
     for (unsigned char c : path) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-            c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+        if (IsAsciiAlphanumeric(char(c)) || c == '/' || c == '-' || c == '.' || c == '_' ||
+            c == '~') {
             out += char(c);
         } else {
             out += '%';

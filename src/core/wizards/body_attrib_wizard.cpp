@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/ascii.h"
 #include "core/wizards/html_colour.h"
 
 namespace tessary {
@@ -17,13 +18,6 @@ std::vector<std::string_view> Characters(std::string_view s) {
         i += n;
     }
     return out;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 void Quoted(std::string& out, std::string_view attribute, std::string_view value) {
@@ -60,7 +54,7 @@ std::optional<ColourRef> SwatchOfHexText(std::string_view hex) {
         for (std::size_t i = from; i < from + 2 && i < chars.size(); ++i) reordered += chars[i];
     ColourRef value = 0;
     for (char c : reordered) {
-        const int d = HexDigit(c);
+        const int d = HexDigitValue(c);
         if (d < 0) break;
         value = value * 16 + ColourRef(d);
     }

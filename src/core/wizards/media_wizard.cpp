@@ -1,5 +1,7 @@
 #include "core/wizards/media_wizard.h"
 
+#include "common/ascii.h"
+
 namespace tessary {
 
 std::string FileExtension(std::string_view file) {
@@ -8,10 +10,7 @@ std::string FileExtension(std::string_view file) {
     if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
     const std::size_t dot = file.rfind('.');
     if (dot == std::string_view::npos) return {};
-    std::string ext(file.substr(dot + 1));
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return ext;
+    return AsciiLowerCopy(file.substr(dot + 1));
 }
 
 namespace {

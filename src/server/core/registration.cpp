@@ -2,21 +2,16 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "common/ascii.h"
+
 namespace quorlin {
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
-}
 
 std::string DataHome() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -29,8 +24,7 @@ std::string DataHome() {
 std::string QuoteForExec(std::string_view path) {
     bool plain = !path.empty();
     for (char c : path)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._-+,:@%", c)))
-            plain = false;
+        if (!(tessary::IsAsciiAlphanumeric(c) || std::strchr("/._-+,:@%", c))) plain = false;
     if (plain) return std::string(path);
     std::string out = "'";
     for (char c : path) {
@@ -46,12 +40,11 @@ std::string QuoteForExec(std::string_view path) {
 
 ServerCommand ParseServerCommand(const std::vector<std::string>& arguments) {
     for (const std::string& a : arguments) {
-        std::string s = Lower(a);
-        const std::size_t start = s.find_first_not_of("-/");
+        const std::size_t start = a.find_first_not_of("-/");
         if (start == 0 || start == std::string::npos) continue;
-        s = s.substr(start);
-        if (s == "regserver") return ServerCommand::Register;
-        if (s == "unregserver") return ServerCommand::Unregister;
+        const std::string_view s = std::string_view(a).substr(start);
+        if (tessary::EqualsIgnoringCase(s, "regserver")) return ServerCommand::Register;
+        if (tessary::EqualsIgnoringCase(s, "unregserver")) return ServerCommand::Unregister;
     }
     return ServerCommand::Serve;
 }

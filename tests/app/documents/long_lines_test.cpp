@@ -9,11 +9,14 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 #include "app/app_harness.h"
 #include "core/analysis/colour_letters.h"
 #include "core/analysis/quick_check.h"
+#include "core/documents/long_line_pieces.h"
 #include "fakes/fake_text_target.h"
 
 namespace tessary {
@@ -109,6 +112,12 @@ TEST(LongLines, CaretScrollingTypingAndColoursWorkOnAMegabyteLine) {
     for (Pos i = 100; i < 300100; i += 997) ASSERT_EQ(w->target().ColourAt(i), test::kGreen) << i;
     EXPECT_EQ(w->target().ColourAt(300099), test::kGreen);
     EXPECT_EQ(w->target().ColourAt(300100), kBlack);
+    // A styler that styles as the control asks still has the text from where it stopped to style.
+    w->target().SetStylesOnDemand(true);
+    sci->SendScintilla(B::SCI_STARTSTYLING, 0L, 0L);
+    w->target().SetColour(100, 10, test::kGreen);
+    EXPECT_EQ(sci->SendScintilla(B::SCI_GETENDSTYLED), 0);
+    w->target().SetStylesOnDemand(false);
 
     // Text the control inserts on its own, and the text an undo brings back, keep the colours
     // around them.
@@ -211,6 +220,16 @@ double InkOutOfPlace(const QImage& a, const QImage& b) {
     return best;
 }
 
+// The styles the control asks for during one repaint with nothing changed: each request has it
+// compare every line shown with its layout, a line of megabytes byte by byte.
+int StyleRequestsInARepaint(QsciScintilla* sci) {
+    int asked = 0;
+    const auto counting = QObject::connect(sci, &B::SCN_STYLENEEDED, [&asked](int) { ++asked; });
+    sci->viewport()->repaint();
+    QObject::disconnect(counting);
+    return asked;
+}
+
 TEST(LongLines, TheEndOfALineOfTenMegabytesIsDrawnAsTheSameTextOnAShortLine) {
     AppHarness h;
     // The short line as plain as the long one: lines of many kilobytes take no colours of HTML.
@@ -234,6 +253,13 @@ TEST(LongLines, TheEndOfALineOfTenMegabytesIsDrawnAsTheSameTextOnAShortLine) {
     QTest::keyClick(sci, Qt::Key_End, Qt::ControlModifier);
     AppHarness::Settle();
     ASSERT_EQ(sci->SendScintilla(B::SCI_GETCURRENTPOS), lineEnd);
+    // Moving the drawn part, or typing, leaves nothing for later paints to restyle.
+    EXPECT_EQ(StyleRequestsInARepaint(sci), 0);
+    sci->SendScintilla(B::SCI_GOTOPOS, lineEnd - 1000);
+    QTest::keyClick(sci, Qt::Key_X);
+    QTest::keyClick(sci, Qt::Key_Backspace);
+    AppHarness::Settle();
+    EXPECT_EQ(StyleRequestsInARepaint(sci), 0);
     const QImage atEnd = DrawnText(sci, lineEnd - long(k), lineEnd);
     QTest::keyClick(sci, Qt::Key_Home, Qt::ControlModifier);
     AppHarness::Settle();
@@ -253,9 +279,76 @@ TEST(LongLines, TheEndOfALineOfTenMegabytesIsDrawnAsTheSameTextOnAShortLine) {
     analysis::QuickCheck(w->target());
     sci->viewport()->repaint();
     EXPECT_EQ(w->target().ColourAt(lineStart + 1), analysis::kTagColour);
+    EXPECT_EQ(StyleRequestsInARepaint(sci), 0);
     EXPECT_LT(sci->SendScintilla(B::SCI_POINTXFROMPOSITION, 0L, lineEnd) -
                   sci->SendScintilla(B::SCI_POINTXFROMPOSITION, 0L, lineStart),
               1L << 23);
+}
+
+// Each character of line `line` as drawn ('1') or hidden ('0'), and as its note says it should be.
+// The note's count of characters may be behind the edits: what is drawn starts and ends where the
+// note says.
+std::pair<std::string, std::string> DrawnAndNoted(QsciScintilla* sci, long line) {
+    const long from = sci->SendScintilla(B::SCI_POSITIONFROMLINE, line);
+    const long to = sci->SendScintilla(B::SCI_GETLINEENDPOSITION, line);
+    std::string styled(std::size_t(2 * (to - from) + 2), '\0');
+    sci->SendScintilla(B::SCI_GETSTYLEDTEXT, from, to, styled.data());
+    std::string drawn(std::size_t(to - from), '1');
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        if (long_lines::IsHidden(static_cast<unsigned char>(styled[2 * i + 1]))) drawn[i] = '0';
+    QByteArray note(200, '\0');
+    note.resize(int(sci->SendScintilla(B::SCI_ANNOTATIONGETTEXT, line, note.data())));
+    std::size_t first = 0, last = 0, of = 0;
+    if (std::sscanf(note.constData(), "Shown in part: characters %zu to %zu of %zu", &first, &last,
+                    &of) != 3 ||
+        first < 1 || last > drawn.size())
+        return {drawn, "the note: " + note.toStdString()};
+    std::string noted(drawn.size(), '0');
+    std::fill(noted.begin() + std::ptrdiff_t(first - 1), noted.begin() + std::ptrdiff_t(last), '1');
+    return {drawn, noted};
+}
+
+TEST(LongLines, AfterEditsTheDrawnPartMovesWithTheCaretAndNothingElseIsDrawn) {
+    AppHarness h;
+    frmNotePad* w = h.active();
+    QsciScintilla* sci = w->text1();
+    sci->resize(700, 300);
+    const std::string para = "<P>Some  <B>bold</B> text with a <A HREF=\"page.htm\">link</A>.</P>";
+    std::string text = Repeat(para, 3 << 20) + "\r\n" + Repeat(para, 3 << 20);
+    w->target().SetText(text);
+    sci->setFocus();
+    AppHarness::Settle();
+    const auto expectDrawnAsNoted = [&](const char* when) {
+        for (long line = 0; line < 2; ++line) {
+            const auto [drawn, noted] = DrawnAndNoted(sci, line);
+            // The first character out of place, rather than megabytes of both.
+            const auto off = std::mismatch(drawn.begin(), drawn.end(), noted.begin()).first;
+            EXPECT_TRUE(off == drawn.end()) << when << ", line " << line << ": character "
+                                            << (off - drawn.begin()) << " of " << drawn.size();
+        }
+    };
+    // Into the middle of the first line; there a paste, and a cut, shift what follows them along
+    // the line while its drawn part stays.
+    const long mid = 3 << 19;
+    sci->SendScintilla(B::SCI_GOTOPOS, mid);
+    AppHarness::Settle();
+    expectDrawnAsNoted("in the middle");
+    const std::string pasted = Repeat("<I>pasted</I> ", 5000);
+    sci->SendScintilla(B::SCI_ADDTEXT, long(pasted.size()), pasted.c_str());
+    text.insert(std::size_t(mid), pasted);
+    AppHarness::Settle();
+    sci->SendScintilla(B::SCI_DELETERANGE, long(mid - 20000), 3000L);
+    text.erase(std::size_t(mid - 20000), 3000);
+    AppHarness::Settle();
+    // To the start, where what the edits pushed out of the drawn part is neither where it was nor
+    // where it goes; then to the far end of both lines.
+    QTest::keyClick(sci, Qt::Key_Home, Qt::ControlModifier);
+    AppHarness::Settle();
+    expectDrawnAsNoted("at the start");
+    QTest::keyClick(sci, Qt::Key_End, Qt::ControlModifier);
+    AppHarness::Settle();
+    expectDrawnAsNoted("at the end");
+    EXPECT_EQ(w->target().Text(), text);
 }
 
 TEST(LongLines, ADocumentTheMemoryLeftCannotHoldIsRefusedAndTheEditorGoesOn) {

@@ -14,6 +14,7 @@
 #include "app/app_harness.h"
 #include "app/documents/frm_import.h"
 #include "core/documents/file_io.h"
+#include "fakes/fake_utility.h"
 
 namespace tessary {
 namespace {
@@ -33,37 +34,9 @@ void SetDoc(AppHarness& h, const std::string& text) {
     h.active()->document().SetChanged(false);
 }
 
-struct EchoUtility : UtilityObject {
-    bool fail = false;
-    bool CTextUnxToDos(std::string_view text, HeldText& held, std::string& error) override {
-        if (fail) {
-            error = "the server Quorlin32 did not answer";
-            return false;
-        }
-        std::string result;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) result += '\r';
-            result += text[i];
-        }
-        held = HeldText::Own(std::move(result));
-        return true;
-    }
-};
-
-struct OneActivation : UtilityActivation {
-    EchoUtility* last = nullptr;
-    int created = 0;
-    std::unique_ptr<UtilityObject> CreateUtilityObject(std::string&) override {
-        ++created;
-        auto u = std::make_unique<EchoUtility>();
-        last = u.get();
-        return u;
-    }
-};
-
 TEST(TextToolsWindow, ToolsUnixToDosReplacesTheTextAndMarksTheDocument) {
     AppHarness h;
-    OneActivation activation;
+    test::FakeUtilityActivation activation;
     app::TextToolsState::For(*h.app).activation = &activation;
     SetDoc(h, "one\ntwo\n");
     QAction* item = h.active()->action("mnuUnxToDos");
@@ -74,7 +47,7 @@ TEST(TextToolsWindow, ToolsUnixToDosReplacesTheTextAndMarksTheDocument) {
     EXPECT_TRUE(Changed(h));
     EXPECT_TRUE(h.prompts.messages.empty());
 
-    activation.last->fail = true;
+    activation.last->failure = "the server Quorlin32 did not answer";
     SetDoc(h, "a\nb");
     item->trigger();
     EXPECT_EQ(DocText(h), "a\nb");

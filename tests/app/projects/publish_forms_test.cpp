@@ -98,7 +98,7 @@ TEST_F(PublishFormsTest, ThePublishMenuComesAfterTheWindowsOwnMenus) {
     EXPECT_EQ(items,
               QStringList({"&Publish", "Publish &current document", "Publish &Settings..."}));
     for (const char* name : {"mnuPublish", "mnuPublishDocument", "mnuPublishSettings"})
-        EXPECT_TRUE(app::HasCommand(name)) << name;
+        EXPECT_EQ(app::CommandHandlers(name), 1u) << name;
 }
 
 TEST_F(PublishFormsTest, TheFirstPublishAsksForTheSettingsThenSendsTheFiles) {

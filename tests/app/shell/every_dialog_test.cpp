@@ -33,8 +33,7 @@ struct Opening {
 std::vector<Opening> DialogCommands() {
     std::vector<Opening> out;
     for (const WizardRow& r : WizardRows())
-        if (app::HasCommand(std::string(r.Name)))
-            out.push_back({std::string(r.Name), std::string(r.Name)});
+        out.push_back({std::string(r.Name), std::string(r.Name)});
     out.push_back({"mnuSFind", "frmFind"});
     out.push_back({"mnuEReplace", "frmReplace"});
     out.push_back({"mnuEGoToLine", "frmGoToLine"});
@@ -89,7 +88,10 @@ TEST(EveryDialog, FitsTheScreenTabsInReadingOrderAndKeepsTypedTexts) {
         SCOPED_TRACE(o.command);
         AppHarness h;
         if (o.before) o.before(h);
-        app::RunCommand(o.command, h.active());
+        if (!app::RunCommand(o.command, h.active())) {
+            ADD_FAILURE() << "no command " << o.command << " opens " << o.window;
+            continue;
+        }
         AppHarness::Settle();
         QWidget* w = Shown(o.window);
         ASSERT_NE(w, nullptr) << o.command << " does not show " << o.window;

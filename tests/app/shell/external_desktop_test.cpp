@@ -113,8 +113,9 @@ private:
 };
 
 TEST(ProjectTypeTest, TheDesktopTypesATspFileAsTheRegisteredType) {
-    if (QStandardPaths::findExecutable("update-mime-database").isEmpty())
-        GTEST_SKIP() << "update-mime-database is not installed (package shared-mime-info)";
+    // A machine without the tool would pass this test unchecked; the bootstrap installs it.
+    ASSERT_FALSE(QStandardPaths::findExecutable("update-mime-database").isEmpty())
+        << "update-mime-database is not installed (package shared-mime-info)";
     TempFolder dir("mime");
     const fs::path data = dir.path / "data", system = dir.path / "system";
     fs::create_directories(system);

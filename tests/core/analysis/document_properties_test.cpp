@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
-#include "core/analysis/keyword_search.h"
+#include "core/analysis/scan_steps.h"
+#include "core/documents/text_search.h"
 #include "fakes/fake_editor.h"
 #include "fakes/fake_text_target.h"
 
@@ -108,7 +107,7 @@ TEST(DocumentProperties, EachButtonListsItsSpansAsTheDocumentHoldsThem) {
             EXPECT_EQ(t.SelText(), c.items[std::size_t(c.selected - 1)]);
             EXPECT_EQ(t.SelStart(), outline.positions[std::size_t(c.selected)]);
         } else if (c.selected < 0) {
-            EXPECT_EQ(t.SelStart(), analysis::KeywordSearch("<body").Find(c.text, 0));
+            EXPECT_EQ(t.SelStart(), TextSearch("<body").Next(c.text, 0));
             EXPECT_EQ(t.SelLength(), 5);
         } else {
             EXPECT_EQ(t.SelStart(), 1);
@@ -234,28 +233,6 @@ TEST(DocumentProperties, WithoutADocumentButtonsAndChoosingDoNothing) {
     analysis::ChooseOutlineItem(*h.editor, outline, 1);
     EXPECT_EQ(outline.items.size(), 2u);
     EXPECT_TRUE(h.prompts.messages.empty());
-}
-
-TEST(KeywordSearch, FindsWhatALowerCasedCopyWouldFind) {
-    std::mt19937 rng(7);
-    const char alphabet[] = {'a', 'A', 'b', 'B', '=', '<', ' ', '\xC3'};
-    const char* keywords[] = {"ab", "a=", "<a b", " b=", "b", "BaB", "=<"};
-    for (int round = 0; round < 2000; ++round) {
-        std::string text;
-        const int length = int(rng() % 30);
-        for (int i = 0; i < length; ++i) text += alphabet[rng() % sizeof alphabet];
-        std::string lowered = text;
-        for (char& ch : lowered) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-        for (const char* k : keywords) {
-            std::string lk = k;
-            for (char& ch : lk) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-            const Pos from = Pos(rng() % 32);
-            const std::size_t expect = lowered.find(lk, std::size_t(from));
-            ASSERT_EQ(analysis::KeywordSearch(k).Find(text, from),
-                      expect == std::string::npos ? -1 : Pos(expect))
-                << '"' << text << "\" " << k << ' ' << from;
-        }
-    }
 }
 
 }  // namespace

@@ -66,6 +66,11 @@ TEST(CheckLinks, ResolvesEachReferenceAsABrowserDoes) {
         {"<img usemap=\"#map1\">", "/site/index.html", "ok"},
         {"<img usemap=\"#map2\">", "/site/index.html", "anchor"},
         {"<a href=\"my%20page.html\">", "/site/index.html", "ok"},
+        // An escape at the very end of the value, of the path and of the anchor.
+        {"<a href=\"page.htm%6C\">", "/site/index.html", "ok"},
+        {"<a href=\"page.html#part%32\">", "/site/index.html", "ok"},
+        {"<a href=\"page.html%\">", "/site/index.html", "missing"},
+        {"<a href=\"page.html%6\">", "/site/index.html", "missing"},
         {"<a href=\"my page.html\">", "/site/index.html", "ok"},
         {"<a href=\"page.html?q=1#top\">", "/site/index.html", "ok"},
         {"<a href=\"page.html#part2\">", "/site/index.html", "ok"},
@@ -97,6 +102,7 @@ TEST(CheckLinks, ResolvesEachReferenceAsABrowserDoes) {
         {"<a href=\"  page.html \">", "/site/index.html", "ok"},
         {"<!-- <a href=\"gone.html\"> -->", "/site/index.html", "ok"},
         {"<script>x = '<img src=\"gone.gif\">';</script>", "/site/index.html", "ok"},
+        {"<script>x = 1;</sCrIpT><img src=\"gone.gif\">", "/site/index.html", "missing"},
         {"<a title=\"href=gone.html\">", "/site/index.html", "ok"},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "core/analysis/colour_letters.h"
+#include "core/documents/text_search.h"
 #include "fakes/fake_editor.h"
 #include "fakes/fake_text_target.h"
 
@@ -21,7 +22,7 @@ using test::Letters;
 // "<" to the next ">" in the order of the "<", each searched and coloured on its own.
 void QuickCheckBySearches(FakeTextTarget& t) {
     auto find = [&](std::string_view what, Pos from) {
-        const Pos at = t.FindNoCase(what, from);
+        const Pos at = TextSearch(what).Next(t.Text(), from);
         if (at >= 0) t.SetSelection(at, Pos(what.size()));
         return at;
     };

@@ -162,49 +162,5 @@ TEST_F(FindTest, WithoutADocumentNothingHappens) {
     EXPECT_TRUE(h.prompts.messages.empty());
 }
 
-TEST(FindScan, ForwardAndBackwardAgreeWithAPlainScan) {
-    // Long enough for whole blocks of candidates, with near misses, letters in both cases,
-    // non-letters whose case bit differs from a letter's ('@' and '`'), and matches everywhere.
-    std::string text;
-    unsigned seed = 7;
-    const std::string alphabet = "nNeEdlL <>x@`";
-    while (text.size() < 300) {
-        seed = seed * 1103515245u + 12345u;
-        text += alphabet[(seed >> 16) % alphabet.size()];
-        if (text.size() % 97 == 0) text += "NeEdLe";
-    }
-    for (bool matchCase : {false, true}) {
-        for (const std::string what :
-             {"needle", "NEEDLE", "n", "e ", "xyz", "nn", "@", "`n", "<N", "Ne"}) {
-            auto eq = [&](std::size_t at) {
-                for (std::size_t k = 0; k < what.size(); ++k) {
-                    char a = text[at + k], b = what[k];
-                    if (!matchCase) {
-                        a = char(std::tolower(static_cast<unsigned char>(a)));
-                        b = char(std::tolower(static_cast<unsigned char>(b)));
-                    }
-                    if (a != b) return false;
-                }
-                return true;
-            };
-            for (Pos from = 0; from <= Pos(text.size()) + 1; ++from) {
-                Pos fwd = -1, back = -1;
-                for (Pos i = from; i + Pos(what.size()) <= Pos(text.size()); ++i)
-                    if (eq(std::size_t(i))) {
-                        fwd = i;
-                        break;
-                    }
-                for (Pos i = std::min<Pos>(from, Pos(text.size() - what.size())); i >= 0; --i)
-                    if (eq(std::size_t(i))) {
-                        back = i;
-                        break;
-                    }
-                EXPECT_EQ(FindForward(text, what, from, matchCase), fwd) << what << " " << from;
-                EXPECT_EQ(FindBackward(text, what, from, matchCase), back) << what << " " << from;
-            }
-        }
-    }
-}
-
 }  // namespace
 }  // namespace tessary

@@ -12,6 +12,8 @@
 #include "core/shell/editor.h"
 #include "core/shell/editor_commands.h"
 #include "fakes/fake_editor.h"
+#include "fakes/fake_utility.h"
+#include "fakes/ordinary_user.h"
 
 namespace tessary {
 namespace {
@@ -22,43 +24,6 @@ void Spit(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A utility object that converts as the server would, or fails as told.
-struct ScriptedUtility : UtilityObject {
-    std::vector<std::string>* calls;
-    std::string failure;
-    explicit ScriptedUtility(std::vector<std::string>* c, std::string f = {})
-        : calls(c), failure(std::move(f)) {}
-    bool CTextUnxToDos(std::string_view text, HeldText& held, std::string& error) override {
-        calls->emplace_back(text);
-        if (!failure.empty()) {
-            error = failure;
-            return false;
-        }
-        std::string result;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) result += '\r';
-            result += text[i];
-        }
-        held = HeldText::Own(std::move(result));
-        return true;
-    }
-};
-
-struct ScriptedActivation : UtilityActivation {
-    std::vector<std::string> calls;
-    int created = 0;
-    std::string createError;  // non-empty: the server cannot be started
-    std::string callError;    // non-empty: every call fails
-    std::unique_ptr<UtilityObject> CreateUtilityObject(std::string& error) override {
-        if (!createError.empty()) {
-            error = createError;
-            return nullptr;
-        }
-        ++created;
-        return std::make_unique<ScriptedUtility>(&calls, callError);
-    }
-};
-
 class TextToolsTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -67,7 +32,7 @@ protected:
         h.prompts.dialogs.clear();
     }
     EditorHarness h{"text-tools"};
-    ScriptedActivation activation;
+    test::FakeUtilityActivation activation;
     std::unique_ptr<UtilityObject> utility;
 };
 
@@ -308,16 +273,18 @@ TEST_F(TextToolsTest, PrintWithoutAPrinterChangesNothing) {
 }
 
 TEST_F(TextToolsTest, PrintFileFallsBackWhenTheProgramFolderIsReadOnly) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
     const std::string config = h.Path("config");
     const char* old = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = old ? old : "";
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    ::chmod(h.Path("bin").c_str(), 0555);
     FakePrinter printer;
     h.Active()->Type("x");
-    EXPECT_TRUE(PrintDocument(*h.editor, printer));
-    ::chmod(h.Path("bin").c_str(), 0755);
+    {
+        test::OrdinaryUser user(h.root);
+        ::chmod(h.Path("bin").c_str(), 0555);
+        EXPECT_TRUE(PrintDocument(*h.editor, printer));
+        ::chmod(h.Path("bin").c_str(), 0755);
+    }
     if (old)
         ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else

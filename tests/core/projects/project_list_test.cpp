@@ -11,6 +11,7 @@
 #include "core/shell/editor.h"
 #include "core/shell/recent_files.h"
 #include "fakes/fake_editor.h"
+#include "fakes/ordinary_user.h"
 
 namespace tessary {
 namespace {
@@ -304,10 +305,10 @@ TEST(ProjectManager, OpenFileInEditorShowsTheButtonsAgainAndListsWhatOpened) {
     EXPECT_TRUE(h.ui.documentButtons);
     EXPECT_EQ(Projects(h).Entries(), Entries{path});
 
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
     const std::string locked = h.Path("locked.htm");
     Spit(locked, "b");
     ::chmod(locked.c_str(), 0);
+    test::OrdinaryUser user(h.root);
     Projects(h).OpenFileInEditor(locked);
     EXPECT_EQ(h.prompts.LastMessage(), "Can't open file: " + locked);
     EXPECT_EQ(Projects(h).Entries(), Entries{path});

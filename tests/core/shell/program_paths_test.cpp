@@ -10,6 +10,7 @@
 
 #include "core/documents/file_io.h"
 #include "fakes/fake_editor.h"
+#include "fakes/ordinary_user.h"
 
 namespace tessary {
 namespace {
@@ -203,9 +204,9 @@ TEST_F(ProgramPathsTest, PreferencesOfferTheCurrentProgramAndCancelKeepsIt) {
 }
 
 TEST_F(ProgramPathsTest, AReadOnlyProgramFolderKeepsThePathFilesInTheConfigurationFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser can write to any folder";
-    ::chmod(h.Path("bin").c_str(), 0555);
     h.prompts.files = {"/usr/bin/browser"};
+    test::OrdinaryUser user(h.root);
+    ::chmod(h.Path("bin").c_str(), 0555);
     h.editor->StartUp("");
     ::chmod(h.Path("bin").c_str(), 0755);
     const std::string folder = h.Path("config/32tesv2");

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/safe_file.h"
+#include "fakes/ordinary_user.h"
 #include "server/core/quorlin32.h"
 
 namespace quorlin {
@@ -125,13 +126,14 @@ TEST_F(QuorlinFiles, FileErrorsNameTheFileAndTheCause) {
             EXPECT_NE(m.find(c.cause), std::string::npos) << m;
         }
     }
-    if (::geteuid() != 0) {
-        const fs::path ro = dir / "ro.txt";
-        q.TextFileSaver(ro.string(), "keep");
-        fs::permissions(ro, fs::perms::owner_read);
+    const fs::path ro = dir / "ro.txt";
+    q.TextFileSaver(ro.string(), "keep");
+    fs::permissions(ro, fs::perms::owner_read);
+    {
+        tessary::test::OrdinaryUser user(dir);
         EXPECT_THROW(q.TextFileSaver(ro.string(), "new"), QuorlinError);
-        EXPECT_EQ(Bytes(ro), "keep\r\n");
     }
+    EXPECT_EQ(Bytes(ro), "keep\r\n");
 }
 
 TEST_F(QuorlinFiles, OnlyRegularFilesAreReadOrWrittenAndNothingWaits) {
