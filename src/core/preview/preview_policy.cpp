@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/analysis/html_chars.h"
+#include "common/ascii.h"
 
 namespace tessary::preview {
 namespace {
@@ -11,17 +11,17 @@ std::string Scheme(std::string_view url) {
     std::string s;
     for (char c : url) {
         if (c == ':') return s;
-        if (!(analysis::IsAlpha(c) ||
+        if (!(IsAsciiLetter(c) ||
               (!s.empty() && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))))
             return {};
-        s += analysis::Lower(c);
+        s += AsciiLower(c);
     }
     return {};
 }
 
 int Hex(char c) {
     if (c >= '0' && c <= '9') return c - '0';
-    c = analysis::Lower(c);
+    c = AsciiLower(c);
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 

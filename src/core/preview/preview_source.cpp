@@ -5,14 +5,11 @@
 #include <cctype>
 #include <cstring>
 
-#include "core/analysis/html_chars.h"
+#include "common/ascii.h"
+#include "core/documents/text_search.h"
 
 namespace tessary::preview {
 namespace {
-
-using analysis::IsAlpha;
-using analysis::IsSpace;
-using analysis::Lower;
 
 template <std::size_t N>
 bool In(const std::array<std::string_view, N>& set, std::string_view name) {
@@ -60,7 +57,7 @@ std::size_t TagEnd(std::string_view s, std::size_t at) {
             lastSignificant = c;
             continue;
         }
-        if (!IsSpace(c)) lastSignificant = c;
+        if (!IsAsciiSpace(c)) lastSignificant = c;
     }
     return s.size();
 }
@@ -70,7 +67,7 @@ std::size_t TagEnd(std::string_view s, std::size_t at) {
 std::size_t PrologueEnd(std::string_view s) {
     std::size_t i = s.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     for (;;) {
-        while (i < s.size() && IsSpace(s[i])) ++i;
+        while (i < s.size() && IsAsciiSpace(s[i])) ++i;
         if (s.compare(i, 4, "<!--") == 0) {
             const std::size_t e = s.find("-->", i + 4);
             if (e == std::string_view::npos) return i;
@@ -88,23 +85,23 @@ std::size_t PrologueEnd(std::string_view s) {
 // The document names its own base address with a scheme ("http://...", "file:///..."), which a
 // browser opening the saved file uses in place of the file's folder.
 bool HasAbsoluteBase(std::string_view s) {
-    for (Pos at = FindIgnoringCase(s, "<base", 0); at >= 0;
-         at = FindIgnoringCase(s, "<base", at + 5)) {
+    const TextSearch base("<base");
+    for (Pos at = base.Next(s, 0); at >= 0; at = base.Next(s, at + 5)) {
         const std::size_t after = std::size_t(at) + 5;
-        if (after >= s.size() || !(IsSpace(s[after]) || s[after] == '/')) continue;
+        if (after >= s.size() || !(IsAsciiSpace(s[after]) || s[after] == '/')) continue;
         const std::size_t end = TagEnd(s, after);
         const std::string_view tag = s.substr(after, end - after);
-        const Pos href = FindIgnoringCase(tag, "href", 0);
+        const Pos href = TextSearch("href").Next(tag, 0);
         if (href < 0) continue;
         std::size_t v = std::size_t(href) + 4;
-        while (v < tag.size() && IsSpace(tag[v])) ++v;
+        while (v < tag.size() && IsAsciiSpace(tag[v])) ++v;
         if (v >= tag.size() || tag[v] != '=') continue;
         ++v;
-        while (v < tag.size() && (IsSpace(tag[v]) || tag[v] == '"' || tag[v] == '\'')) ++v;
+        while (v < tag.size() && (IsAsciiSpace(tag[v]) || tag[v] == '"' || tag[v] == '\'')) ++v;
         std::size_t k = v;
-        while (k < tag.size() &&
-               (IsAlpha(tag[k]) || (k > v && (std::isdigit(static_cast<unsigned char>(tag[k])) ||
-                                              tag[k] == '+' || tag[k] == '-' || tag[k] == '.'))))
+        while (k < tag.size() && (IsAsciiLetter(tag[k]) ||
+                                  (k > v && (std::isdigit(static_cast<unsigned char>(tag[k])) ||
+                                             tag[k] == '+' || tag[k] == '-' || tag[k] == '.'))))
             ++k;
         if (k > v && k < tag.size() && tag[k] == ':') return true;
     }
@@ -135,7 +132,7 @@ public:
                 i = SkipTo(lt, '>');
             } else if (c == '/') {
                 i = EndTag(lt);
-            } else if (IsAlpha(c)) {
+            } else if (IsAsciiLetter(c)) {
                 i = StartTag(lt);
             } else {
                 i = lt + 1;
@@ -177,8 +174,8 @@ private:
     std::string Name(std::size_t from, std::size_t& end) const {
         std::string name;
         end = from;
-        while (end < s_.size() && !IsSpace(s_[end]) && s_[end] != '/' && s_[end] != '>')
-            name += Lower(s_[end++]);
+        while (end < s_.size() && !IsAsciiSpace(s_[end]) && s_[end] != '/' && s_[end] != '>')
+            name += AsciiLower(s_[end++]);
         return name;
     }
 
@@ -209,7 +206,7 @@ private:
         std::size_t nameEnd = 0;
         const std::string name = Name(lt + 2, nameEnd);
         const std::size_t end = SkipTo(nameEnd, '>');
-        if (name.empty() || !IsAlpha(name[0])) return end;
+        if (name.empty() || !IsAsciiLetter(name[0])) return end;
         for (std::size_t k = open_.size(); k-- > 0;) {
             if (open_[k].name != name) continue;
             while (open_.size() > k + 1) {
@@ -270,10 +267,10 @@ private:
             // Its text runs to its own end tag; nothing in it is markup.
             std::size_t close = s_.size();
             if (name != "plaintext") {
-                for (Pos at = FindIgnoringCase(s_, "</" + name, Pos(end)); at >= 0;
-                     at = FindIgnoringCase(s_, "</" + name, at + 2)) {
+                const TextSearch endTag("</" + name);
+                for (Pos at = endTag.Next(s_, Pos(end)); at >= 0; at = endTag.Next(s_, at + 2)) {
                     const std::size_t after = std::size_t(at) + 2 + name.size();
-                    if (after >= s_.size() || IsSpace(s_[after]) || s_[after] == '/' ||
+                    if (after >= s_.size() || IsAsciiSpace(s_[after]) || s_[after] == '/' ||
                         s_[after] == '>') {
                         close = std::size_t(at);
                         break;
@@ -346,8 +343,8 @@ std::string FolderAddress(std::string_view documentPath) {
     std::string out = "file://";
     for (const char ch : documentPath.substr(0, slash + 1)) {
         const auto c = static_cast<unsigned char>(ch);
-        if (IsAlpha(ch) || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.' || c == '_' ||
-            c == '~') {
+        if (IsAsciiLetter(ch) || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
             out += ch;
         } else {
             out += '%';
