@@ -1,25 +1,14 @@
 #include "app/shell/program.h"
-#include "common/program_info.h"
-#include "core/publish/publish_command_line.h"
-
-namespace {
-
-constexpr tessary::ProgramInfo kInfo{
-    "tessary32",
-    "[DOCUMENT | /p PROJECT.tsp]\n"
-    "Tessary, an HTML source editor.\n"
-    "\n"
-    "  DOCUMENT        open the file in a document window; the whole command line is its path\n"
-    "  /p PROJECT.tsp  open the project in the project manager\n"
-    "  --publish PROJECT.tsp [--to sftp://USER@HOST[:PORT]/FOLDER] [--overwrite-changed]\n"
-    "                  publish the project's changed files over SFTP, without a window\n"
-    "  --help          show this help and exit\n"
-    "  --version       show the version and exit\n"};
-
-}  // namespace
+#include "app/shell/qt_seams.h"
+#include "core/shell/command_line_modes.h"
 
 int main(int argc, char** argv) {
-    if (tessary::PrintInfoOption(argc, argv, kInfo)) return 0;
-    if (const auto status = tessary::publish::RunPublishCommandLine(argc, argv)) return *status;
+    // The modes without a window (--check-site, --publish, --help, --version) end here, before any
+    // toolkit, window or bus is started; they only read the user's settings.
+    tessary::app::QtSettings settings;
+    tessary::CommandLineIo io;
+    io.Settings = &settings;
+    if (const std::optional<int> status = tessary::RunCommandLineMode(argc, argv, io))
+        return *status;
     return tessary::app::RunProgram(argc, argv);
 }

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include "core/analysis/link_check.h"
 #include "core/documents/document_table.h"
 #include "core/shell/editor.h"
+#include "core/site/site.h"
 
 using namespace tessary;
 using namespace tessary::analysis;
@@ -35,6 +37,26 @@ namespace {
 QPointer<frmCheck> g_window;
 
 constexpr int kOffsetRole = Qt::UserRole;
+// A site row: its file's index in the job's files, and its index there (-1 on a file's row).
+constexpr int kFileRole = Qt::UserRole + 1;
+
+bool IsSiteKind(frmCheck::Kind k) {
+    return k == frmCheck::Kind::Site || k == frmCheck::Kind::Search;
+}
+
+const char* CancelledText(frmCheck::Kind k) {
+    switch (k) {
+        case frmCheck::Kind::Html:
+            return "Check HTML was cancelled.";
+        case frmCheck::Kind::Links:
+            return "Check Links was cancelled.";
+        case frmCheck::Kind::Site:
+            return "Check Site was cancelled.";
+        case frmCheck::Kind::Search:
+            return "Find in Files was cancelled.";
+    }
+    return "";
+}
 
 int IndicatorFor(CheckSeverity s) {
     switch (s) {
@@ -74,6 +96,8 @@ struct frmCheck::Job {
     HtmlCheckOptions options;
     CheckProgress progress;
     CheckReport report;
+    SiteJob site;
+    site::SiteReport siteReport;
 };
 
 frmCheck::frmCheck(app::App& app) : QWidget(&app.mainWindow(), Qt::Tool), app_(app) {
@@ -175,12 +199,34 @@ void frmCheck::Start(Kind kind, frmNotePad* document) {
     job->path = d.HasFile() ? d.Path() : std::string();
     job->options.StyleWarnings = style_->isChecked();
     job->options.Encoding = d.Encoding();
+    beginJob(job, kind == Kind::Html ? "Checking the HTML..." : "Checking the links...");
+}
+
+void frmCheck::StartSite(Kind kind, SiteJob work) {
+    Cancel();
+    clearIndicators();
+    kind_ = kind;
+    // No one document is checked: its closing or edits say nothing of these rows.
+    disconnect(editWatch_);
+    if (document_) disconnect(document_, &QObject::destroyed, this, nullptr);
+    document_ = nullptr;
+    auto job = std::make_shared<Job>();
+    job->kind = kind;
+    job->site = std::move(work);
+    beginJob(job, kind == Kind::Site ? "Checking the site..." : "Searching the files...");
+}
+
+void frmCheck::beginJob(const std::shared_ptr<Job>& job, const char* running) {
     job_ = job;
     rows_.clear();
+    siteFiles_.clear();
     list_->clear();
+    const bool site = IsSiteKind(job->kind);
+    list_->setRootIsDecorated(site);
+    style_->setVisible(!site);
     outOfDate_ = documentClosed_ = editedDuringCheck_ = false;
     reportSummary_.clear();
-    summary_->setText(kind == Kind::Html ? "Checking the HTML..." : "Checking the links...");
+    summary_->setText(running);
     progress_->setValue(0);
     progress_->setVisible(true);
     cancel_->setEnabled(true);
@@ -188,7 +234,9 @@ void frmCheck::Start(Kind kind, frmNotePad* document) {
 
     QPointer<frmCheck> self(this);
     QThread* thread = QThread::create([job, self] {
-        if (job->kind == Kind::Html)
+        if (job->site)
+            job->siteReport = job->site(job->progress);
+        else if (job->kind == Kind::Html)
             job->report = CheckHtml(job->text, job->options, &job->progress);
         else
             job->report = CheckLinks(job->text, job->path, &job->progress);
@@ -221,8 +269,7 @@ void frmCheck::Cancel() {
     poll_->stop();
     progress_->setVisible(false);
     cancel_->setEnabled(false);
-    summary_->setText(kind_ == Kind::Html ? "Check HTML was cancelled."
-                                          : "Check Links was cancelled.");
+    summary_->setText(CancelledText(kind_));
 }
 
 void frmCheck::showProgress() {
@@ -237,6 +284,14 @@ void frmCheck::finished(const std::shared_ptr<Job>& job) {
     poll_->stop();
     progress_->setVisible(false);
     cancel_->setEnabled(false);
+    if (job->site) {
+        siteFiles_ = std::move(job->siteReport.Files);
+        reportSummary_ = job->siteReport.Summary;
+        showSiteRows();
+        updateSummary();
+        emit checkFinished();
+        return;
+    }
     rows_ = std::move(job->report.Rows);
     reportSummary_ = job->report.Summary;
     outOfDate_ = editedDuringCheck_;
@@ -339,7 +394,76 @@ void frmCheck::clearIndicators() {
     }
 }
 
+void frmCheck::showSiteRows() {
+    QList<QTreeWidgetItem*> files;
+    for (std::size_t f = 0; f < siteFiles_.size(); ++f) {
+        const site::SiteFileRows& file = siteFiles_[f];
+        auto* top = new QTreeWidgetItem(
+            QStringList{Q(file.Display) + QString(" (%1)").arg(file.Rows.size())});
+        top->setData(0, kFileRole, qulonglong(f));
+        top->setData(0, kOffsetRole, qlonglong(-1));
+        QList<QTreeWidgetItem*> rows;
+        rows.reserve(qsizetype(file.Rows.size()));
+        for (std::size_t i = 0; i < file.Rows.size(); ++i) {
+            const CheckRow& r = file.Rows[i];
+            const std::string_view severity =
+                kind_ == Kind::Search ? std::string_view() : SeverityName(r.Severity);
+            auto* item = new QTreeWidgetItem(QStringList{
+                QString::number(r.Line), QString::number(r.Column),
+                QString::fromLatin1(severity.data(), qsizetype(severity.size())), Q(r.Message)});
+            item->setData(0, kFileRole, qulonglong(f));
+            item->setData(0, kOffsetRole, qlonglong(i));
+            rows << item;
+        }
+        top->addChildren(rows);
+        files << top;
+    }
+    list_->addTopLevelItems(files);
+    // A file's row spans the columns only once it is in the tree.
+    for (QTreeWidgetItem* top : files) top->setFirstColumnSpanned(true);
+    list_->expandAll();
+}
+
+void frmCheck::chooseSiteRow(QTreeWidgetItem* item) {
+    const std::size_t f = std::size_t(item->data(0, kFileRole).toULongLong());
+    if (f >= siteFiles_.size()) return;
+    const site::SiteFileRows& file = siteFiles_[f];
+    const qlonglong i = item->data(0, kOffsetRole).toLongLong();
+    // The file's own row leads to the file's first row.
+    const CheckRow* row = i >= 0 && std::size_t(i) < file.Rows.size() ? &file.Rows[std::size_t(i)]
+                          : file.Rows.empty()                         ? nullptr
+                                                                      : &file.Rows.front();
+    auto openAt = [&]() -> Document* {
+        for (Document* d : app_.editor().Documents().OpenDocuments())
+            if (d->HasFile() && d->Window() &&
+                site::AbsolutePath(d->Path(), QDir::currentPath().toStdString()) == file.Path)
+                return d;
+        return nullptr;
+    };
+    Document* d = openAt();
+    if (!d) {
+        // The project's entry may spell the path otherwise; opening must not list it twice.
+        if (file.Listed)
+            app_.editor().Projects().OpenListedFile(file.Path);
+        else
+            app_.editor().Projects().OpenFileInEditor(file.Path);
+        d = openAt();
+    }
+    if (!d || !d->Window()) return;
+    d->Window()->Show();
+    if (!row) return;
+    // Rows give lines and columns: the text may have been read from the file, or edited since.
+    TextTarget& text = d->Window()->Text();
+    LineColumnMap map(text.Text());
+    const Pos at = map.OffsetOf(row->Line, row->Column);
+    text.SetSelection(at, std::min<Pos>(row->Length, text.Length() - at));
+}
+
 void frmCheck::Choose(QTreeWidgetItem* item) {
+    if (item && IsSiteKind(kind_)) {
+        chooseSiteRow(item);
+        return;
+    }
     if (!item || !document_) return;
     const std::size_t i = std::size_t(item->data(0, kOffsetRole).toULongLong());
     if (i >= rows_.size()) return;

@@ -3,10 +3,13 @@
 // copy of the document's text; their rows lead to each place, which indicators also mark.
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/analysis/check_report.h"
+#include "core/site/site_check.h"
 
 class QCheckBox;
 class QLabel;
@@ -25,7 +28,9 @@ class App;
 class frmCheck : public QWidget {
     Q_OBJECT
 public:
-    enum class Kind { Html, Links };
+    enum class Kind { Html, Links, Site, Search };
+    // A job over many files: it runs off the user-interface thread and gives rows by file.
+    using SiteJob = std::function<tessary::site::SiteReport(tessary::analysis::CheckProgress&)>;
 
     explicit frmCheck(tessary::app::App& app);
     ~frmCheck() override;
@@ -36,6 +41,9 @@ public:
 
     // Checks the document's text as it is now; a check still running is cancelled.
     void Start(Kind kind, frmNotePad* document);
+    // Runs a job over the site's files (Check Site, Find in Files); its rows are grouped by file
+    // and lead to their files, which open in document windows when they are not open.
+    void StartSite(Kind kind, SiteJob job);
     void Cancel();
     bool Running() const { return job_ != nullptr; }
     // Selects the row's place in its document and activates the document's window.
@@ -48,6 +56,8 @@ public:
     QProgressBar* progress() const { return progress_; }
     const std::vector<tessary::analysis::CheckRow>& rows() const { return rows_; }
     bool OutOfDate() const { return outOfDate_; }
+    // A site job's rows, by file.
+    const std::vector<tessary::site::SiteFileRows>& siteFiles() const { return siteFiles_; }
 
     // The indicators that mark the rows in a document's editing control.
     static constexpr int kErrorIndicator = 16;
@@ -69,6 +79,9 @@ private:
     void documentEdited(long position, long length);
     void clearIndicators();
     void updateSummary();
+    void beginJob(const std::shared_ptr<Job>& job, const char* running);
+    void showSiteRows();
+    void chooseSiteRow(QTreeWidgetItem* item);
 
     tessary::app::App& app_;
     QCheckBox* style_ = nullptr;
@@ -84,6 +97,7 @@ private:
     QMetaObject::Connection editWatch_;
     Kind kind_ = Kind::Html;
     std::vector<tessary::analysis::CheckRow> rows_;
+    std::vector<tessary::site::SiteFileRows> siteFiles_;
     std::string reportSummary_;
     bool outOfDate_ = false;
     bool documentClosed_ = false;

@@ -341,6 +341,21 @@ void ScintillaTarget::SetText(std::string_view text) {
     }
 }
 
+void ScintillaTarget::ReplaceRanges(const std::vector<TextEdit>& edits) {
+    if (edits.empty()) return;
+    // One action for Undo; the control moves the caret and selection with the edits around them.
+    sci_.SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+    ownInsert_ = true;
+    for (auto e = edits.rbegin(); e != edits.rend(); ++e) {
+        sci_.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, long(e->Offset),
+                           long(e->Offset + e->Length));
+        sci_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, long(e->Text.size()),
+                           e->Text.data());
+    }
+    ownInsert_ = false;
+    sci_.SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+}
+
 void ScintillaTarget::ReplaceRange(Pos start, Pos length, std::string_view text) {
     const Pos n = Length();
     start = std::clamp<Pos>(start, 0, n);

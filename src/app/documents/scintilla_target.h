@@ -30,6 +30,7 @@ public:
     void SetSelection(Pos start, Pos length) override;
     void ReplaceSelection(std::string_view text) override;
     void SetText(std::string_view text) override;
+    void ReplaceRanges(const std::vector<TextEdit>& edits) override;
     void ReplaceRange(Pos start, Pos length, std::string_view text) override;
     Pos LineCount() const override;
     Pos LineStart(Pos line) const override;

@@ -111,6 +111,13 @@ void ProjManFrm::buildMenusAndToolbar() {
     // A menu folds a separator at its end away; this one ends with it.
     project->setSeparatorsCollapsible(false);
     Toolbar1_->addSeparator();
+    // The site's commands come after the list's own.
+    auto command = [this](QMenu* menu, const char* name, const char* caption) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, [name] { RunCommand(name); });
+    };
+    command(project, "mnuPCheckSite", "Chec&k Site...");
 
     QMenu* edit = bar->addMenu("&Edit");
     edit->setObjectName("mnuEdit");
@@ -123,6 +130,10 @@ void ProjManFrm::buildMenusAndToolbar() {
                  "Open File To Edit"),
             &QAction::triggered, this, [this] { OpenInEditor(); });
     Toolbar1_->addSeparator();
+    edit->addSeparator();
+    command(edit, "mnuERenameFile", "Re&name or Move...");
+    command(edit, "mnuEFindInFiles", "Find in F&iles...");
+    command(edit, "mnuEReplaceInFiles", "Replace in Fi&les...");
 
     QMenu* window = bar->addMenu("&Window");
     window->setObjectName("mnuWindow");

@@ -133,8 +133,7 @@ std::string PercentDecode(std::string_view s) {
     return out;
 }
 
-// "/a/./b/../c" -> "/a/c"; ".." never climbs above the root, as in a browser.
-std::string NormalisePath(std::string_view path) {
+std::string NormaliseSlashPath(std::string_view path) {
     std::vector<std::string_view> parts;
     std::size_t i = 0;
     while (i <= path.size()) {
@@ -201,6 +200,10 @@ std::vector<std::pair<std::size_t, std::size_t>> SrcsetCandidates(std::string_vi
 }
 
 }  // namespace
+
+std::string NormalisePath(std::string_view path) {
+    return NormaliseSlashPath(path);
+}
 
 ReferenceScan ScanReferences(std::string_view t) {
     ReferenceScan out;

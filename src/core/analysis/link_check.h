@@ -43,6 +43,9 @@ struct ResolvedLink {
     bool SameDocument = false;  // no path at all: "#name" or "?query"
 };
 
+// "/a/./b/../c" -> "/a/c"; ".." never climbs above the root, as in a browser.
+std::string NormalisePath(std::string_view path);
+
 // documentFolder: absolute, "/" separated. value: the attribute value as written.
 ResolvedLink ResolveReference(std::string_view value, std::string_view documentFolder);
 

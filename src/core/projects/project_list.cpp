@@ -156,6 +156,14 @@ void ProjectList::OpenFileInEditor(const std::string& path, std::ostream* skippe
     AddToProjectList(path);
 }
 
+void ProjectList::OpenListedFile(const std::string& path) {
+    host_.ShowMainWindow();
+    std::error_code ec;
+    (void)std::filesystem::file_size(path, ec);
+    if (ec || !host_.OpenDocumentFile(path)) return;
+    recent_.AddRecentFile(path);
+}
+
 bool ProjectList::RunDialog(FileDialogKind kind, const char* title, const char* filter,
                             const char* defaultExt) {
     dialog_.Title = title;
@@ -191,6 +199,11 @@ void ProjectList::SaveProjectAs() {
 void ProjectList::AddFile() {
     if (!RunDialog(FileDialogKind::Open, kAddFileTitle, kAddFileFilter, "")) return;
     AddToProjectList(dialog_.FileName);
+}
+
+void ProjectList::ReplaceEntries(std::vector<std::string> entries) {
+    entries_ = std::move(entries);
+    if (view_) view_->EntriesReset(entries_);
 }
 
 void ProjectList::RemoveFile(int index) {

@@ -75,6 +75,10 @@ public:
     // With `skipped` (the command line's document), a file that cannot be opened is skipped
     // without a message and its reason written there.
     void OpenFileInEditor(const std::string& path, std::ostream* skipped = nullptr);
+    // Opens a file that an entry names in another spelling (relative to the project file's
+    // folder, with "\" or "./"): as OpenFileInEditor, but the list keeps the entry as written
+    // instead of gaining the path as a second one.
+    void OpenListedFile(const std::string& path);
 
     // --- the project manager's commands
     void OpenProject();
@@ -87,6 +91,8 @@ public:
     void OpenInEditor(int index);
 
     const std::vector<std::string>& Entries() const { return entries_; }
+    // The entries after files of the project were renamed or moved.
+    void ReplaceEntries(std::vector<std::string> entries);
     // The file name the project manager's dialogs open with.
     const std::string& RememberedFileName() const { return dialog_.FileName; }
 

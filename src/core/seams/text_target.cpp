@@ -1,5 +1,6 @@
 #include "core/seams/text_target.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tessary {
@@ -36,6 +37,28 @@ Pos FindIgnoringCase(std::string_view text, std::string_view what, Pos from) {
         if (p1 == p) p1 = next(first, i + 1);
         if (p2 == p) p2 = next(firstUpper, i + 1);
     }
+}
+
+void TextTarget::ReplaceRanges(const std::vector<TextEdit>& edits) {
+    const Pos start = SelStart(), end = start + SelLength();
+    // A place inside a replaced range goes to the range's start.
+    auto shifted = [&](Pos p) {
+        Pos moved = p;
+        for (const TextEdit& e : edits) {
+            if (e.Offset + e.Length <= p)
+                moved += Pos(e.Text.size()) - e.Length;
+            else if (e.Offset < p)
+                moved -= p - e.Offset;
+        }
+        return moved;
+    };
+    const Pos newStart = shifted(start), newEnd = std::max(newStart, shifted(end));
+    // From the end back, so the earlier offsets stay right.
+    for (auto e = edits.rbegin(); e != edits.rend(); ++e) {
+        SetSelection(e->Offset, e->Length);
+        ReplaceSelection(e->Text);
+    }
+    SetSelection(newStart, newEnd - newStart);
 }
 
 namespace {

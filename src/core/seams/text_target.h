@@ -16,6 +16,13 @@ constexpr ColourRef kBlack = 0x000000;
 // A run of this colour leaves the colours it covers as they are.
 constexpr ColourRef kKeepColour = 0xFFFFFFFF;
 
+// A range of the text and what replaces it.
+struct TextEdit {
+    Pos Offset = 0;
+    Pos Length = 0;
+    std::string Text;
+};
+
 struct ColourRun {
     Pos length = 0;
     ColourRef colour = kBlack;
@@ -39,6 +46,9 @@ public:
     // Replaces the selection; the caret then stands after the new text with nothing selected.
     virtual void ReplaceSelection(std::string_view text) = 0;
     virtual void SetText(std::string_view text) = 0;
+    // Replaces the ranges (in text order, not overlapping) as one Undo step; the selection keeps
+    // its place in the text around it.
+    virtual void ReplaceRanges(const std::vector<TextEdit>& edits);
     // Replaces [start, start + length) as one step for Undo; where the selection goes is left to
     // the caller.
     virtual void ReplaceRange(Pos start, Pos length, std::string_view text) {

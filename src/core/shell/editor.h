@@ -45,6 +45,7 @@ public:
     Ui& ui() { return ui_; }
     Prompts& prompts() { return prompts_; }
     ProgramLauncher& launcher() { return launcher_; }
+    SettingsStore& settings() { return settings_; }
     const EditorPaths& paths() const { return paths_; }
     // The whole text after the program name, kept for the run.
     const std::string& CommandLine() const { return commandLine_; }

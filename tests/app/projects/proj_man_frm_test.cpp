@@ -52,15 +52,16 @@ TEST(ProjManFrm, ShownAtStartWithItsMenusAndToolbar) {
 
     const QList<QAction*> menus = pm->menuBar()->actions();
     EXPECT_EQ(Texts(menus), QStringList({"&Project", "&Edit", "&Window", "P&ublish"}));
+    // The list's own entries come first; the site's commands follow them.
     EXPECT_EQ(
-        Texts(menus[0]->menu()->actions()),
+        Texts(menus[0]->menu()->actions()).mid(0, 5),
         QStringList({"&Open Project", "&Save Project", "Save &As", "&Close Project Folder", "-"}));
-    // The closing separator line is drawn, not folded away as a trailing one.
+    // The separator line that closes the list's entries is drawn.
     QMenu* project = menus[0]->menu();
     project->popup(QPoint(0, 0));
-    EXPECT_GT(project->actionGeometry(project->actions().back()).height(), 0);
+    EXPECT_GT(project->actionGeometry(project->actions().at(4)).height(), 0);
     project->hide();
-    EXPECT_EQ(Texts(menus[1]->menu()->actions()),
+    EXPECT_EQ(Texts(menus[1]->menu()->actions()).mid(0, 3),
               QStringList({"&Add File", "&Remove File", "&Open In Editor"}));
     EXPECT_EQ(Texts(menus[2]->menu()->actions()), QStringList({"&Keep On Top"}));
     EXPECT_TRUE(pm->action("mnuWKeepOnTop")->isChecked());
