@@ -97,6 +97,33 @@ TEST(SyntaxColours, EachKindShowsInItsStyleAndFollowsTyping) {
     EXPECT_EQ(Shown(w), "ttt" + kPageKinds);
 }
 
+TEST(SyntaxColours, TheLinesBetweenTwoLinesOfMegabytesAreColouredOnceTheDrawnPartMoved) {
+    AppHarness h;
+    frmNotePad* w = h.active();
+    QsciScintilla* sci = w->text1();
+    sci->resize(700, 400);
+    std::string shortLines;
+    for (int i = 0; i < 300; ++i) shortLines += "<p>x</p>\r\n";
+    const std::string longLine(std::size_t(2) << 20, 'a');
+    w->target().SetText(longLine + "\r\n" + shortLines + longLine);
+    app::App::Instance().mainWindow().show();
+    w->Show();
+    AppHarness::Settle();
+    sci->viewport()->repaint();
+    // Along the first long line, which moves the drawn part of the last one, below the view.
+    sci->SendScintilla(B::SCI_GOTOPOS, long(3 << 19));
+    AppHarness::Settle();
+    sci->viewport()->repaint();
+    // Down to short lines not yet shown: they are coloured as they come into view.
+    const Pos tag = Pos(longLine.size()) + 2 + 200 * 10;
+    sci->SendScintilla(B::SCI_GOTOPOS, long(tag));
+    AppHarness::Settle();
+    sci->viewport()->repaint();
+    app::SyntaxColours& colours = app::DocumentComforts::Of(*w)->colours();
+    EXPECT_EQ(colours.KindAt(tag), HtmlKind::Tag);
+    EXPECT_EQ(colours.KindAt(tag + 3), HtmlKind::Text);
+}
+
 TEST(SyntaxColours, QuickChecksColoursWinUntilTheNextEditOrClear) {
     AppHarness h;
     frmNotePad* w = h.active();
