@@ -209,6 +209,22 @@ void BM_ScpTenFilesBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_ScpTenFilesBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// One timed `tessary32 --publish` to the test server, then (untimed) the server's files compared
+// with the project's, so that a fast but wrong publish fails the benchmark.
+void PublishOnce(benchmark::State& state, World& w, double& total, double& cpu) {
+    const auto start = std::chrono::steady_clock::now();
+    double c = 0;
+    const int status =
+        Start({w.tessary.string(), "--publish", w.project.string(), "--to", w.To("published")}, c);
+    total += Seconds(std::chrono::steady_clock::now() - start);
+    cpu += c;
+    if (status != 0) state.SkipWithError("tessary32 --publish failed");
+    state.PauseTiming();
+    if (!PublishedAsLocal(w.Remote("published")))
+        state.SkipWithError("the server's files differ from the project's");
+    state.ResumeTiming();
+}
+
 // The first publish, to an empty folder.
 void BM_PublishFirst(benchmark::State& state) {
     World& w = TheWorld();
@@ -217,17 +233,7 @@ void BM_PublishFirst(benchmark::State& state) {
         state.PauseTiming();
         Clear(w.Remote("published"));
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        double c = 0;
-        const int status = Start(
-            {w.tessary.string(), "--publish", w.project.string(), "--to", w.To("published")}, c);
-        total += Seconds(std::chrono::steady_clock::now() - start);
-        cpu += c;
-        if (status != 0) state.SkipWithError("tessary32 --publish failed");
-        state.PauseTiming();
-        if (!PublishedAsLocal(w.Remote("published")))
-            state.SkipWithError("the server's files differ from the project's");
-        state.ResumeTiming();
+        PublishOnce(state, w, total, cpu);
     }
     w.publishSeconds = total / double(state.iterations());
     if (w.scpSeconds > 0) state.counters["x_scp"] = w.publishSeconds / w.scpSeconds;
@@ -249,17 +255,7 @@ void BM_PublishTenChanged(benchmark::State& state) {
         }
         ++round;
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        double c = 0;
-        const int status = Start(
-            {w.tessary.string(), "--publish", w.project.string(), "--to", w.To("published")}, c);
-        total += Seconds(std::chrono::steady_clock::now() - start);
-        cpu += c;
-        if (status != 0) state.SkipWithError("tessary32 --publish failed");
-        state.PauseTiming();
-        if (!PublishedAsLocal(w.Remote("published")))
-            state.SkipWithError("the server's files differ from the project's");
-        state.ResumeTiming();
+        PublishOnce(state, w, total, cpu);
     }
     if (w.publishSeconds > 0)
         state.counters["x_first"] = total / double(state.iterations()) / w.publishSeconds;
