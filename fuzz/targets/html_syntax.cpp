@@ -1,5 +1,6 @@
 // The colours while typing: styled a line at a time, each line from the state the one before left,
-// a text comes out exactly as styled whole, and every byte gets a kind.
+// a text comes out exactly as styled whole, every byte gets a kind, and the state alone (for the
+// text before the view) is the state the styling reaches.
 #include "core/documents/html_syntax.h"
 
 #include <cstdint>
@@ -22,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at = next;
     }
     FUZZ_CHECK(state == end);
+    FUZZ_CHECK(HtmlStateAfter(text, kTextState) == end);
+    FUZZ_CHECK(HtmlStateAfter(text.substr(size / 2), state) ==
+               StyleHtml(text.substr(size / 2), state, whole.data()));
     FUZZ_CHECK(whole == lines);
     for (HtmlKind k : whole) FUZZ_CHECK(int(k) < kHtmlKinds);
     return 0;

@@ -81,9 +81,8 @@ tags::TagPairs TagMarks::Read(Pos at, Pos reach) const {
     const Pos to = std::min(length, at + reach);
     syntax::SyntaxState state = syntax::kTextState;
     SyntaxColours* colours = SyntaxColours::Of(sci_);
-    if (from == lineStart && from > 0 && colours && colours->On() &&
-        !colours->QuickCheckIsShown() && from <= Pos(sci_.SendScintilla(B::SCI_GETENDSTYLED)))
-        state = syntax::SyntaxState(sci_.SendScintilla(B::SCI_GETLINESTATE, firstLine));
+    if (from == lineStart && from > 0 && colours && colours->On() && !colours->QuickCheckIsShown())
+        state = colours->StateAtLine(firstLine).value_or(syntax::kTextState);
     // Copied in its two parts: reading it whole would move the control's gap.
     std::string window;
     window.reserve(std::size_t(to - from));
