@@ -24,9 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(state == end);
     FUZZ_CHECK(HtmlStateAfter(text, kTextState) == end);
-    FUZZ_CHECK(HtmlStateAfter(text.substr(size / 2), state) ==
-               StyleHtml(text.substr(size / 2), state, whole.data()));
-    FUZZ_CHECK(whole == lines);
+    // From a state reached part-way, as the text after a restart point is read.
+    std::vector<HtmlKind> half(size - size / 2);
+    const SyntaxState mid = StyleHtml(text.substr(0, size / 2), kTextState, half.data());
+    FUZZ_CHECK(HtmlStateAfter(text.substr(size / 2), mid) ==
+               StyleHtml(text.substr(size / 2), mid, half.data()));
     for (HtmlKind k : whole) FUZZ_CHECK(int(k) < kHtmlKinds);
     return 0;
 }

@@ -48,7 +48,8 @@ public:
 
     // All the text is new.
     void Clear();
-    // The text from line on changed and added lines after it (fewer than 0: removed them).
+    // Text was put in or taken out (one of the two) from line on, adding lines after it (fewer
+    // than 0: removing them). A replace is a delete, then an insert.
     void Edited(long line, long added);
     // The state at the start of line; reads at most kLinesApart lines.
     Guess StateAt(const DocumentLines& lines, long line) const;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -35,6 +36,26 @@ public:
         return std::string_view(text_).substr(std::size_t(from), std::size_t(to - from));
     }
     const std::string& text() const { return text_; }
+    long LineOf(Pos at) const {
+        return long(std::upper_bound(starts_.begin(), starts_.end(), at) - starts_.begin()) - 1;
+    }
+    // A replace as the control makes it, and as the points are told of it: a delete, then an
+    // insert, each at the line before its position.
+    void Replace(RestartPoints& points, std::size_t at, std::size_t erase,
+                 std::string_view insert) {
+        const long line = LineOf(at > 0 ? Pos(at) - 1 : 0);
+        for (int step = 0; step < 2; ++step) {
+            if (step == 0 ? erase == 0 : insert.empty()) continue;
+            std::string text = text_;
+            if (step == 0)
+                text.erase(at, erase);
+            else
+                text.insert(at, insert);
+            const long count = Count();
+            Set(std::move(text));
+            points.Edited(line, Count() - count);
+        }
+    }
     mutable std::size_t read = 0;
 
 private:
@@ -94,6 +115,10 @@ struct Edit {
 TEST(RestartPoints, AfterEditsTheStatesAreThoseOfTheNewText) {
     const std::string page = Page(3000);
     const std::size_t mid = page.find("<p", page.size() / 2);
+    // As many lines again, each now with a value left open until the next line's.
+    std::string span = page.substr(100, page.size() / 2);
+    for (std::size_t at = 0; (at = span.find("=\"a\"", at)) != std::string::npos; ++at)
+        span[at + 1] = '\'';
     for (const Edit& e : std::initializer_list<Edit>{
              {"a comment opened near the start", 40, 0, "<!--"},
              {"lines inserted", mid, 0, "<b>\r\n<i>\r\n<u>\r\n"},
@@ -102,20 +127,14 @@ TEST(RestartPoints, AfterEditsTheStatesAreThoseOfTheNewText) {
              {"a CR put before an LF", page.find('\n', mid), 0, "\r"},
              {"an LF put after a lone CR", page.find("\r f();"), 0, "\n"},
              {"a line made long", mid, 0, std::string(long_lines::kLongLine, 'x') + "<i"},
+             {"many lines replaced by as many others", 100, span.size(), span},
              {"everything", 0, page.size(), "<p>new</p>\r\n<!--\r\n"},
          }) {
         SCOPED_TRACE(e.what);
         TextLines lines(page);
         RestartPoints points;
         Settle(points, lines);
-        // The line before the edit's, as the control's own styler takes it.
-        const long before =
-            long(std::count(page.begin(), page.begin() + long(e.at ? e.at - 1 : 0), '\n'));
-        std::string text = page;
-        text.replace(e.at, e.erase, e.insert);
-        const long count = lines.Count();
-        lines.Set(text);
-        points.Edited(before, lines.Count() - count);
+        lines.Replace(points, e.at, e.erase, e.insert);
         Settle(points, lines);
         const std::vector<SyntaxState> expected = FromTheStart(lines);
         for (long line = 0; line < lines.Count(); ++line)
@@ -129,19 +148,8 @@ TEST(RestartPoints, EditsBeyondTheFrontierAndASmallEditConverge) {
     // Half-way there, two edits far on, one after the other.
     while (!points.Known(lines.Count() / 2))
         points.Advance(lines, std::chrono::steady_clock::now());
-    std::string text = lines.text();
-    const long count = lines.Count();
-    const std::size_t late = text.find("<p", text.size() * 3 / 4);
-    text.insert(late, "<!--\r\n");
-    lines.Set(text);
-    points.Edited(long(std::count(text.begin(), text.begin() + long(late) - 1, '\n')),
-                  lines.Count() - count);
-    const std::size_t later = text.find("<p", text.size() * 7 / 8);
-    text.insert(later, "-->\r\n<b\r\n");
-    const long count2 = lines.Count();
-    lines.Set(text);
-    points.Edited(long(std::count(text.begin(), text.begin() + long(later) - 1, '\n')),
-                  lines.Count() - count2);
+    lines.Replace(points, lines.text().find("<p", lines.text().size() * 3 / 4), 0, "<!--\r\n");
+    lines.Replace(points, lines.text().find("<p", lines.text().size() * 7 / 8), 0, "-->\r\n<b\r\n");
     Settle(points, lines);
     const std::vector<SyntaxState> expected = FromTheStart(lines);
     for (long line = 0; line < lines.Count(); ++line)
@@ -149,10 +157,7 @@ TEST(RestartPoints, EditsBeyondTheFrontierAndASmallEditConverge) {
 
     // A letter typed in a paragraph changes no state after it: the frontier is at the end again
     // after reading a few blocks, not the rest of the text.
-    text.insert(text.size() / 3, "x");
-    lines.Set(text);
-    points.Edited(long(std::count(text.begin(), text.begin() + long(text.size() / 3) - 1, '\n')),
-                  0);
+    lines.Replace(points, lines.text().size() / 3, 0, "x");
     lines.read = 0;
     Settle(points, lines);
     EXPECT_LE(lines.read, std::size_t(RestartPoints::kLinesApart) * 40 * 3);
