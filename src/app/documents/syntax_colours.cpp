@@ -63,7 +63,8 @@ SyntaxColours::SyntaxColours(QsciScintilla& sci, ScintillaTarget& target, bool o
     setObjectName("SyntaxColours");
     DefineStyles();
     sci.installEventFilter(this);  // the desktop's theme may change while the window is open
-    sci.viewport()->installEventFilter(this);
+    viewport_ = sci.viewport();
+    viewport_->installEventFilter(this);
     pass_.setInterval(0);
     connect(&pass_, &QTimer::timeout, this, [this] { Advance(); });
     target_.SetStylesOnDemand(on_);
@@ -107,7 +108,8 @@ void SyntaxColours::DefineStyles() {
 
 bool SyntaxColours::eventFilter(QObject* watched, QEvent* e) {
     if (watched == &sci_ && e->type() == QEvent::PaletteChange) DefineStyles();
-    if (watched == sci_.viewport() && e->type() == QEvent::Paint) BeforePaint();
+    // The viewport as it was made: the control may be half destroyed when its last events come.
+    if (e->type() == QEvent::Paint && watched == viewport_) BeforePaint();
     return false;
 }
 
@@ -227,8 +229,13 @@ void SyntaxColours::Advance() {
     const bool more = on_ && points_.Advance(*lines_, std::chrono::steady_clock::now() + kSlice);
     if (!more) pass_.stop();
     if (guessed_ && points_.Known(LinesInView().first)) {
+        // Styled again now, outside a paint: the control draws again only what changed, and a
+        // good guess changes nothing.
         guessed_ = false;
-        sci_.viewport()->update();
+        const long endStyled = long(sci_.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
+        const auto [top, bottom] = LinesInView();
+        StyleLines(top, bottom);
+        sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, endStyled, 0L);
     }
 }
 

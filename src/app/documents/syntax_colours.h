@@ -39,7 +39,7 @@ public:
     // The state at the start of line, once the restart points before it are known.
     std::optional<syntax::SyntaxState> StateAtLine(long line);
     // Whether the restart points reach the end of the text (the view shows its final colours).
-    bool Settled() const { return points_.Done(); }
+    bool Settled() const { return editLine_ < 0 && points_.Done(); }
     // The window of the control of a document window, if it has one.
     static SyntaxColours* Of(QsciScintilla& sci);
 
@@ -68,6 +68,7 @@ private:
     void RestyleAll();
 
     QsciScintilla& sci_;
+    QWidget* viewport_ = nullptr;
     ScintillaTarget& target_;
     bool on_;
     bool quickCheck_ = false;
