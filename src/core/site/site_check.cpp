@@ -481,11 +481,12 @@ private:
                 if (reading) Absolute(offset, value);
                 return;
             }
-            if (link.SameDocument || link.Path == file_.Path) {
+            // The page's own path is found at its own index: one lookup tells both.
+            const std::size_t target = link.SameDocument ? page_ : c_.site_.Find(link.Path);
+            if (target == page_) {
                 if (NeedsAnchor(link)) Ask(offset, value, link, std::uint32_t(page_));
                 return;
             }
-            const std::size_t target = c_.site_.Find(link.Path);
             std::uint32_t id = 0;
             bool exists = false;
             if (target != std::string::npos) {
