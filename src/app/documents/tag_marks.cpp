@@ -35,6 +35,10 @@ TagMarks::TagMarks(QsciScintilla& sci) : QObject(&sci), sci_(sci) {
     connect(&sci, &B::SCN_UPDATEUI, this, [this](int updated) {
         if (updated & (B::SC_UPDATE_SELECTION | B::SC_UPDATE_CONTENT)) Mark();
     });
+    connect(&sci, &B::SCN_MODIFIED, this,
+            [this](int, int type, const char*, int, int, int, int, int, int, int) {
+                if (type & (B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE)) ++edits_;
+            });
     connect(&sci, &B::SCN_CHARADDED, this, [this](int ch) { CharAdded(ch); });
     connect(&sci, QOverload<const char*, int>::of(&B::SCN_USERLISTSELECTION), this,
             [this](const char* text, int id) { Chosen(text, id); });
@@ -53,6 +57,7 @@ bool TagMarks::eventFilter(QObject* watched, QEvent* e) {
 
 void TagMarks::SetMarking(bool on) {
     marking_ = on;
+    caretTag_ = {};
     if (on)
         Mark();
     else
@@ -66,33 +71,43 @@ void TagMarks::SetLists(bool closeTag, bool elements, bool attributes) {
 }
 
 tags::TagPairs TagMarks::ReadForCaretTag(Pos at) const {
-    tags::TagPairs near = Read(at, tags::kNearReach);
-    return near.mayReachFurther ? Read(at, tags::kReach) : near;
+    tags::TagPairs pairs;
+    for (Pos reach : {tags::kFirstReach, tags::kNearReach}) {
+        pairs = Read(at, reach);
+        if (!pairs.mayReachFurther) return pairs;
+    }
+    // Reading the most as HTML takes milliseconds; a text that does not even hold the partner's
+    // name, as around the BODY of a big page, needs no such read.
+    const tags::Tag& tag = pairs.tags[std::size_t(pairs.atCaret)];
+    const auto [from, to] = Bounds(at, tags::kReach);
+    if (!tags::MayHoldPartner(tag.endTag ? Copy(from, tag.start) : Copy(tag.end, to), tag)) {
+        pairs.mayReachFurther = false;
+        return pairs;
+    }
+    return Read(at, tags::kReach);
 }
 
-tags::TagPairs TagMarks::Read(Pos at, Pos reach) const {
+std::pair<Pos, Pos> TagMarks::Bounds(Pos at, Pos reach) const {
     const Pos length = sci_.SendScintilla(B::SCI_GETLENGTH);
     const long firstLine =
         sci_.SendScintilla(B::SCI_LINEFROMPOSITION, long(std::max<Pos>(0, at - reach)));
     const Pos lineStart = sci_.SendScintilla(B::SCI_POSITIONFROMLINE, firstLine);
     // From the start of its first line, where the colours know the state, unless that line is
     // longer than the reach: a window never grows with the length of a line.
-    const Pos from = std::max<Pos>(lineStart, at - 2 * reach);
-    const Pos to = std::min(length, at + reach);
-    syntax::SyntaxState state = syntax::kTextState;
-    SyntaxColours* colours = SyntaxColours::Of(sci_);
-    if (from == lineStart && from > 0 && colours && colours->On() &&
-        !colours->QuickCheckIsShown() && from <= Pos(sci_.SendScintilla(B::SCI_GETENDSTYLED)))
-        state = syntax::SyntaxState(sci_.SendScintilla(B::SCI_GETLINESTATE, firstLine));
+    return {std::max<Pos>(lineStart, at - 2 * reach), std::min(length, at + reach)};
+}
+
+std::string TagMarks::Copy(Pos from, Pos to) const {
     // Copied in its two parts: reading it whole would move the control's gap.
-    std::string window;
-    window.reserve(std::size_t(to - from));
+    std::string text;
+    if (to <= from) return text;
+    text.reserve(std::size_t(to - from));
     const Pos gap = sci_.SendScintilla(B::SCI_GETGAPPOSITION);
     auto append = [&](Pos a, Pos b) {
         if (b <= a) return;
         const char* p =
             reinterpret_cast<const char*>(sci_.SendScintilla(B::SCI_GETRANGEPOINTER, a, b - a));
-        if (p) window.append(p, std::size_t(b - a));
+        if (p) text.append(p, std::size_t(b - a));
     };
     if (from < gap && gap < to) {
         append(from, gap);
@@ -100,7 +115,22 @@ tags::TagPairs TagMarks::Read(Pos at, Pos reach) const {
     } else {
         append(from, to);
     }
-    return tags::PairTags(window, from, state, at);
+    return text;
+}
+
+bool TagMarks::StatesFromColours() const {
+    SyntaxColours* colours = SyntaxColours::Of(sci_);
+    return colours && colours->On() && !colours->QuickCheckIsShown();
+}
+
+tags::TagPairs TagMarks::Read(Pos at, Pos reach) const {
+    const auto [from, to] = Bounds(at, reach);
+    const long firstLine = sci_.SendScintilla(B::SCI_LINEFROMPOSITION, long(from));
+    syntax::SyntaxState state = syntax::kTextState;
+    if (from > 0 && from == Pos(sci_.SendScintilla(B::SCI_POSITIONFROMLINE, firstLine)) &&
+        StatesFromColours() && from <= Pos(sci_.SendScintilla(B::SCI_GETENDSTYLED)))
+        state = syntax::SyntaxState(sci_.SendScintilla(B::SCI_GETLINESTATE, firstLine));
+    return tags::PairTags(Copy(from, to), from, state, at);
 }
 
 void TagMarks::Clear() {
@@ -113,6 +143,12 @@ void TagMarks::Clear() {
 void TagMarks::Mark() {
     if (!marking_) return;
     const Pos caret = sci_.SendScintilla(B::SCI_GETCURRENTPOS);
+    // Within the tag read last, unedited since, the marks stay as they are.
+    const bool coloured = StatesFromColours();
+    if (caretTag_.start <= caret && caret < caretTag_.end && caretTag_.edits == edits_ &&
+        caretTag_.coloured == coloured)
+        return;
+    caretTag_ = {};
     const Pos length = sci_.SendScintilla(B::SCI_GETLENGTH);
     // In a tag only if a "<" comes before any ">" going back from the caret.
     bool maybe = caret < length && sci_.SendScintilla(B::SCI_GETCHARAT, long(caret)) == '<';
@@ -131,6 +167,10 @@ void TagMarks::Mark() {
     std::vector<tags::Range> wanted;
     if (maybe) {
         const tags::TagPairs pairs = ReadForCaretTag(caret);
+        if (pairs.atCaret >= 0) {
+            const tags::Tag& t = pairs.tags[std::size_t(pairs.atCaret)];
+            caretTag_ = {t.start, t.end, edits_, coloured};
+        }
         if (pairs.atCaret >= 0 && pairs.partner[std::size_t(pairs.atCaret)] >= 0) {
             for (long k : {pairs.atCaret, pairs.partner[std::size_t(pairs.atCaret)]})
                 wanted.push_back(

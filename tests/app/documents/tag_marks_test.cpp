@@ -89,6 +89,15 @@ TEST(TagMarks, TheCaretsTagAndItsPartnerAreMarkedAndTheKeysGoThere) {
     EXPECT_EQ(t.marks->Marked(), (std::vector<tags::Range>{{0, 5}, {100005, 100011}}));
     t.Caret(Pos(far.size() + tags::kReach) + 2);
     EXPECT_TRUE(t.marks->Marked().empty());
+    // Past the near reading, in any case; and none where the text after does not name it.
+    const std::string body = "<body>" + std::string(2 * tags::kNearReach, 'x');
+    t.w->target().SetText(body + "</BODY>");
+    t.Caret(2);
+    EXPECT_EQ(t.marks->Marked(),
+              (std::vector<tags::Range>{{0, 6}, {Pos(body.size()), Pos(body.size()) + 7}}));
+    t.w->target().SetText(body + "</bodx>");
+    t.Caret(3);
+    EXPECT_TRUE(t.marks->Marked().empty());
     t.w->target().SetText(text);
 
     // Switched off, nothing is marked; the commands still work.
