@@ -38,6 +38,8 @@ protected:
 private:
     void Mark();
     void Clear();
+    void Show(const std::vector<tags::Range>& wanted);
+    void MoveMarks(Pos at, Pos length, bool insert);
     void CharAdded(int ch);
     void ShowList(int id, const std::vector<std::string>& names, const std::string& first);
     void Chosen(const char* text, int id);
@@ -53,6 +55,7 @@ private:
     bool closeTag_ = true, elements_ = false, attributes_ = false;
     std::vector<tags::Range> marked_;
     Pos listStart_ = -1;  // where the shown list's word begins
+    bool markDue_ = false;
     std::uint64_t edits_ = 0;
     // The tag the caret stood in when the marks were last read.
     struct {
