@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "app/documents/syntax_colours.h"
 #include "app/shell/qt_seams.h"
@@ -33,11 +34,34 @@ TagMarks::TagMarks(QsciScintilla& sci) : QObject(&sci), sci_(sci) {
     ApplyPalette();
     sci.installEventFilter(this);
     connect(&sci, &B::SCN_UPDATEUI, this, [this](int updated) {
-        if (updated & (B::SC_UPDATE_SELECTION | B::SC_UPDATE_CONTENT)) Mark();
+        // A view that scrolled is drawn whole by the paint that tells of it, marks and all.
+        const long top = sci_.SendScintilla(B::SCI_GETFIRSTVISIBLELINE);
+        const long x = sci_.SendScintilla(B::SCI_GETXOFFSET);
+        const bool scrolled = top != viewTop_ || x != viewX_;
+        viewTop_ = top;
+        viewX_ = x;
+        if (!(updated & (B::SC_UPDATE_SELECTION | B::SC_UPDATE_CONTENT))) return;
+        if (scrolled) {
+            Mark(false);
+            return;
+        }
+        // Otherwise after it: marks changed from inside it on lines it does not draw would have
+        // the control throw that paint away and draw the whole view again.
+        if (markDue_) return;
+        markDue_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                markDue_ = false;
+                Mark();
+            },
+            Qt::QueuedConnection);
     });
     connect(&sci, &B::SCN_MODIFIED, this,
-            [this](int, int type, const char*, int, int, int, int, int, int, int) {
-                if (type & (B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE)) ++edits_;
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                if (!(type & (B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE))) return;
+                ++edits_;
+                MoveMarks(position, length, type & B::SC_MOD_BEFOREINSERT);
             });
     connect(&sci, &B::SCN_CHARADDED, this, [this](int ch) { CharAdded(ch); });
     connect(&sci, QOverload<const char*, int>::of(&B::SCN_USERLISTSELECTION), this,
@@ -133,14 +157,53 @@ tags::TagPairs TagMarks::Read(Pos at, Pos reach) const {
     return tags::PairTags(Copy(from, to), from, state, at);
 }
 
-void TagMarks::Clear() {
-    sci_.SendScintilla(B::SCI_SETINDICATORCURRENT, kIndicator);
-    for (const tags::Range& r : marked_)
-        sci_.SendScintilla(B::SCI_INDICATORCLEARRANGE, r.start, r.end - r.start);
-    marked_.clear();
+void TagMarks::MoveMarks(Pos at, Pos length, bool insert) {
+    // As the control moves the marks with the text: so they are cleared where they are, and a
+    // little more where text was typed at their edge.
+    for (tags::Range& r : marked_) {
+        for (Pos* p : {&r.start, &r.end}) {
+            if (insert ? (*p > at || (p == &r.end && *p == at)) : *p >= at + length)
+                *p += insert ? length : -length;
+            else if (!insert && *p > at)
+                *p = at;
+        }
+    }
 }
 
-void TagMarks::Mark() {
+void TagMarks::Clear() {
+    Show({}, true);
+}
+
+void TagMarks::Show(const std::vector<tags::Range>& wanted, bool drawNow) {
+    // A line at a time, each drawn at once: left to the next paint, two marks far apart would
+    // have it draw every line between them.
+    auto lineOf = [this](Pos p) {
+        return long(sci_.SendScintilla(B::SCI_LINEFROMPOSITION, long(p)));
+    };
+    std::vector<long> lines;
+    for (const std::vector<tags::Range>* v : {&std::as_const(marked_), &wanted})
+        for (const tags::Range& r : *v) lines.push_back(lineOf(r.start));
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    sci_.SendScintilla(B::SCI_SETINDICATORCURRENT, kIndicator);
+    for (long line : lines) {
+        for (const tags::Range& r : marked_)
+            if (lineOf(r.start) == line)
+                sci_.SendScintilla(B::SCI_INDICATORCLEARRANGE, r.start, r.end - r.start);
+        for (const tags::Range& r : wanted)
+            if (lineOf(r.start) == line)
+                sci_.SendScintilla(B::SCI_INDICATORFILLRANGE, r.start, r.end - r.start);
+        const long y = sci_.SendScintilla(B::SCI_POINTYFROMPOSITION, 0UL,
+                                          sci_.SendScintilla(B::SCI_POSITIONFROMLINE, line));
+        const long height = sci_.SendScintilla(B::SCI_TEXTHEIGHT, line);
+        QWidget* view = sci_.viewport();
+        if (drawNow && y + height > 0 && y < view->height() && view->isVisible())
+            view->repaint(0, int(y), view->width(), int(height));
+    }
+    marked_ = wanted;
+}
+
+void TagMarks::Mark(bool drawNow) {
     if (!marking_) return;
     const Pos caret = sci_.SendScintilla(B::SCI_GETCURRENTPOS);
     // Within the tag read last, unedited since, the marks stay as they are.
@@ -177,12 +240,7 @@ void TagMarks::Mark() {
                     {pairs.tags[std::size_t(k)].start, pairs.tags[std::size_t(k)].end});
         }
     }
-    if (wanted == marked_) return;
-    Clear();
-    sci_.SendScintilla(B::SCI_SETINDICATORCURRENT, kIndicator);
-    for (const tags::Range& r : wanted)
-        sci_.SendScintilla(B::SCI_INDICATORFILLRANGE, r.start, r.end - r.start);
-    marked_ = wanted;
+    if (wanted != marked_) Show(wanted, drawNow);
 }
 
 bool TagMarks::GoToPartner() {
