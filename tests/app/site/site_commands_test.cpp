@@ -207,6 +207,45 @@ TEST(CheckSite, RowsByFileLeadToTheirPlacesAndAnOpenWindowCountsAsItStands) {
               (std::vector<std::string>{"index.htm", "docs\\a.htm"}));
 }
 
+TEST(FindInFiles, ARowOfTheFolderOpensItsFileAndLeavesTheProjectAsItWas) {
+    AppHarness h;
+    ProjectSite s;
+    s.folder.Write("site.tsp", "index.htm\r\ndocs\\a.htm\r\n");
+    // In the project's folder, but not in the project.
+    s.folder.Write("extra/notes.htm", "<p>home again</p>\r\n");
+    const std::string before = s.folder.Read("site.tsp");
+    h.editor().Projects().OpenProjectFile(s.project);
+    WhenShown("frmFindInFiles", [](QWidget* d) {
+        auto* f = static_cast<app::frmFindInFiles*>(d);
+        f->findWhat()->setText("home");
+        f->matchCase()->setChecked(true);
+        f->folderFiles()->setChecked(true);
+        Click(d, "OK");
+    });
+    app::RunCommand("mnuEFindInFiles");
+    frmCheck* form = frmCheck::Loaded();
+    ASSERT_NE(form, nullptr);
+    if (form->Running()) {
+        QSignalSpy spy(form, &frmCheck::checkFinished);
+        ASSERT_TRUE(spy.wait(60000));
+    }
+    QTreeWidget* list = form->results();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "docs/a.htm (1)");
+    EXPECT_EQ(list->topLevelItem(1)->text(0), "extra/notes.htm (1)");
+    for (int i = 0; i < 2; ++i) {
+        form->Choose(list->topLevelItem(i)->child(0));
+        ASSERT_NE(h.active(), nullptr);
+        EXPECT_EQ(h.active()->target().SelText(), "home");
+    }
+    EXPECT_EQ(h.active()->document().Path(), s.folder.Path("extra/notes.htm"));
+    EXPECT_EQ(h.windows().size(), 3u);  // the first empty window and the two files
+    EXPECT_EQ(h.editor().Projects().Entries(),
+              (std::vector<std::string>{"index.htm", "docs\\a.htm"}));
+    h.editor().Projects().SaveProject();
+    EXPECT_EQ(s.folder.Read("site.tsp"), before);
+}
+
 TEST(RenameOrMove, ListsTheChangesAndCancelWritesNothing) {
     AppHarness h;
     ProjectSite s;
