@@ -151,6 +151,17 @@ TEST(SiteDialogs, FitTabInReadingOrderAndNameTheirFields) {
     EXPECT_EQ(start->currentText(), "INDEX.htm");
 }
 
+// Runs a command that fills the results window and waits until its work is done.
+frmCheck* RunToTheEnd(const char* command) {
+    app::RunCommand(command);
+    frmCheck* form = frmCheck::Loaded();
+    if (form && form->Running()) {
+        QSignalSpy spy(form, &frmCheck::checkFinished);
+        EXPECT_TRUE(spy.wait(60000)) << command << " did not finish";
+    }
+    return form;
+}
+
 struct ProjectSite {
     SiteFolder folder{"gui"};
     std::string project;
@@ -177,13 +188,8 @@ TEST(CheckSite, RowsByFileLeadToTheirPlacesAndAnOpenWindowCountsAsItStands) {
         static_cast<app::frmCheckSite*>(d)->structure()->setChecked(false);
         Click(d, "OK");
     });
-    app::RunCommand("mnuPCheckSite");
-    frmCheck* form = frmCheck::Loaded();
+    frmCheck* form = RunToTheEnd("mnuPCheckSite");
     ASSERT_NE(form, nullptr);
-    if (form->Running()) {
-        QSignalSpy spy(form, &frmCheck::checkFinished);
-        ASSERT_TRUE(spy.wait(60000));
-    }
     QTreeWidget* list = form->results();
     ASSERT_EQ(list->topLevelItemCount(), 1);
     QTreeWidgetItem* file = list->topLevelItem(0);
@@ -222,13 +228,8 @@ TEST(FindInFiles, ARowOfTheFolderOpensItsFileAndLeavesTheProjectAsItWas) {
         f->folderFiles()->setChecked(true);
         Click(d, "OK");
     });
-    app::RunCommand("mnuEFindInFiles");
-    frmCheck* form = frmCheck::Loaded();
+    frmCheck* form = RunToTheEnd("mnuEFindInFiles");
     ASSERT_NE(form, nullptr);
-    if (form->Running()) {
-        QSignalSpy spy(form, &frmCheck::checkFinished);
-        ASSERT_TRUE(spy.wait(60000));
-    }
     QTreeWidget* list = form->results();
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(0)->text(0), "docs/a.htm (1)");
