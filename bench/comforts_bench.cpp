@@ -191,7 +191,8 @@ BENCHMARK(BM_TypeNearEndOf100MB)
     ->Iterations(200);
 
 // Caret moves in 100 MB with the status bar and matching tags on: into tags near the end (their
-// partners marked), and jumps between the start, the middle and the end once each was shown.
+// partners marked), and jumps between the start, the middle and the end once each was shown, the
+// last into the BODY, whose end tag lies beyond any reach.
 void SetComforts(bool on) {
     tessary::Comforts c = Harness().app->comforts().Get();
     c.SyntaxColours = c.StatusBar = c.MatchingTags = on;
@@ -210,7 +211,8 @@ void BM_CaretMovesIn100MB(benchmark::State& state) {
     // Into the "<B>" of a paragraph: a tag with a partner.
     auto tagNear = [&](long at) { return long(text.find("<B>", std::size_t(at))) + 1; };
     std::vector<long> places =
-        jumps ? std::vector<long>{tagNear(100), tagNear(len / 2), tagNear(len - 3000)}
+        jumps ? std::vector<long>{tagNear(100), tagNear(len / 2), tagNear(len - 3000),
+                                  long(text.find("<BODY>")) + 1}
               : std::vector<long>{tagNear(len - 5000), tagNear(len - 1000), len - 2000};
     for (long p : places) {
         sci->SendScintilla(B::SCI_GOTOPOS, p);

@@ -157,28 +157,54 @@ void Report(benchmark::State& state, const Child& ours, const Child& base, doubl
     state.counters["goal"] = goal;
 }
 
-// The link part: every reference of the 10,000 pages resolved, every anchor looked up.
+// The link part: every reference of the 10,000 pages resolved, every anchor looked up, and one
+// anchor that no page has, so the check reads the pages as often as it does on a real site.
 void BM_CheckSiteLinks(benchmark::State& state) {
     const fs::path root = Root();
+    std::ofstream(root / "broken.htm", std::ios::binary)
+        << "<a href=\"d00/p0001.htm#nowhere\">x</a>\r\n";
+    {
+        std::ifstream in(root / "site.tsp", std::ios::binary);
+        std::ofstream(root / "links.tsp", std::ios::binary)
+            << std::string(std::istreambuf_iterator<char>(in), {}) << (root / "broken.htm").string()
+            << "\r\n";
+    }
     std::uintmax_t largest = 0;
     const std::uintmax_t bytes = TreeBytes(root, &largest);
     Run({"grep", "-rc", "href=", root.string()}, false);  // the cache warm for both
     Child ours, base, idle;
     for (auto _ : state) {
         base = Run({"grep", "-rc", "href=", root.string()}, false);
-        ours = Run({TESSARY32_PATH, "--check-site", (root / "site.tsp").string(), "--links-only"},
+        ours = Run({TESSARY32_PATH, "--check-site", (root / "links.tsp").string(), "--links-only",
+                    "--start-page", "broken.htm"},
                    true);
         state.SetIterationTime(ours.seconds);
     }
     idle = Run({TESSARY32_PATH, "--version"}, true);
-    if (ours.status != 0 && ours.status != 1) Fail(state, "tessary32 --check-site did not run");
-    Report(state, ours, base, 3);
-    const double extraMiB = double(ours.maxRssKiB - idle.maxRssKiB) / 1024;
+    fs::remove(root / "broken.htm");
+    fs::remove(root / "links.tsp");
+    const double goal = 3;
+    Report(state, ours, base, goal);
+    const double extraMB = double(ours.maxRssKiB - idle.maxRssKiB) * 1024 / 1e6;
+    const double rssGoalMB = (2.0 * double(largest) + double(ours.out.size())) / 1e6;
     state.counters["MB"] = double(bytes) / 1e6;
     state.counters["rows_MB"] = double(ours.out.size()) / 1e6;
-    state.counters["extra_rss_MB"] = extraMiB * 1.048576;
-    state.counters["rss_goal_MB"] = (2.0 * double(largest) + double(ours.out.size())) / 1e6;
+    state.counters["extra_rss_MB"] = extraMB;
+    state.counters["rss_goal_MB"] = rssGoalMB;
+    state.counters["start_s"] = idle.seconds;
     state.SetBytesProcessed(state.iterations() * std::int64_t(bytes));
+    const std::string expected =
+        "broken.htm:1:10: error: No anchor named \"nowhere\" in d00/p0001.htm\n";
+    if (ours.status != 1 || ours.out != expected)
+        return Fail(state, "tessary32 --check-site gave status " + std::to_string(ours.status) +
+                               " and " + std::to_string(ours.out.size()) +
+                               " bytes of rows, not the one missing anchor");
+    if (ours.seconds > goal * base.seconds)
+        return Fail(state, "the check took " + std::to_string(ours.seconds / base.seconds) +
+                               " times grep's time; the goal is at most " + std::to_string(goal));
+    if (extraMB > rssGoalMB)
+        Fail(state, "the check took " + std::to_string(extraMB) +
+                        " MB above the program's start; the goal is " + std::to_string(rssGoalMB));
 }
 BENCHMARK(BM_CheckSiteLinks)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

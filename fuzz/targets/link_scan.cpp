@@ -1,6 +1,7 @@
 // The reference scan and link resolution: every reference found is the text at its place, in text
-// order (each srcset candidate at its own); resolved paths are normalised; each row's line and
-// column lead back to its offset.
+// order (each srcset candidate at its own); resolved paths are normalised, and the resolver that
+// does not allocate agrees with the one that does; each row's line and column lead back to its
+// offset.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@ bool Normalised(const std::string& p) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const ReferenceScan scan = ScanReferences(text);
+    LinkResolver resolver;
     Pos last = -1;
     for (const LinkReference& r : scan.References) {
         FUZZ_CHECK(r.ValueOffset > last && r.ValueLength >= 0);
@@ -44,6 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(Normalised(link.Path));
         if (link.Target == LinkTarget::None || link.Target == LinkTarget::External)
             FUZZ_CHECK(link.Path.empty());
+        for (const std::string_view folder : {"/site/pages", "/"}) {
+            const ResolvedLink slow = ResolveReference(r.Value, folder);
+            const LinkResolver::View& fast = resolver.Resolve(r.Value, folder);
+            FUZZ_CHECK(fast.Target == slow.Target && fast.Path == slow.Path &&
+                       fast.Fragment == slow.Fragment && fast.HasFragment == slow.HasFragment &&
+                       fast.SameDocument == slow.SameDocument);
+        }
     }
     // Nothing exists: every local reference is a row, and each row's place leads back to it.
     LinkFileSystem none;

@@ -120,7 +120,7 @@ inline void FakeDocumentWindow::Discard() {
 }
 inline void FakeDocumentWindow::Type(const std::string& s) {
     text.ReplaceSelection(s);
-    document.SetChanged(true);
+    document.TextEdited();
 }
 
 // A fresh editor in a temporary program folder; the test's working directory is restored after.

@@ -42,8 +42,14 @@ frmNotePad::frmNotePad(App& app, Document& document)
             [this](int, int type, const char*, int, int, int, int, int, int, int) {
                 if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
                             QsciScintillaBase::SC_MOD_BEFOREDELETE))
-                    document_.SetChanged(true);
+                    document_.TextEdited();
             });
+    // Undo or Redo back to the text last saved or read makes it unchanged again, away from it
+    // changed.
+    connect(text1_, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this,
+            [this] { document_.TextBackAtSavePoint(); });
+    connect(text1_, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this,
+            [this] { document_.TextEdited(); });
     menuBar_ = new QMenuBar(nullptr);
     menuBar_->setNativeMenuBar(false);
     buildMenus();
@@ -220,6 +226,12 @@ std::string frmNotePad::Caption() const {
 void frmNotePad::PathChanged(const Document& document) {
     setWindowTitle(Q(document.Path()));
     if (QMdiSubWindow* s = subWindow()) s->setWindowTitle(Q(document.Path()));
+}
+
+void frmNotePad::ChangedFlagChanged(const Document& document) {
+    // Saved or read: this text is the one Undo and Redo come back to.
+    if (!document.Changed() && text1_->SendScintilla(QsciScintillaBase::SCI_GETMODIFY))
+        text1_->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
 }
 
 void frmNotePad::EncodingChanged(const Document&) {

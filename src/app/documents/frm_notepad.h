@@ -62,6 +62,7 @@ private:
     // --- tessary::DocumentListener
     void PathChanged(const tessary::Document& document) override;
     void EncodingChanged(const tessary::Document& document) override;
+    void ChangedFlagChanged(const tessary::Document& document) override;
 
     tessary::app::App& app_;
     tessary::Document& document_;

@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "app/documents/syntax_colours.h"
 #include "app/shell/qt_seams.h"
@@ -33,8 +34,24 @@ TagMarks::TagMarks(QsciScintilla& sci) : QObject(&sci), sci_(sci) {
     ApplyPalette();
     sci.installEventFilter(this);
     connect(&sci, &B::SCN_UPDATEUI, this, [this](int updated) {
-        if (updated & (B::SC_UPDATE_SELECTION | B::SC_UPDATE_CONTENT)) Mark();
+        if (!(updated & (B::SC_UPDATE_SELECTION | B::SC_UPDATE_CONTENT)) || markDue_) return;
+        // After the paint that told of the move: marks changed from inside it on lines it does
+        // not draw would have the control throw that paint away and draw the whole view again.
+        markDue_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                markDue_ = false;
+                Mark();
+            },
+            Qt::QueuedConnection);
     });
+    connect(&sci, &B::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                if (!(type & (B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE))) return;
+                ++edits_;
+                MoveMarks(position, length, type & B::SC_MOD_BEFOREINSERT);
+            });
     connect(&sci, &B::SCN_CHARADDED, this, [this](int ch) { CharAdded(ch); });
     connect(&sci, QOverload<const char*, int>::of(&B::SCN_USERLISTSELECTION), this,
             [this](const char* text, int id) { Chosen(text, id); });
@@ -53,6 +70,7 @@ bool TagMarks::eventFilter(QObject* watched, QEvent* e) {
 
 void TagMarks::SetMarking(bool on) {
     marking_ = on;
+    caretTag_ = {};
     if (on)
         Mark();
     else
@@ -66,33 +84,43 @@ void TagMarks::SetLists(bool closeTag, bool elements, bool attributes) {
 }
 
 tags::TagPairs TagMarks::ReadForCaretTag(Pos at) const {
-    tags::TagPairs near = Read(at, tags::kNearReach);
-    return near.mayReachFurther ? Read(at, tags::kReach) : near;
+    tags::TagPairs pairs;
+    for (Pos reach : {tags::kFirstReach, tags::kNearReach}) {
+        pairs = Read(at, reach);
+        if (!pairs.mayReachFurther) return pairs;
+    }
+    // Reading the most as HTML takes milliseconds; a text that does not even hold the partner's
+    // name, as around the BODY of a big page, needs no such read.
+    const tags::Tag& tag = pairs.tags[std::size_t(pairs.atCaret)];
+    const auto [from, to] = Bounds(at, tags::kReach);
+    if (!tags::MayHoldPartner(tag.endTag ? Copy(from, tag.start) : Copy(tag.end, to), tag)) {
+        pairs.mayReachFurther = false;
+        return pairs;
+    }
+    return Read(at, tags::kReach);
 }
 
-tags::TagPairs TagMarks::Read(Pos at, Pos reach) const {
+std::pair<Pos, Pos> TagMarks::Bounds(Pos at, Pos reach) const {
     const Pos length = sci_.SendScintilla(B::SCI_GETLENGTH);
     const long firstLine =
         sci_.SendScintilla(B::SCI_LINEFROMPOSITION, long(std::max<Pos>(0, at - reach)));
     const Pos lineStart = sci_.SendScintilla(B::SCI_POSITIONFROMLINE, firstLine);
     // From the start of its first line, where the colours know the state, unless that line is
     // longer than the reach: a window never grows with the length of a line.
-    const Pos from = std::max<Pos>(lineStart, at - 2 * reach);
-    const Pos to = std::min(length, at + reach);
-    syntax::SyntaxState state = syntax::kTextState;
-    SyntaxColours* colours = SyntaxColours::Of(sci_);
-    if (from == lineStart && from > 0 && colours && colours->On() &&
-        !colours->QuickCheckIsShown() && from <= Pos(sci_.SendScintilla(B::SCI_GETENDSTYLED)))
-        state = syntax::SyntaxState(sci_.SendScintilla(B::SCI_GETLINESTATE, firstLine));
+    return {std::max<Pos>(lineStart, at - 2 * reach), std::min(length, at + reach)};
+}
+
+std::string TagMarks::Copy(Pos from, Pos to) const {
     // Copied in its two parts: reading it whole would move the control's gap.
-    std::string window;
-    window.reserve(std::size_t(to - from));
+    std::string text;
+    if (to <= from) return text;
+    text.reserve(std::size_t(to - from));
     const Pos gap = sci_.SendScintilla(B::SCI_GETGAPPOSITION);
     auto append = [&](Pos a, Pos b) {
         if (b <= a) return;
         const char* p =
             reinterpret_cast<const char*>(sci_.SendScintilla(B::SCI_GETRANGEPOINTER, a, b - a));
-        if (p) window.append(p, std::size_t(b - a));
+        if (p) text.append(p, std::size_t(b - a));
     };
     if (from < gap && gap < to) {
         append(from, gap);
@@ -100,19 +128,79 @@ tags::TagPairs TagMarks::Read(Pos at, Pos reach) const {
     } else {
         append(from, to);
     }
-    return tags::PairTags(window, from, state, at);
+    return text;
+}
+
+bool TagMarks::StatesFromColours() const {
+    SyntaxColours* colours = SyntaxColours::Of(sci_);
+    return colours && colours->On() && !colours->QuickCheckIsShown();
+}
+
+tags::TagPairs TagMarks::Read(Pos at, Pos reach) const {
+    const auto [from, to] = Bounds(at, reach);
+    const long firstLine = sci_.SendScintilla(B::SCI_LINEFROMPOSITION, long(from));
+    syntax::SyntaxState state = syntax::kTextState;
+    if (from > 0 && from == Pos(sci_.SendScintilla(B::SCI_POSITIONFROMLINE, firstLine)) &&
+        StatesFromColours() && from <= Pos(sci_.SendScintilla(B::SCI_GETENDSTYLED)))
+        state = syntax::SyntaxState(sci_.SendScintilla(B::SCI_GETLINESTATE, firstLine));
+    return tags::PairTags(Copy(from, to), from, state, at);
+}
+
+void TagMarks::MoveMarks(Pos at, Pos length, bool insert) {
+    // As the control moves the marks with the text: so they are cleared where they are, and a
+    // little more where text was typed at their edge.
+    for (tags::Range& r : marked_) {
+        for (Pos* p : {&r.start, &r.end}) {
+            if (insert ? (*p > at || (p == &r.end && *p == at)) : *p >= at + length)
+                *p += insert ? length : -length;
+            else if (!insert && *p > at)
+                *p = at;
+        }
+    }
 }
 
 void TagMarks::Clear() {
+    Show({});
+}
+
+void TagMarks::Show(const std::vector<tags::Range>& wanted) {
+    // A line at a time, each drawn at once: left to the next paint, two marks far apart would
+    // have it draw every line between them.
+    auto lineOf = [this](Pos p) {
+        return long(sci_.SendScintilla(B::SCI_LINEFROMPOSITION, long(p)));
+    };
+    std::vector<long> lines;
+    for (const std::vector<tags::Range>* v : {&std::as_const(marked_), &wanted})
+        for (const tags::Range& r : *v) lines.push_back(lineOf(r.start));
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     sci_.SendScintilla(B::SCI_SETINDICATORCURRENT, kIndicator);
-    for (const tags::Range& r : marked_)
-        sci_.SendScintilla(B::SCI_INDICATORCLEARRANGE, r.start, r.end - r.start);
-    marked_.clear();
+    for (long line : lines) {
+        for (const tags::Range& r : marked_)
+            if (lineOf(r.start) == line)
+                sci_.SendScintilla(B::SCI_INDICATORCLEARRANGE, r.start, r.end - r.start);
+        for (const tags::Range& r : wanted)
+            if (lineOf(r.start) == line)
+                sci_.SendScintilla(B::SCI_INDICATORFILLRANGE, r.start, r.end - r.start);
+        const long y = sci_.SendScintilla(B::SCI_POINTYFROMPOSITION, 0UL,
+                                          sci_.SendScintilla(B::SCI_POSITIONFROMLINE, line));
+        const long height = sci_.SendScintilla(B::SCI_TEXTHEIGHT, line);
+        QWidget* view = sci_.viewport();
+        if (y + height > 0 && y < view->height() && view->isVisible())
+            view->repaint(0, int(y), view->width(), int(height));
+    }
+    marked_ = wanted;
 }
 
 void TagMarks::Mark() {
     if (!marking_) return;
     const Pos caret = sci_.SendScintilla(B::SCI_GETCURRENTPOS);
+    // Within the tag read last, unedited since, the marks stay as they are.
+    const bool coloured = StatesFromColours();
+    if (caretTag_.start <= caret && caret < caretTag_.end && caretTag_.edits == edits_ &&
+        caretTag_.coloured == coloured)
+        return;
+    caretTag_ = {};
     const Pos length = sci_.SendScintilla(B::SCI_GETLENGTH);
     // In a tag only if a "<" comes before any ">" going back from the caret.
     bool maybe = caret < length && sci_.SendScintilla(B::SCI_GETCHARAT, long(caret)) == '<';
@@ -131,18 +219,17 @@ void TagMarks::Mark() {
     std::vector<tags::Range> wanted;
     if (maybe) {
         const tags::TagPairs pairs = ReadForCaretTag(caret);
+        if (pairs.atCaret >= 0) {
+            const tags::Tag& t = pairs.tags[std::size_t(pairs.atCaret)];
+            caretTag_ = {t.start, t.end, edits_, coloured};
+        }
         if (pairs.atCaret >= 0 && pairs.partner[std::size_t(pairs.atCaret)] >= 0) {
             for (long k : {pairs.atCaret, pairs.partner[std::size_t(pairs.atCaret)]})
                 wanted.push_back(
                     {pairs.tags[std::size_t(k)].start, pairs.tags[std::size_t(k)].end});
         }
     }
-    if (wanted == marked_) return;
-    Clear();
-    sci_.SendScintilla(B::SCI_SETINDICATORCURRENT, kIndicator);
-    for (const tags::Range& r : wanted)
-        sci_.SendScintilla(B::SCI_INDICATORFILLRANGE, r.start, r.end - r.start);
-    marked_ = wanted;
+    if (wanted != marked_) Show(wanted);
 }
 
 bool TagMarks::GoToPartner() {

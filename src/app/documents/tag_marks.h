@@ -3,7 +3,9 @@
 // an indicator; Edit › Go To Matching Tag and Select Element; and the completion lists, after
 // "</" the element to close first, after "<" the element names and in a tag attribute names.
 #include <QObject>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "core/documents/tag_matching.h"
 
@@ -36,16 +38,31 @@ protected:
 private:
     void Mark();
     void Clear();
+    void Show(const std::vector<tags::Range>& wanted);
+    void MoveMarks(Pos at, Pos length, bool insert);
     void CharAdded(int ch);
     void ShowList(int id, const std::vector<std::string>& names, const std::string& first);
     void Chosen(const char* text, int id);
     void ApplyPalette();
+    // The window of text read for `at` within `reach`, and a copy of a part of the text.
+    std::pair<Pos, Pos> Bounds(Pos at, Pos reach) const;
+    std::string Copy(Pos from, Pos to) const;
+    // The colours know the state of HTML at each line's start.
+    bool StatesFromColours() const;
 
     QsciScintilla& sci_;
     bool marking_ = true;
     bool closeTag_ = true, elements_ = false, attributes_ = false;
     std::vector<tags::Range> marked_;
     Pos listStart_ = -1;  // where the shown list's word begins
+    bool markDue_ = false;
+    std::uint64_t edits_ = 0;
+    // The tag the caret stood in when the marks were last read.
+    struct {
+        Pos start = -1, end = -1;
+        std::uint64_t edits = 0;
+        bool coloured = false;
+    } caretTag_;
 };
 
 }  // namespace tessary::app

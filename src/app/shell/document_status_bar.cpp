@@ -2,6 +2,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,7 +26,17 @@ DocumentStatusBar::DocumentStatusBar(App& app) : app_(app) {
         addPermanentWidget(l, stretch);
         return l;
     };
-    position_ = label("lblPosition", 1);
+    // The caret's place changes at every move: in a box of its own, its new text repaints the
+    // label alone, where a label of the bar would have the whole bar laid out again.
+    auto* box = new QWidget(this);
+    box->setObjectName("boxPosition");
+    position_ = new QLabel(box);
+    position_->setObjectName("lblPosition");
+    position_->setText("Line 99999, Column 9999");
+    box->setMinimumSize(position_->sizeHint());
+    position_->clear();
+    box->installEventFilter(this);
+    addPermanentWidget(box, 1);
     selection_ = label("lblSelection", 0);
     encoding_ = label("lblEncoding", 0);
     lineEnds_ = label("lblLineEnds", 0);
@@ -38,6 +49,12 @@ DocumentStatusBar::DocumentStatusBar(App& app) : app_(app) {
     connect(&main, &frmMDI::documentEncodingChanged, this, [this] { RefreshSoon(); });
     setVisible(app.comforts().Get().StatusBar);
     listener_ = app.comforts().AddListener([this](const Comforts& c) { setVisible(c.StatusBar); });
+}
+
+bool DocumentStatusBar::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Resize && watched == position_->parentWidget())
+        position_->setGeometry(position_->parentWidget()->rect());
+    return QStatusBar::eventFilter(watched, e);
 }
 
 DocumentStatusBar::~DocumentStatusBar() {

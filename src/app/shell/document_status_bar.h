@@ -24,6 +24,9 @@ public:
     // The texts on show, in order (tests read them).
     StatusTexts Texts() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void Follow(frmNotePad* window);
     void Refresh();

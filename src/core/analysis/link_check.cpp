@@ -45,8 +45,7 @@ void AppendUtf8(std::string& out, unsigned long cp) {
     }
 }
 
-// The character references an attribute value may hold, as a browser reads them.
-std::string DecodeCharacterReferences(std::string_view v) {
+std::string DecodeReferences(std::string_view v) {
     static const std::pair<std::string_view, char> named[] = {
         {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}};
     std::string out;
@@ -175,16 +174,60 @@ std::string NormalisePath(std::string_view path) {
     return NormaliseSlashPath(path);
 }
 
+std::string DecodeCharacterReferences(std::string_view value) {
+    return DecodeReferences(value);
+}
+
+namespace {
+
+// A tag or attribute name in lower case, to compare with the few that matter, none of them longer
+// than 15 characters: a longer name reads as "", which matches none. Millions of tags cost no
+// allocation.
+class ShortName {
+public:
+    std::string_view Set(std::string_view s) {
+        if (s.size() >= sizeof buf_) return {};
+        for (std::size_t i = 0; i < s.size(); ++i) buf_[i] = AsciiLower(s[i]);
+        return {buf_, s.size()};
+    }
+
+private:
+    char buf_[16];
+};
+
+class CollectingVisitor final : public ReferenceVisitor {
+public:
+    explicit CollectingVisitor(ReferenceScan& out) : out_(out) {}
+    void Reference(Pos valueOffset, std::string_view attribute, std::string_view value) override {
+        out_.References.push_back(
+            {valueOffset, Pos(value.size()), std::string(attribute), std::string(value)});
+    }
+    void Anchor(std::string_view value) override {
+        out_.Anchors.push_back(DecodeReferences(value));
+    }
+
+private:
+    ReferenceScan& out_;
+};
+
+}  // namespace
+
 ReferenceScan ScanReferences(std::string_view t) {
     ReferenceScan out;
+    CollectingVisitor collect(out);
+    ScanReferences(t, collect);
+    return out;
+}
+
+void ScanReferences(std::string_view t, ReferenceVisitor& visit) {
     const std::size_t n = t.size();
     std::size_t i = 0;
-    std::string tag, attr;
+    ShortName tagName, attrName;
     while (i < n) {
         const void* lt = std::memchr(t.data() + i, '<', n - i);
         if (!lt) break;
         i = std::size_t(static_cast<const char*>(lt) - t.data());
-        if (t.substr(i, 4) == "<!--") {
+        if (i + 3 < n && t[i + 1] == '!' && t[i + 2] == '-' && t[i + 3] == '-') {
             const std::size_t e = t.find("-->", i + 4);
             if (e == std::string_view::npos) break;
             i = e + 3;
@@ -202,7 +245,7 @@ ReferenceScan ScanReferences(std::string_view t) {
         }
         std::size_t j = i + 1;
         while (j < n && !IsAsciiSpace(t[j]) && t[j] != '>' && t[j] != '/') ++j;
-        tag = AsciiLowerCopy(t.substr(i + 1, j - i - 1));
+        const std::string_view tag = tagName.Set(t.substr(i + 1, j - i - 1));
         bool closed = false;
         while (j < n) {
             while (j < n && (IsAsciiSpace(t[j]) || t[j] == '/')) ++j;
@@ -215,10 +258,10 @@ ReferenceScan ScanReferences(std::string_view t) {
             const std::size_t a = j;
             if (t[j] == '=') ++j;  // a name may begin with "="
             while (j < n && !IsAsciiSpace(t[j]) && t[j] != '/' && t[j] != '>' && t[j] != '=') ++j;
-            attr = AsciiLowerCopy(t.substr(a, j - a));
             std::size_t k = j;
             while (k < n && IsAsciiSpace(t[k])) ++k;
             if (k >= n || t[k] != '=') continue;  // an attribute without a value
+            const std::string_view attr = attrName.Set(t.substr(a, j - a));
             ++k;
             while (k < n && IsAsciiSpace(t[k])) ++k;
             std::size_t vs = k, ve = k;
@@ -235,12 +278,11 @@ ReferenceScan ScanReferences(std::string_view t) {
             if ((attr == "srcset" && (tag == "img" || tag == "source")) ||
                 (attr == "imagesrcset" && tag == "link")) {
                 for (const auto& [at, length] : SrcsetCandidates(value))
-                    out.References.push_back(
-                        {Pos(vs + at), Pos(length), attr, std::string(value.substr(at, length))});
+                    visit.Reference(Pos(vs + at), attr, value.substr(at, length));
             } else if (IsReferenceAttribute(attr)) {
-                out.References.push_back({Pos(vs), Pos(ve - vs), attr, std::string(value)});
+                visit.Reference(Pos(vs), attr, value);
             } else if (attr == "name" || attr == "id") {
-                out.Anchors.push_back(DecodeCharacterReferences(value));
+                visit.Anchor(value);
             }
         }
         i = j;
@@ -252,7 +294,6 @@ ReferenceScan ScanReferences(std::string_view t) {
             i = std::size_t(e);
         }
     }
-    return out;
 }
 
 ResolvedLink ResolveReference(std::string_view value, std::string_view documentFolder) {
@@ -260,7 +301,7 @@ ResolvedLink ResolveReference(std::string_view value, std::string_view documentF
     std::string v;
     {
         // Browsers strip surrounding blanks and drop tabs and line breaks inside.
-        const std::string decoded = DecodeCharacterReferences(value);
+        const std::string decoded = DecodeReferences(value);
         std::size_t b = 0, e = decoded.size();
         while (b < e && static_cast<unsigned char>(decoded[b]) <= ' ') ++b;
         while (e > b && static_cast<unsigned char>(decoded[e - 1]) <= ' ') --e;
@@ -340,6 +381,81 @@ ResolvedLink ResolveReference(std::string_view value, std::string_view documentF
     r.Target = absolute ? LinkTarget::Absolute : LinkTarget::Local;
     r.Path = NormalisePath(absolute ? path : std::string(documentFolder) + "/" + path);
     return r;
+}
+
+const LinkResolver::View& LinkResolver::Resolve(std::string_view value,
+                                                std::string_view documentFolder) {
+    view_ = View();
+    bool plain = true;
+    for (const char c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= ' ' || c == '&' || c == '%' || c == '\\' || c == ':') {
+            plain = false;
+            break;
+        }
+    }
+    std::string_view v = value;
+    if (plain) {
+        if (const std::size_t hash = v.find('#'); hash != std::string_view::npos) {
+            view_.HasFragment = true;
+            view_.Fragment = v.substr(hash + 1);
+            v = v.substr(0, hash);
+        }
+        bool hadQuery = false;
+        if (const std::size_t q = v.find('?'); q != std::string_view::npos) {
+            hadQuery = true;
+            v = v.substr(0, q);
+        }
+        plain = v.substr(0, 2) != "//";  // a network path
+        if (plain && v.empty()) {
+            if (view_.HasFragment || hadQuery) {
+                view_.Target = LinkTarget::Local;
+                view_.SameDocument = true;
+            }
+            return view_;
+        }
+    }
+    if (!plain) {
+        slow_ = ResolveReference(value, documentFolder);
+        view_.Target = slow_.Target;
+        view_.Path = slow_.Path;
+        view_.Fragment = slow_.Fragment;
+        view_.HasFragment = slow_.HasFragment;
+        view_.SameDocument = slow_.SameDocument;
+        return view_;
+    }
+    // As NormalisePath of the folder, "/" and the value, in a buffer that keeps its room.
+    const bool absolute = v[0] == '/';
+    path_.clear();
+    auto append = [this](std::string_view p) {
+        std::size_t i = 0;
+        while (i <= p.size()) {
+            std::size_t j = p.find('/', i);
+            if (j == std::string_view::npos) j = p.size();
+            const std::string_view part = p.substr(i, j - i);
+            if (part == "..") {
+                if (!path_.empty()) path_.resize(path_.rfind('/'));
+            } else if (!part.empty() && part != ".") {
+                path_ += '/';
+                path_ += part;
+            }
+            i = j + 1;
+        }
+    };
+    if (!absolute) {
+        if (documentFolder != folder_) {
+            append(documentFolder);
+            folder_.assign(documentFolder);
+            folderPath_ = path_;
+        } else {
+            path_ = folderPath_;
+        }
+    }
+    append(v);
+    if (path_.empty()) path_ = "/";
+    view_.Target = absolute ? LinkTarget::Absolute : LinkTarget::Local;
+    view_.Path = path_;
+    return view_;
 }
 
 LinkFileSystem RealFileSystem() {

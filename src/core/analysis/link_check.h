@@ -28,6 +28,22 @@ struct ReferenceScan {
 // One pass over the text, never looking back: linear on any input.
 ReferenceScan ScanReferences(std::string_view text);
 
+// The same scan for a caller that keeps little of what it finds (a site has millions of
+// references): each reference and anchor is handed over as it is found, as views that last for
+// the call only.
+class ReferenceVisitor {
+public:
+    virtual ~ReferenceVisitor() = default;
+    // attribute: lower case; value: as written.
+    virtual void Reference(Pos valueOffset, std::string_view attribute, std::string_view value) = 0;
+    // The value of a name= or id= as written; DecodeCharacterReferences gives the name.
+    virtual void Anchor(std::string_view value) = 0;
+};
+void ScanReferences(std::string_view text, ReferenceVisitor& visitor);
+
+// The character references an attribute value may hold, decoded as a browser reads them.
+std::string DecodeCharacterReferences(std::string_view value);
+
 enum class LinkTarget {
     None,      // nothing to look up: empty, javascript:, data:, about:
     External,  // another scheme or a network path ("//host/...")
@@ -48,6 +64,28 @@ std::string NormalisePath(std::string_view path);
 
 // documentFolder: absolute, "/" separated. value: the attribute value as written.
 ResolvedLink ResolveReference(std::string_view value, std::string_view documentFolder);
+
+// ResolveReference for callers that resolve millions of values: the plain ones a site is made
+// of (no character or percent reference, blank, backslash or scheme) resolve without allocating;
+// the others as ResolveReference does. The views last until the next Resolve.
+class LinkResolver {
+public:
+    struct View {
+        LinkTarget Target = LinkTarget::None;
+        std::string_view Path;
+        std::string_view Fragment;
+        bool HasFragment = false;
+        bool SameDocument = false;
+    };
+    const View& Resolve(std::string_view value, std::string_view documentFolder);
+
+private:
+    View view_;
+    std::string path_;
+    // The folder last asked with, and its normalised form: a page's references share one.
+    std::string folder_, folderPath_;
+    ResolvedLink slow_;
+};
 
 // What a lookup finds at a path; tests can put a fake behind it.
 struct TargetInfo {

@@ -31,10 +31,35 @@ void Document::SetEncoding(DocumentEncoding encoding) {
 }
 
 void Document::SetChanged(bool changed) {
-    if (changed) textAsRead_ = false;
-    if (changed == changed_) return;
-    changed_ = changed;
+    changedBeyondText_ = changed;
+    if (changed) {
+        TextEdited();
+        return;
+    }
+    savedAsRead_ = textAsRead_;
+    if (!changed_) return;
+    changed_ = false;
     Tell([this](DocumentListener& l) { l.ChangedFlagChanged(*this); });
+}
+
+void Document::TextEdited() {
+    textAsRead_ = false;
+    if (changed_) return;
+    changed_ = true;
+    Tell([this](DocumentListener& l) { l.ChangedFlagChanged(*this); });
+}
+
+void Document::TextBackAtSavePoint() {
+    if (!changed_ || changedBeyondText_) return;
+    changed_ = false;
+    // Saved or read as it is, it is written back as then.
+    textAsRead_ = savedAsRead_;
+    Tell([this](DocumentListener& l) { l.ChangedFlagChanged(*this); });
+}
+
+void Document::SetTextAsRead(bool asRead) {
+    textAsRead_ = asRead;
+    if (!changed_) savedAsRead_ = asRead;
 }
 
 TextTarget* Document::Text() const {
@@ -56,7 +81,9 @@ void Document::Open(std::string path) {
     path_ = std::move(path);
     encoding_ = DocumentEncoding();
     changed_ = false;
+    changedBeyondText_ = false;
     textAsRead_ = false;
+    savedAsRead_ = false;
     charsetNoted_ = false;
     disk_.reset();
     snapshotted_ = false;

@@ -59,15 +59,23 @@ public:
     const DocumentEncoding& Encoding() const { return encoding_; }
     void SetEncoding(DocumentEncoding encoding);
 
-    // The text has changed since the document was opened, created or saved. Every edit of the
-    // text sets it, which also ends TextAsRead.
+    // The text has changed since the document was opened, created or saved, or something else a
+    // save would write differently has (its encoding, a text restored from a snapshot). Every edit
+    // of the text sets it, which also ends TextAsRead.
     bool Changed() const { return changed_; }
+    // Set: a change that taking the edits back does not undo. Cleared: the text is now what was
+    // saved or read.
     void SetChanged(bool changed);
+    // Told by the editing control: its text was edited; or it has come back by Undo or Redo to
+    // the text last saved or read, which is unchanged again unless something beyond the text
+    // changed since.
+    void TextEdited();
+    void TextBackAtSavePoint();
 
     // The text is the file's as it was read (opened or reloaded), not edited since: a save writes
     // it back as it is, without the CR LF a save puts after a text that does not end a line.
     bool TextAsRead() const { return textAsRead_; }
-    void SetTextAsRead(bool asRead) { textAsRead_ = asRead; }
+    void SetTextAsRead(bool asRead);
 
     // A save has told the user once that the declared charset differs from the encoding.
     bool CharsetNoted() const { return charsetNoted_; }
@@ -105,7 +113,9 @@ private:
     std::string path_;
     DocumentEncoding encoding_;
     bool changed_ = false;
+    bool changedBeyondText_ = false;
     bool textAsRead_ = false;
+    bool savedAsRead_ = false;  // TextAsRead when the text was last unchanged
     bool charsetNoted_ = false;
     std::optional<DiskRecord> disk_;
     bool snapshotted_ = false;

@@ -271,6 +271,56 @@ ReadResult ReadDocumentFile(const std::string& path, MemoryProbe available) {
     return r;
 }
 
+bool ReadDocumentInto(const std::string& path, std::string& text, DocumentEncoding& encoding,
+                      std::string& error, std::uint64_t limit) {
+    BoundedFile file;
+    if (!file.Open(path, std::min(limit, kMaxReadSize))) {
+        error = file.error();
+        text.clear();
+        return false;
+    }
+    try {
+        text.resize(std::size_t(file.Size()));
+        std::size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = file.Read(text.data() + got, text.size() - got);
+            if (n < 0) {
+                error = file.error();
+                text.clear();
+                return false;
+            }
+            if (n == 0) break;
+            got += std::size_t(n);
+        }
+        text.resize(got);
+        if (file.HoldsMore()) {
+            error = "it is too large to open: it gives no size and holds more than the " +
+                    std::to_string(file.Size()) + " bytes read of such a file";
+            text.clear();
+            return false;
+        }
+        // As DetectEncoding decides it; the one pass of validation also tells whether a
+        // Windows-1252 text holds anything but ASCII to decode.
+        if (std::string_view(text).substr(0, 3) == kUtf8Bom) {
+            encoding = kUtf8WithBom;
+            text.erase(0, kUtf8Bom.size());
+        } else if (FindCharsetDeclaration(text).kind == CharsetKind::Utf8) {
+            encoding = kUtf8;
+        } else {
+            Utf8Validator valid;
+            valid.Feed(text);
+            encoding = valid.Finish() && valid.SawMultiByte() ? kUtf8 : kWindows1252;
+            if (!valid.Finish()) text = Cp1252ToUtf8(text);
+        }
+    } catch (const std::bad_alloc&) {
+        error = "it is too large to open: there is not enough memory to hold its " +
+                std::to_string(file.Size()) + " bytes";
+        text = std::string();
+        return false;
+    }
+    return true;
+}
+
 std::string OpenFailureMessage(const std::string& path, const ReadResult& r) {
     switch (r.failure) {
         case ReadFailure::NotRegularFile:

@@ -93,6 +93,12 @@ ReadResult ReadWholeFileAsUtf8(const std::string& path);
 // tells.
 ReadResult ReadDocumentFile(const std::string& path, MemoryProbe available = nullptr);
 
+// The same text for a reader of many files in turn that keeps none of them (a check of a whole
+// site): read into `text`, whose room is kept from one file to the next, refused over `limit`
+// bytes rather than by the editor's memory need. False on failure, with the reason in `error`.
+bool ReadDocumentInto(const std::string& path, std::string& text, DocumentEncoding& encoding,
+                      std::string& error, std::uint64_t limit = kMaxReadSize);
+
 // What the editor shows when a document cannot be opened: the path, and the reason where it is
 // more than that the file could not be opened.
 std::string OpenFailureMessage(const std::string& path, const ReadResult& r);

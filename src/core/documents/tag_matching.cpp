@@ -47,6 +47,20 @@ bool IsVoidElement(std::string_view n) {
     return std::find(std::begin(kVoid), std::end(kVoid), n) != std::end(kVoid);
 }
 
+bool MayHoldPartner(std::string_view text, const Tag& tag) {
+    // The partner of an end tag is a start tag, and the other way round.
+    const std::string_view open = tag.endTag ? "<" : "</";
+    const std::size_t need = open.size() + tag.name.size();
+    for (std::size_t i = text.find('<'); i != std::string_view::npos && i + need <= text.size();
+         i = text.find('<', i + 1)) {
+        if (text.compare(i, open.size(), open) != 0) continue;
+        std::size_t k = 0;
+        while (k < tag.name.size() && AsciiLower(text[i + open.size() + k]) == tag.name[k]) ++k;
+        if (k == tag.name.size()) return true;
+    }
+    return false;
+}
+
 TagPairs PairTags(std::string_view window, Pos windowStart, syntax::SyntaxState state, Pos caret) {
     TagPairs out;
     std::vector<HtmlKind> kinds(window.size());

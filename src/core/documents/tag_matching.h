@@ -14,8 +14,10 @@
 
 namespace tessary::tags {
 
-// How far on either side of the caret tags are read: first a little, and only for a tag whose
-// partner may lie further the most; a caret move in a document of any size reads no more.
+// How far on either side of the caret tags are read: first a line or two, then more, and only
+// for a tag whose partner may lie further the most; a caret move in a document of any size reads
+// no more.
+inline constexpr Pos kFirstReach = 2 * 1024;
 inline constexpr Pos kNearReach = 16 * 1024;
 inline constexpr Pos kReach = 256 * 1024;
 
@@ -39,6 +41,10 @@ struct TagPairs {
 // The tags of `window`, which is the text from windowStart on and starts in `state` (the
 // colours' state at its first byte); positions are the whole text's.
 TagPairs PairTags(std::string_view window, Pos windowStart, syntax::SyntaxState state, Pos caret);
+
+// Whether `text` holds "<" and the name (an end tag's: "</" and the name) in any case: where it
+// does not, a tag of that name has no partner there, and the text need not be read as HTML.
+bool MayHoldPartner(std::string_view text, const Tag& tag);
 
 // Whether HTML gives the element no content and no end tag (AREA, BR, IMG, INPUT, META, ...).
 bool IsVoidElement(std::string_view lowerName);

@@ -36,15 +36,21 @@ int RunCheckSiteCommand(const std::vector<std::string>& args, CommandLineIo& io)
         std::fprintf(io.Err, "Usage: tessary32 %s %s\n", kCheckSiteOption, kCheckSiteArguments);
         return 2;
     }
-    const ReadResult r = ReadWholeFile(project);
-    if (!r.ok) {
-        std::fprintf(io.Err, "tessary32: cannot read the project %s: %s\n", project.c_str(),
-                     r.error.c_str());
-        return 2;
+    std::vector<std::string> entries;
+    {
+        // Only the entries are kept: the project's bytes are let go before the site is built.
+        const ReadResult r = ReadWholeFile(project);
+        if (!r.ok) {
+            std::fprintf(io.Err, "tessary32: cannot read the project %s: %s\n", project.c_str(),
+                         r.error.c_str());
+            return 2;
+        }
+        entries = ParseProjectFile(r.bytes);
     }
     SiteTexts texts;  // no window: every text is the file's
-    const SiteModel site = BuildSite(project, ParseProjectFile(r.bytes),
-                                     folder ? SiteScope::Folder : SiteScope::ProjectFiles, texts);
+    const SiteModel site =
+        BuildSite(project, entries, folder ? SiteScope::Folder : SiteScope::ProjectFiles, texts);
+    entries = std::vector<std::string>();
     options.StartPage = haveStart     ? startPage
                         : io.Settings ? RememberedStartPage(*io.Settings, site.ProjectFile)
                                       : std::string();

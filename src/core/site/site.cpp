@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
+#include "common/available_memory.h"
 #include "core/analysis/link_check.h"
 #include "core/documents/file_io.h"
 
@@ -52,9 +56,19 @@ bool AnyMatches(const std::vector<std::string>& patterns, const std::string& rel
 }  // namespace
 
 namespace {
+// Eight bytes a step: a check hashes a path for every reference, millions of them.
 std::uint64_t PathHash(std::string_view s) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    std::uint64_t w = 0;
+    std::memcpy(&w, s.data() + i, s.size() - i);
+    h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
     return h ^ (h >> 29);
 }
 }  // namespace
@@ -150,15 +164,49 @@ void SiteTexts::AddOpen(const std::string& path, std::string text, DocumentEncod
     t.Ok = true;
 }
 
+namespace {
+// What the machine can still allocate, asked at most ten times a second: a site is thousands of
+// files, and each answer costs several reads of kernel files (most of the time a check took).
+std::optional<std::uint64_t> RecentAvailableMemory() {
+    static std::mutex lock;
+    static std::chrono::steady_clock::time_point asked;
+    static std::optional<std::uint64_t> answer;
+    static bool known = false;
+    const std::lock_guard hold(lock);
+    const auto now = std::chrono::steady_clock::now();
+    if (!known || now - asked > std::chrono::milliseconds(100)) {
+        answer = AvailableMemoryBytes();
+        asked = now;
+        known = true;
+    }
+    return answer;
+}
+}  // namespace
+
 SiteTexts::Text SiteTexts::Load(const std::string& path) const {
     if (const auto it = open_.find(path); it != open_.end()) return it->second;
     Text t;
-    ReadResult r = ReadDocumentFile(path);
+    ReadResult r = ReadDocumentFile(path, &RecentAvailableMemory);
     t.Ok = r.ok;
     t.Error = r.error;
     t.Bytes = std::move(r.bytes);
     t.Encoding = r.encoding;
     return t;
+}
+
+SiteTexts::View SiteTexts::Read(const std::string& path, std::string& buffer) const {
+    View v;
+    if (const auto it = open_.find(path); it != open_.end()) {
+        v.Bytes = it->second.Bytes;
+        v.Encoding = it->second.Encoding;
+        v.Ok = true;
+        return v;
+    }
+    // Every thread of a check holds one file: none may take more than a share of the memory.
+    const std::uint64_t limit = RecentAvailableMemory().value_or(UINT64_MAX) / 8;
+    v.Ok = ReadDocumentInto(path, buffer, v.Encoding, v.Error, limit);
+    v.Bytes = buffer;
+    return v;
 }
 
 SiteModel BuildSite(const std::string& projectFile, const std::vector<std::string>& entries,
@@ -184,6 +232,7 @@ SiteModel BuildSite(const std::string& projectFile, const std::vector<std::strin
         site.IndexLast();
     };
     if (scope == SiteScope::ProjectFiles) {
+        site.Files.reserve(entries.size());
         for (std::size_t i = 0; i < entries.size(); ++i) {
             std::string path = AbsolutePath(entries[i], site.Folder);
             const std::string rel = RelativeTo(path, site.Folder);
@@ -217,34 +266,44 @@ SiteModel BuildSite(const std::string& projectFile, const std::vector<std::strin
     return site;
 }
 
-void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work,
-                 const std::atomic<bool>* cancel) {
-    const std::size_t threads =
-        std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+std::size_t ParallelThreads(std::size_t count) {
+    return std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void ParallelForThreads(std::size_t count,
+                        const std::function<void(std::size_t, std::size_t)>& work,
+                        const std::atomic<bool>* cancel) {
+    const std::size_t threads = ParallelThreads(count);
     std::atomic<std::size_t> next{0};
-    auto run = [&] {
+    auto run = [&](std::size_t thread) {
         for (;;) {
             if (cancel && cancel->load(std::memory_order_relaxed)) return;
             const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
             if (i >= count) return;
-            work(i);
+            work(i, thread);
         }
     };
     if (threads <= 1) {
-        run();
+        run(0);
         return;
     }
     std::vector<std::thread> pool;
     pool.reserve(threads - 1);
     for (std::size_t t = 1; t < threads; ++t) {
         try {
-            pool.emplace_back(run);
+            pool.emplace_back(run, t);
         } catch (const std::system_error&) {
             break;  // no more threads to be had: the ones there are do the work
         }
     }
-    run();
+    run(0);
     for (std::thread& t : pool) t.join();
+}
+
+void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work,
+                 const std::atomic<bool>* cancel) {
+    ParallelForThreads(
+        count, [&work](std::size_t i, std::size_t) { work(i); }, cancel);
 }
 
 }  // namespace tessary::site

@@ -79,6 +79,16 @@ public:
     bool IsOpen(const std::string& path) const { return open_.count(path) != 0; }
     // An open document's text, else the file read and decoded as File Open reads it.
     Text Load(const std::string& path) const;
+    // Load for a reader of many texts in turn that keeps none: Bytes is the open window's text,
+    // or the file's read into `buffer` (its room kept from one file to the next), until the next
+    // Read into the same buffer.
+    struct View {
+        std::string_view Bytes;
+        DocumentEncoding Encoding;
+        bool Ok = false;
+        std::string Error;
+    };
+    View Read(const std::string& path, std::string& buffer) const;
 
 private:
     std::map<std::string, Text> open_;
@@ -93,5 +103,12 @@ SiteModel BuildSite(const std::string& projectFile, const std::vector<std::strin
 // Runs work(i) for every i below count on all cores; stops handing out work once cancel is set.
 void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work,
                  const std::atomic<bool>* cancel = nullptr);
+// How many threads ParallelFor uses for count items.
+std::size_t ParallelThreads(std::size_t count);
+// ParallelFor for work that keeps a state per thread: work(i, thread), thread below
+// ParallelThreads(count).
+void ParallelForThreads(std::size_t count,
+                        const std::function<void(std::size_t, std::size_t)>& work,
+                        const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace tessary::site

@@ -6,10 +6,12 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 
+#include "common/ascii.h"
 #include "core/analysis/html_check.h"
 #include "core/analysis/link_check.h"
 
@@ -20,8 +22,6 @@ using analysis::CheckRow;
 using analysis::CheckSeverity;
 using analysis::LinkTarget;
 
-// Anchors are kept as 64-bit hashes: a site of thousands of pages holds hundreds of thousands of
-// names, and only membership is ever asked.
 std::uint64_t Hash(std::string_view s) {
     std::uint64_t h = 1469598103934665603ull;
     for (const char c : s) {
@@ -31,69 +31,202 @@ std::uint64_t Hash(std::string_view s) {
     return h;
 }
 
-bool NeedsAnchor(const analysis::ResolvedLink& r) {
-    if (!r.HasFragment || r.Fragment.empty()) return false;
+bool NeedsAnchor(const analysis::LinkResolver::View& r) {
     // A browser scrolls to the top for "top" without such an anchor.
-    std::string lower = r.Fragment;
-    for (char& c : lower) c = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
-    return lower != "top";
+    return r.HasFragment && !r.Fragment.empty() && !EqualsIgnoringCase(r.Fragment, "top");
 }
 
-bool IsWithin(const std::string& path, const std::string& folder) {
+bool IsWithin(std::string_view path, const std::string& folder) {
     if (folder == "/") return true;
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
            path[folder.size()] == '/';
 }
 
-// What lies at the paths that are not pages of the site, each looked up once.
-class TargetCache {
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::size_t(Hash(s)); }
+};
+
+// The name of a fragment in 32 bits, to tell quickly which references may ask for one that is
+// missing.
+std::uint32_t NameHash(std::string_view name) {
+    const std::uint64_t h = Hash(name);
+    return std::uint32_t(h ^ (h >> 32));
+}
+
+// Two bits of 64 for a name, for a filter of the names a page asks for or is asked for: no bit
+// missing where a name is, few set where it is not.
+std::uint64_t NameBits(std::uint32_t name) {
+    return (std::uint64_t(1) << (name & 63)) | (std::uint64_t(1) << ((name >> 6) & 63));
+}
+
+// The fragments that references ask of each target, as one 64-bit hash of target and name, so the
+// check holds what is referenced (a site of 2 million references asks some 100,000 distinct
+// ones), never every anchor of every page. Filled while the pages are read, then frozen: marking
+// which ones their targets define takes no lock.
+class FragmentSet {
 public:
-    explicit TargetCache(const SiteTexts& texts) : texts_(texts) {}
-    bool Exists(const std::string& path) {
-        Shard& s = shard(path);
-        std::lock_guard lock(s.m);
-        auto [it, fresh] = s.exists.try_emplace(path, false);
-        if (fresh) {
-            struct stat st {};
-            it->second = texts_.IsOpen(path) || ::stat(path.c_str(), &st) == 0;
+    struct Ask {
+        std::uint64_t Key;
+        std::uint32_t Name;
+    };
+    static std::uint64_t Key(std::uint32_t target, std::string_view fragment) {
+        std::uint64_t h = Hash(fragment) ^ (std::uint64_t(target) * 0x9E3779B97F4A7C15ull);
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        h &= ~kDefined;
+        return h ? h : 1;
+    }
+    // The fragments a thread has asked for, grouped so that each part of the set is locked once
+    // for many of them.
+    void Add(std::vector<Ask>& asks) {
+        std::sort(asks.begin(), asks.end(),
+                  [](const Ask& a, const Ask& b) { return a.Key < b.Key; });
+        for (std::size_t i = 0; i < asks.size();) {
+            const std::size_t shard = ShardOf(asks[i].Key);
+            Shard& s = shards_[shard];
+            const std::lock_guard hold(s.lock);
+            for (; i < asks.size() && ShardOf(asks[i].Key) == shard; ++i)
+                if (i == 0 || asks[i].Key != asks[i - 1].Key) Insert(s, asks[i]);
         }
-        return it->second;
+        asks.clear();
+    }
+    // Only once every Add is done.
+    void Define(std::uint64_t key) {
+        if (std::atomic<std::uint64_t>* slot = Find(key).first)
+            slot->fetch_or(kDefined, std::memory_order_relaxed);
+    }
+    bool Defined(std::uint64_t key) const {
+        const std::atomic<std::uint64_t>* slot = Find(key).first;
+        return !slot || (slot->load(std::memory_order_relaxed) & kDefined);
+    }
+    // The names of the fragments no target defines, sorted.
+    std::vector<std::uint32_t> UndefinedNames() const {
+        std::vector<std::uint32_t> out;
+        for (const Shard& s : shards_)
+            for (std::size_t i = 0; i < s.size; ++i) {
+                const std::uint64_t k = s.slots[i].load(std::memory_order_relaxed);
+                if (k != 0 && !(k & kDefined)) out.push_back(s.names[i]);
+            }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
     }
 
 private:
+    static constexpr std::uint64_t kDefined = 1ull << 63;
+    // Keys sort by shard, so a sorted batch takes each lock once.
+    static constexpr int kShardBits = 4;
     struct Shard {
-        std::mutex m;
-        std::unordered_map<std::string, bool> exists;
+        std::mutex lock;
+        std::unique_ptr<std::atomic<std::uint64_t>[]> slots;
+        std::unique_ptr<std::uint32_t[]> names;
+        std::size_t size = 0, used = 0;
     };
-    Shard& shard(const std::string& path) { return shards_[Hash(path) % kShards]; }
+    static std::size_t ShardOf(std::uint64_t key) { return std::size_t(key >> (63 - kShardBits)); }
+    static void Place(std::atomic<std::uint64_t>* slots, std::uint32_t* names, std::size_t size,
+                      std::uint64_t key, std::uint32_t name) {
+        std::size_t at = key & (size - 1);
+        while (slots[at].load(std::memory_order_relaxed) != 0) at = (at + 1) & (size - 1);
+        slots[at].store(key, std::memory_order_relaxed);
+        names[at] = name;
+    }
+    static void Insert(Shard& s, const Ask& ask) {
+        // Up to four fifths full: a probe stays short, and few slots stand empty.
+        if ((s.used + 1) * 5 > s.size * 4) {
+            const std::size_t size = s.size ? s.size * 2 : 64;
+            auto slots = std::make_unique<std::atomic<std::uint64_t>[]>(size);
+            auto names = std::make_unique<std::uint32_t[]>(size);
+            for (std::size_t i = 0; i < size; ++i) slots[i].store(0, std::memory_order_relaxed);
+            for (std::size_t i = 0; i < s.size; ++i)
+                if (const std::uint64_t k = s.slots[i].load(std::memory_order_relaxed))
+                    Place(slots.get(), names.get(), size, k, s.names[i]);
+            s.slots = std::move(slots);
+            s.names = std::move(names);
+            s.size = size;
+        }
+        const std::size_t mask = s.size - 1;
+        for (std::size_t at = ask.Key & mask;; at = (at + 1) & mask) {
+            const std::uint64_t k = s.slots[at].load(std::memory_order_relaxed);
+            if (k == ask.Key) return;
+            if (k == 0) {
+                s.slots[at].store(ask.Key, std::memory_order_relaxed);
+                s.names[at] = ask.Name;
+                ++s.used;
+                return;
+            }
+        }
+    }
+    std::pair<std::atomic<std::uint64_t>*, std::size_t> Find(std::uint64_t key) const {
+        const Shard& s = shards_[ShardOf(key)];
+        if (s.size == 0) return {nullptr, 0};
+        const std::size_t mask = s.size - 1;
+        for (std::size_t at = key & mask;; at = (at + 1) & mask) {
+            const std::uint64_t k = s.slots[at].load(std::memory_order_relaxed);
+            if (k == 0) return {nullptr, 0};
+            if ((k & ~kDefined) == key) return {&s.slots[at], at};
+        }
+    }
+    Shard shards_[std::size_t(1) << kShardBits];
+};
+
+// The files that references reach outside the site's own files (images, pages not in the
+// project), each looked up once.
+class OtherFiles {
+public:
+    struct Found {
+        std::uint32_t Index = 0;
+        bool Exists = false;
+        bool Asked = false;  // a reference asks for one of its anchors
+    };
+    explicit OtherFiles(const SiteTexts& texts) : texts_(texts) {}
+    Found Look(std::string_view path, bool asking) {
+        Shard& s = shards_[Hash(path) % kShards];
+        const std::lock_guard hold(s.lock);
+        auto it = s.files.find(path);
+        if (it == s.files.end()) {
+            std::string key(path);
+            struct stat st {};
+            Found f;
+            f.Exists = texts_.IsOpen(key) || ::stat(key.c_str(), &st) == 0;
+            {
+                const std::lock_guard all(listLock_);
+                f.Index = std::uint32_t(paths_.size());
+                paths_.push_back(key);
+            }
+            it = s.files.emplace(std::move(key), f).first;
+        }
+        if (asking && it->second.Exists) it->second.Asked = true;
+        return it->second;
+    }
+    // Once every Look is done: the files whose anchors are asked for.
+    std::vector<std::uint32_t> Asked() const {
+        std::vector<std::uint32_t> out;
+        for (const Shard& s : shards_)
+            for (const auto& [path, f] : s.files)
+                if (f.Asked) out.push_back(f.Index);
+        return out;
+    }
+    const std::string& Path(std::size_t index) const { return paths_[index]; }
+
+private:
     static constexpr std::size_t kShards = 64;
+    struct Shard {
+        std::mutex lock;
+        std::unordered_map<std::string, Found, StringHash, std::equal_to<>> files;
+    };
     const SiteTexts& texts_;
     Shard shards_[kShards];
+    std::mutex listLock_;
+    std::deque<std::string> paths_;
 };
 
-// A reference with a fragment whose anchors are known only once every page has been read. A
-// site holds millions of them and nearly all are found, so each is kept small, and its row is
-// made only when the anchor is missing.
-struct PendingAnchor {
-    std::uint32_t Offset;  // of the reference's value in its page
-    std::uint32_t Target;  // a page of the site, or kOutside plus an index into the other files
-    std::uint64_t Fragment;
-};
-constexpr std::uint32_t kOutside = 0x80000000u;
-
-struct PageResult {
-    std::vector<CheckRow> Rows;
-    std::vector<PendingAnchor> Pending;
-    std::vector<std::uint64_t> Anchors;  // sorted
-    bool Read = false;
-    std::size_t References = 0, External = 0, Missing = 0, Outside = 0, Structure = 0;
-};
-
-CheckRow MakeRow(const analysis::LinkReference& ref, CheckSeverity severity, const char* kind,
+CheckRow MakeRow(Pos offset, std::string_view value, CheckSeverity severity, const char* kind,
                  std::string message) {
     CheckRow r;
-    r.Offset = ref.ValueOffset;
-    r.Length = std::max<Pos>(ref.ValueLength, 0);
+    r.Offset = offset;
+    r.Length = Pos(value.size());
     r.Severity = severity;
     r.Kind = kind;
     r.Message = std::move(message);
@@ -114,101 +247,134 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// What is known of each file of the site, a few bits each.
+enum FileFlag : std::uint8_t {
+    kRead = 1,    // read as a page
+    kLinked = 2,  // another page links to it
+    kAsked = 4,   // a reference asks for one of its anchors
+    kAsking = 8,  // it asks for an anchor: read again when some anchor is missing
+};
+
+struct Counts {
+    std::size_t References = 0, External = 0, Missing = 0, Outside = 0, Structure = 0, Anchors = 0,
+                Pages = 0;
+    void Add(const Counts& c) {
+        References += c.References;
+        External += c.External;
+        Missing += c.Missing;
+        Outside += c.Outside;
+        Structure += c.Structure;
+        Anchors += c.Anchors;
+        Pages += c.Pages;
+    }
+};
+
+// The check goes over the pages up to three times, keeping only what references ask for: the
+// first reads every page, makes the rows that page alone decides and notes the fragments asked
+// of each target; the second marks those the targets define; a third, only when one is missing,
+// reads the pages that ask again for the places of the missing ones.
 class Checker {
 public:
     Checker(const SiteModel& site, const SiteTexts& texts, const SiteCheckOptions& options)
         : site_(site),
           texts_(texts),
           options_(options),
-          targets_(texts),
-          pages_(site.Files.size()),
-          linked_(std::make_unique<std::atomic<bool>[]>(site.Files.size())) {}
+          others_(texts),
+          flags_(std::make_unique<std::atomic<std::uint8_t>[]>(site.Files.size())),
+          askedOf_(std::make_unique<std::atomic<std::uint64_t>[]>(site.Files.size())),
+          askedBy_(std::make_unique<std::uint64_t[]>(site.Files.size())),
+          asks_(ParallelThreads(site.Files.size())),
+          buffers_(ParallelThreads(SIZE_MAX)) {
+        for (std::size_t i = 0; i < site.Files.size(); ++i) {
+            flags_[i].store(0, std::memory_order_relaxed);
+            askedOf_[i].store(0, std::memory_order_relaxed);
+            askedBy_[i] = 0;
+        }
+    }
 
-    void CheckPage(std::size_t i) {
+    void ReadPage(std::size_t i, std::size_t thread) {
         const SiteFile& file = site_.Files[i];
-        PageResult& page = pages_[i];
         if (!file.Exists || !file.IsHtml) return;
-        SiteTexts::Text text = texts_.Load(file.Path);
+        const SiteTexts::View text = texts_.Read(file.Path, buffers_[thread]);
         if (!text.Ok) {
-            page.Rows.push_back(FileRow(CheckSeverity::Error, kUnreadable,
-                                        "The file cannot be read: " + text.Error));
+            Keep(i, {FileRow(CheckSeverity::Error, kUnreadable,
+                             "The file cannot be read: " + text.Error)});
             return;
         }
-        page.Read = true;
-        analysis::ReferenceScan scan = analysis::ScanReferences(text.Bytes);
-        page.Anchors.reserve(scan.Anchors.size());
-        for (const std::string& a : scan.Anchors) page.Anchors.push_back(Hash(a));
-        std::sort(page.Anchors.begin(), page.Anchors.end());
-        scan.Anchors = {};
-        page.References = scan.References.size();
-        const std::string folder = FolderOf(file.Path);
-        for (const analysis::LinkReference& ref : scan.References) {
-            const analysis::ResolvedLink link = analysis::ResolveReference(ref.Value, folder);
-            switch (link.Target) {
-                case LinkTarget::None:
-                    continue;
-                case LinkTarget::External:
-                    ++page.External;
-                    continue;
-                default:
-                    break;
-            }
-            if (link.Path.empty() && !link.SameDocument) {
-                ++page.Outside;
-                page.Rows.push_back(MakeRow(
-                    ref, CheckSeverity::Warning, kAbsolutePath,
-                    "Absolute local path, which breaks when the site is published: " + ref.Value));
-                continue;
-            }
-            if (link.SameDocument || link.Path == file.Path) {
-                if (NeedsAnchor(link)) Pend(page, ref, std::uint32_t(i), link.Fragment);
-                continue;
-            }
-            const std::size_t target = site_.Find(link.Path);
-            const bool exists = target != std::string::npos ? site_.Files[target].Exists
-                                                            : targets_.Exists(link.Path);
-            if (!exists) {
-                ++page.Missing;
-                page.Rows.push_back(MakeRow(ref, CheckSeverity::Error, kMissingFile,
-                                            "Missing file: " + RelativeTo(link.Path, site_.Folder) +
-                                                " (" + ref.Attribute + "=\"" + ref.Value + "\")"));
-                continue;
-            }
-            if (target != std::string::npos) {
-                linked_[target].store(true, std::memory_order_relaxed);
-            } else {
-                // A link to a folder is a link to the page a server shows for it.
-                for (const char* index : {"/index.html", "/index.htm"})
-                    if (const std::size_t page = site_.Find(link.Path + index);
-                        page != std::string::npos)
-                        linked_[page].store(true, std::memory_order_relaxed);
-            }
-            if (NeedsAnchor(link))
-                Pend(page, ref,
-                     target != std::string::npos ? std::uint32_t(target) : OtherFile(link.Path),
-                     link.Fragment);
-            if (link.Target == LinkTarget::Absolute) {
-                ++page.Outside;
-                page.Rows.push_back(MakeRow(
-                    ref, CheckSeverity::Warning, kAbsolutePath,
-                    "Absolute local path, which breaks when the site is published: " + ref.Value));
-            } else if (!IsWithin(link.Path, site_.Folder)) {
-                ++page.Outside;
-                page.Rows.push_back(
-                    MakeRow(ref, CheckSeverity::Warning, kOutsideSite,
-                            "Outside the site's folder, which breaks when the site is published: " +
-                                ref.Value));
-            }
-        }
-        page.Pending.shrink_to_fit();
-        analysis::PlaceRows(text.Bytes, page.Rows);
+        Set(i, kRead);
+        PageVisitor visit(*this, i, PageVisitor::Pass::Read, &asks_[thread]);
+        analysis::ScanReferences(text.Bytes, visit);
+        if (asks_[thread].size() >= 1024) fragments_.Add(asks_[thread]);
+        visit.counts.Pages = 1;
+        analysis::PlaceRows(text.Bytes, visit.rows);
         if (options_.Structure) {
             analysis::HtmlCheckOptions html;
             html.Encoding = text.Encoding;
             analysis::CheckReport structure = analysis::CheckHtml(text.Bytes, html);
-            page.Structure = structure.Rows.size();
-            for (CheckRow& r : structure.Rows) page.Rows.push_back(std::move(r));
+            visit.counts.Structure = structure.Rows.size();
+            for (CheckRow& r : structure.Rows) visit.rows.push_back(std::move(r));
         }
+        Add(visit.counts);
+        if (!visit.rows.empty()) Keep(i, std::move(visit.rows));
+    }
+
+    // Where the anchors asked for are marked, once every page is read: the site's files, then
+    // the others asked of.
+    std::size_t Targets() {
+        for (std::vector<FragmentSet::Ask>& asks : asks_) {
+            fragments_.Add(asks);
+            asks.shrink_to_fit();
+        }
+        asked_ = others_.Asked();
+        return site_.Files.size() + asked_.size();
+    }
+    // The anchors of the i-th target that references ask for.
+    void MarkAnchors(std::size_t i, std::size_t thread) {
+        std::uint32_t target = 0;
+        std::string path;
+        if (i < site_.Files.size()) {
+            // A page that was not read (cancelled, unreadable, not HTML) is not judged.
+            const std::uint8_t f = flags_[i].load(std::memory_order_relaxed);
+            if (!(f & kAsked) || !(f & kRead)) return;
+            target = std::uint32_t(i);
+            path = site_.Files[i].Path;
+        } else {
+            const std::uint32_t other = asked_[i - site_.Files.size()];
+            target = std::uint32_t(site_.Files.size() + other);
+            path = others_.Path(other);
+        }
+        AnchorVisitor visit(fragments_, target,
+                            i < site_.Files.size() ? askedOf_[i].load(std::memory_order_relaxed)
+                                                   : ~std::uint64_t(0));
+        // A page that cannot be read defines nothing.
+        const SiteTexts::View text = texts_.Read(path, buffers_[thread]);
+        if (text.Ok) analysis::ScanReferences(text.Bytes, visit);
+    }
+
+    // The rows of the references of page i whose anchors are missing.
+    void FindMissingAnchors(std::size_t i, std::size_t thread) {
+        const std::uint8_t f = flags_[i].load(std::memory_order_relaxed);
+        if (!(f & kAsking) || !(f & kRead)) return;
+        if (!undefinedBits_.empty() &&
+            std::none_of(undefinedBits_.begin(), undefinedBits_.end(),
+                         [&](std::uint64_t bits) { return (askedBy_[i] & bits) == bits; }))
+            return;
+        const SiteTexts::View text = texts_.Read(site_.Files[i].Path, buffers_[thread]);
+        PageVisitor visit(*this, i, PageVisitor::Pass::Anchors, nullptr);
+        analysis::ScanReferences(text.Bytes, visit);
+        if (visit.rows.empty()) return;
+        analysis::PlaceRows(text.Bytes, visit.rows);
+        Add(visit.counts);
+        Keep(i, std::move(visit.rows));
+    }
+
+    // Whether some fragment asked for is missing: the pages that ask are read again only then.
+    bool SomeUndefined() {
+        undefined_ = fragments_.UndefinedNames();
+        // For a few missing names, only the pages that may ask for one are read again.
+        if (undefined_.size() <= 64)
+            for (const std::uint32_t name : undefined_) undefinedBits_.push_back(NameBits(name));
+        return !undefined_.empty();
     }
 
     SiteReport Finish(bool cancelled) {
@@ -218,8 +384,7 @@ public:
         project.Path = site_.ProjectFile;
         project.Display = RelativeTo(site_.ProjectFile, site_.Folder);
         project.Listed = true;
-        std::size_t missing = 0, anchors = 0, outside = 0, orphans = 0, structure = 0, external = 0,
-                    entries = 0;
+        std::size_t entries = 0, orphans = 0;
         for (std::size_t i = 0; i < site_.Files.size(); ++i) {
             const SiteFile& f = site_.Files[i];
             if (!f.Exists && f.ProjectLine > 0) {
@@ -235,31 +400,18 @@ public:
                                       : AbsolutePath(options_.StartPage, site_.Folder);
         for (std::size_t i = 0; i < site_.Files.size(); ++i) {
             const SiteFile& f = site_.Files[i];
-            PageResult& page = pages_[i];
             SiteFileRows rows;
             rows.File = i;
             rows.Path = f.Path;
             rows.Display = f.Display;
             rows.Listed = f.ProjectLine > 0;
-            rows.Rows = std::move(page.Rows);
-            std::vector<std::uint32_t> lacking;
-            for (const PendingAnchor& p : page.Pending) {
-                const std::vector<std::uint64_t>* set = nullptr;
-                if (!(p.Target & kOutside)) {
-                    // A page that was not read (cancelled, unreadable, not HTML) is not judged.
-                    if (pages_[p.Target].Read) set = &pages_[p.Target].Anchors;
-                } else {
-                    set = OtherAnchors(p.Target & ~kOutside);
-                }
-                if (set && !std::binary_search(set->begin(), set->end(), p.Fragment))
-                    lacking.push_back(p.Offset);
-            }
-            if (!lacking.empty()) {
-                anchors += lacking.size();
-                AnchorRows(i, lacking, rows.Rows);
+            if (const auto kept = rows_.find(i); kept != rows_.end()) {
+                rows.Rows = std::move(kept->second);
+                rows_.erase(kept);
             }
             const bool exempt = f.ProjectLine == 1 || f.Path == start;
-            if (!cancelled && f.Exists && !exempt && !linked_[i].load()) {
+            if (!cancelled && f.Exists && !exempt &&
+                !(flags_[i].load(std::memory_order_relaxed) & kLinked)) {
                 ++orphans;
                 rows.Rows.push_back(
                     FileRow(CheckSeverity::Warning, kOrphan, "No other page links to this file"));
@@ -268,13 +420,6 @@ public:
                              [](const CheckRow& a, const CheckRow& b) {
                                  return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
                              });
-            missing += page.Missing;
-            outside += page.Outside;
-            structure += page.Structure;
-            external += page.External;
-            report.References += page.References;
-            report.Pages += page.Read;
-            page = PageResult();
             if (!rows.Rows.empty()) report.Files.push_back(std::move(rows));
         }
         for (const SiteFileRows& f : report.Files)
@@ -282,86 +427,237 @@ public:
                 (r.Severity == CheckSeverity::Error     ? report.Errors
                  : r.Severity == CheckSeverity::Warning ? report.Warnings
                                                         : report.Notes)++;
-        report.Summary = std::string(cancelled ? "Check Site was cancelled: " : "Check Site: ") +
-                         Plural(report.Pages, "page", "pages") + ", " +
-                         Plural(report.References, "reference", "references") + ": " +
-                         Plural(missing + entries, "missing file", "missing files") + ", " +
-                         Plural(anchors, "missing anchor", "missing anchors") + ", " +
-                         std::to_string(outside) + " outside the site's folder or absolute, " +
-                         Plural(orphans, "orphan", "orphans") + ", " +
-                         (options_.Structure
-                              ? Plural(structure, "structure problem", "structure problems") + ", "
-                              : std::string()) +
-                         std::to_string(external) + " external (not checked); " +
-                         Plural(report.Errors, "error", "errors") + ", " +
-                         Plural(report.Warnings, "warning", "warnings") + ".";
+        report.Pages = counts_.Pages;
+        report.References = counts_.References;
+        report.Summary =
+            std::string(cancelled ? "Check Site was cancelled: " : "Check Site: ") +
+            Plural(report.Pages, "page", "pages") + ", " +
+            Plural(report.References, "reference", "references") + ": " +
+            Plural(counts_.Missing + entries, "missing file", "missing files") + ", " +
+            Plural(counts_.Anchors, "missing anchor", "missing anchors") + ", " +
+            std::to_string(counts_.Outside) + " outside the site's folder or absolute, " +
+            Plural(orphans, "orphan", "orphans") + ", " +
+            (options_.Structure
+                 ? Plural(counts_.Structure, "structure problem", "structure problems") + ", "
+                 : std::string()) +
+            std::to_string(counts_.External) + " external (not checked); " +
+            Plural(report.Errors, "error", "errors") + ", " +
+            Plural(report.Warnings, "warning", "warnings") + ".";
         return report;
     }
 
 private:
-    void Pend(PageResult& page, const analysis::LinkReference& ref, std::uint32_t target,
-              const std::string& fragment) {
-        page.Pending.push_back({std::uint32_t(ref.ValueOffset), target, Hash(fragment)});
-    }
+    // One page's references, the same way in the first pass and in the third, so the two agree on
+    // which references ask for an anchor.
+    class PageVisitor final : public analysis::ReferenceVisitor {
+    public:
+        enum class Pass { Read, Anchors };
+        PageVisitor(Checker& c, std::size_t page, Pass pass, std::vector<FragmentSet::Ask>* asks)
+            : c_(c),
+              page_(page),
+              pass_(pass),
+              asks_(asks),
+              file_(c.site_.Files[page]),
+              folder_(FolderOf(file_.Path)) {}
+        std::vector<CheckRow> rows;
+        Counts counts;
 
-    // The index of a file outside the site that a fragment points into.
-    std::uint32_t OtherFile(const std::string& path) {
-        std::lock_guard lock(othersLock_);
-        auto [it, fresh] = otherIndex_.try_emplace(path, std::uint32_t(others_.size()));
-        if (fresh) others_.push_back({path, nullptr});
-        return kOutside | it->second;
-    }
-
-    // The anchors of a file outside the site, read the first time they are asked for; nothing
-    // for a file that is not a page.
-    const std::vector<std::uint64_t>* OtherAnchors(std::uint32_t index) {
-        Other& o = others_[index];
-        if (!IsHtmlName(o.Path)) return nullptr;
-        if (!o.Anchors) {
-            o.Anchors = std::make_unique<std::vector<std::uint64_t>>();
-            for (const std::string& a : analysis::ScanReferences(texts_.Load(o.Path).Bytes).Anchors)
-                o.Anchors->push_back(Hash(a));
-            std::sort(o.Anchors->begin(), o.Anchors->end());
+        void Anchor(std::string_view) override {}
+        void Reference(Pos offset, std::string_view attribute, std::string_view value) override {
+            const bool reading = pass_ == Pass::Read;
+            counts.References += reading;
+            if (!reading && !MayAskMissing(value)) return;
+            const analysis::LinkResolver::View& link = resolver_.Resolve(value, folder_);
+            switch (link.Target) {
+                case LinkTarget::None:
+                    return;
+                case LinkTarget::External:
+                    counts.External += reading;
+                    return;
+                default:
+                    break;
+            }
+            if (link.Path.empty() && !link.SameDocument) {
+                if (reading) Absolute(offset, value);
+                return;
+            }
+            // The page's own path is found at its own index: one lookup tells both.
+            const std::size_t target = link.SameDocument ? page_ : c_.site_.Find(link.Path);
+            if (target == page_) {
+                if (NeedsAnchor(link)) Ask(offset, value, link, std::uint32_t(page_));
+                return;
+            }
+            std::uint32_t id = 0;
+            bool exists = false;
+            if (target != std::string::npos) {
+                id = std::uint32_t(target);
+                exists = c_.site_.Files[target].Exists;
+            } else {
+                const OtherFiles::Found other =
+                    c_.others_.Look(link.Path, NeedsAnchor(link) && IsHtmlName(link.Path));
+                id = std::uint32_t(c_.site_.Files.size() + other.Index);
+                exists = other.Exists;
+            }
+            if (!exists) {
+                if (!reading) return;
+                ++counts.Missing;
+                rows.push_back(MakeRow(offset, value, CheckSeverity::Error, kMissingFile,
+                                       "Missing file: " + RelativeTo(link.Path, c_.site_.Folder) +
+                                           " (" + std::string(attribute) + "=\"" +
+                                           std::string(value) + "\")"));
+                return;
+            }
+            if (reading) {
+                if (target != std::string::npos) {
+                    c_.Set(target, kLinked);
+                } else {
+                    // A link to a folder is a link to the page a server shows for it.
+                    for (const char* index : {"/index.html", "/index.htm"}) {
+                        folderIndex_.assign(link.Path);
+                        folderIndex_ += index;
+                        if (const std::size_t p = c_.site_.Find(folderIndex_);
+                            p != std::string::npos)
+                            c_.Set(p, kLinked);
+                    }
+                }
+            }
+            // A file that is not a page has no anchors to judge.
+            const bool judged =
+                target != std::string::npos ? c_.site_.Files[target].IsHtml : IsHtmlName(link.Path);
+            const bool absolute = link.Target == LinkTarget::Absolute;
+            const bool outside = !absolute && !IsWithin(link.Path, c_.site_.Folder);
+            if (judged && NeedsAnchor(link)) Ask(offset, value, link, id);
+            if (!reading) return;
+            if (absolute) {
+                Absolute(offset, value);
+            } else if (outside) {
+                ++counts.Outside;
+                rows.push_back(
+                    MakeRow(offset, value, CheckSeverity::Warning, kOutsideSite,
+                            "Outside the site's folder, which breaks when the site is published: " +
+                                std::string(value)));
+            }
         }
-        return o.Anchors.get();
-    }
 
-    // The rows of the references at `offsets` whose anchors are missing: the page is read again
-    // for their places and names, which only the few missing ones need.
-    void AnchorRows(std::size_t page, const std::vector<std::uint32_t>& offsets,
-                    std::vector<CheckRow>& rows) {
-        const SiteFile& file = site_.Files[page];
-        const SiteTexts::Text text = texts_.Load(file.Path);
-        std::vector<CheckRow> made;
-        const std::string folder = FolderOf(file.Path);
-        for (const analysis::LinkReference& ref : analysis::ScanReferences(text.Bytes).References) {
-            if (!std::binary_search(offsets.begin(), offsets.end(), std::uint32_t(ref.ValueOffset)))
-                continue;
-            const analysis::ResolvedLink link = analysis::ResolveReference(ref.Value, folder);
-            const bool own = link.SameDocument || link.Path == file.Path;
-            made.push_back(MakeRow(
-                ref, CheckSeverity::Error, kMissingAnchor,
-                "No anchor named \"" + link.Fragment + "\" in " +
-                    (own ? std::string("this page") : RelativeTo(link.Path, site_.Folder))));
+    private:
+        void Absolute(Pos offset, std::string_view value) {
+            ++counts.Outside;
+            rows.push_back(
+                MakeRow(offset, value, CheckSeverity::Warning, kAbsolutePath,
+                        "Absolute local path, which breaks when the site is published: " +
+                            std::string(value)));
         }
-        analysis::PlaceRows(text.Bytes, made);
-        for (CheckRow& r : made) rows.push_back(std::move(r));
-    }
+        void Ask(Pos offset, std::string_view value, const analysis::LinkResolver::View& link,
+                 std::uint32_t target) {
+            const std::uint64_t key = FragmentSet::Key(target, link.Fragment);
+            if (pass_ == Pass::Read) {
+                const std::uint32_t name = NameHash(link.Fragment);
+                const std::uint64_t bits = NameBits(name);
+                asks_->push_back({key, name});
+                c_.Set(page_, kAsking);
+                c_.askedBy_[page_] |= bits;  // only this page's thread writes it
+                if (target < c_.site_.Files.size()) {
+                    c_.Set(target, kAsked);
+                    std::atomic<std::uint64_t>& of = c_.askedOf_[target];
+                    if ((of.load(std::memory_order_relaxed) & bits) != bits)
+                        of.fetch_or(bits, std::memory_order_relaxed);
+                }
+                return;
+            }
+            if (c_.fragments_.Defined(key)) return;
+            // Not judged: the page was not read.
+            if (target < c_.site_.Files.size() &&
+                !(c_.flags_[target].load(std::memory_order_relaxed) & kRead))
+                return;
+            ++counts.Anchors;
+            const bool own = link.SameDocument || link.Path == file_.Path;
+            rows.push_back(MakeRow(
+                offset, value, CheckSeverity::Error, kMissingAnchor,
+                "No anchor named \"" + std::string(link.Fragment) + "\" in " +
+                    (own ? std::string("this page") : RelativeTo(link.Path, c_.site_.Folder))));
+        }
 
-    struct Other {
-        std::string Path;
-        std::unique_ptr<std::vector<std::uint64_t>> Anchors;
+        // Whether a value may ask for a fragment that is missing somewhere: most values are plain
+        // and ask for none of the few missing names, and are passed over without resolving.
+        bool MayAskMissing(std::string_view value) const {
+            // Character references (one may spell "#"), escapes and blanks change the fragment
+            // once resolved: such a value is resolved.
+            for (const char c : value)
+                if (c == '&' || c == '%' || static_cast<unsigned char>(c) <= ' ') return true;
+            const std::size_t hash = value.find('#');
+            return hash != std::string_view::npos &&
+                   std::binary_search(c_.undefined_.begin(), c_.undefined_.end(),
+                                      NameHash(value.substr(hash + 1)));
+        }
+
+        Checker& c_;
+        const std::size_t page_;
+        const Pass pass_;
+        std::vector<FragmentSet::Ask>* const asks_;
+        const SiteFile& file_;
+        const std::string folder_;
+        analysis::LinkResolver resolver_;
+        std::string folderIndex_;
     };
-    std::mutex othersLock_;
-    std::unordered_map<std::string, std::uint32_t> otherIndex_;
-    std::deque<Other> others_;
+
+    class AnchorVisitor final : public analysis::ReferenceVisitor {
+    public:
+        // names: the NameBits of every name asked of the target.
+        AnchorVisitor(FragmentSet& set, std::uint32_t target, std::uint64_t names)
+            : set_(set), target_(target), names_(names) {}
+        void Reference(Pos, std::string_view, std::string_view) override {}
+        void Anchor(std::string_view value) override {
+            if (value.find('&') == std::string_view::npos) {
+                Define(value);
+            } else {
+                Define(analysis::DecodeCharacterReferences(value));
+            }
+        }
+
+    private:
+        void Define(std::string_view name) {
+            // Most anchors of a page are asked for by no one.
+            const std::uint64_t bits = NameBits(NameHash(name));
+            if ((names_ & bits) != bits) return;
+            set_.Define(FragmentSet::Key(target_, name));
+        }
+        FragmentSet& set_;
+        const std::uint32_t target_;
+        const std::uint64_t names_;
+    };
+
+    void Set(std::size_t i, std::uint8_t flag) {
+        // Most pages are linked many times: a read is cheaper than a write to a shared line.
+        if (!(flags_[i].load(std::memory_order_relaxed) & flag))
+            flags_[i].fetch_or(flag, std::memory_order_relaxed);
+    }
+    void Add(const Counts& c) {
+        const std::lock_guard hold(lock_);
+        counts_.Add(c);
+    }
+    void Keep(std::size_t i, std::vector<CheckRow> rows) {
+        const std::lock_guard hold(lock_);
+        std::vector<CheckRow>& kept = rows_[i];
+        for (CheckRow& r : rows) kept.push_back(std::move(r));
+    }
 
     const SiteModel& site_;
     const SiteTexts& texts_;
     const SiteCheckOptions& options_;
-    TargetCache targets_;
-    std::vector<PageResult> pages_;
-    std::unique_ptr<std::atomic<bool>[]> linked_;
+    OtherFiles others_;
+    std::vector<std::uint32_t> asked_;
+    FragmentSet fragments_;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> flags_;
+    // Per file of the site, the NameBits of the names asked of it and of those it asks for.
+    std::unique_ptr<std::atomic<std::uint64_t>[]> askedOf_;
+    std::unique_ptr<std::uint64_t[]> askedBy_;
+    std::vector<std::vector<FragmentSet::Ask>> asks_;  // per thread, not yet in fragments_
+    std::vector<std::string> buffers_;                 // per thread, the text being read
+    std::vector<std::uint32_t> undefined_;             // NameHash of the missing ones, sorted
+    std::vector<std::uint64_t> undefinedBits_;         // their NameBits, when they are few
+    std::mutex lock_;
+    Counts counts_;
+    std::map<std::size_t, std::vector<CheckRow>> rows_;  // only the files with rows
 };
 
 }  // namespace
@@ -369,15 +665,43 @@ private:
 SiteReport CheckSite(const SiteModel& site, const SiteTexts& texts, const SiteCheckOptions& options,
                      analysis::CheckProgress* progress) {
     Checker checker(site, texts, options);
-    if (progress) progress->Total.store(Pos(site.Files.size()));
     static const std::atomic<bool> never{false};
-    ParallelFor(
-        site.Files.size(),
-        [&](std::size_t i) {
-            checker.CheckPage(i);
-            if (progress) progress->Done.fetch_add(1, std::memory_order_relaxed);
+    const std::atomic<bool>* cancel = progress ? &progress->Cancel : &never;
+    const std::size_t n = site.Files.size();
+    // Progress counts files, three times over; a pass that is not needed counts as done.
+    if (progress) progress->Total.store(Pos(3 * n));
+    auto step = [&](Pos k) {
+        if (progress) progress->Done.fetch_add(k, std::memory_order_relaxed);
+    };
+    ParallelForThreads(
+        n,
+        [&](std::size_t i, std::size_t thread) {
+            checker.ReadPage(i, thread);
+            step(1);
         },
-        progress ? &progress->Cancel : &never);
+        cancel);
+    // A cancelled check judges no anchor: it stops as soon as it can.
+    const bool cancelled = progress && progress->Cancelled();
+    if (!cancelled) {
+        ParallelForThreads(
+            checker.Targets(),
+            [&](std::size_t t, std::size_t thread) {
+                checker.MarkAnchors(t, thread);
+                if (t < n) step(1);
+            },
+            cancel);
+    }
+    if (!cancelled && !(progress && progress->Cancelled()) && checker.SomeUndefined()) {
+        ParallelForThreads(
+            n,
+            [&](std::size_t i, std::size_t thread) {
+                checker.FindMissingAnchors(i, thread);
+                step(1);
+            },
+            cancel);
+    } else {
+        step(Pos(n));
+    }
     return checker.Finish(progress && progress->Cancelled());
 }
 

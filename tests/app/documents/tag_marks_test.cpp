@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QStatusBar>
 #include <QTest>
 
@@ -31,9 +32,10 @@ struct Window {
         QCoreApplication::processEvents();
         marks = &app::DocumentComforts::Of(*w)->tagMarks();
     }
+    // The marks follow once the move is drawn.
     void Caret(Pos at) {
         w->target().SetSelection(at, 0);
-        QCoreApplication::processEvents();
+        AppHarness::Settle();
     }
     bool MarkedAt(Pos p) {
         return w->text1()->SendScintilla(B::SCI_INDICATORVALUEAT, app::TagMarks::kIndicator,
@@ -89,6 +91,15 @@ TEST(TagMarks, TheCaretsTagAndItsPartnerAreMarkedAndTheKeysGoThere) {
     EXPECT_EQ(t.marks->Marked(), (std::vector<tags::Range>{{0, 5}, {100005, 100011}}));
     t.Caret(Pos(far.size() + tags::kReach) + 2);
     EXPECT_TRUE(t.marks->Marked().empty());
+    // Past the near reading, in any case; and none where the text after does not name it.
+    const std::string body = "<body>" + std::string(2 * tags::kNearReach, 'x');
+    t.w->target().SetText(body + "</BODY>");
+    t.Caret(2);
+    EXPECT_EQ(t.marks->Marked(),
+              (std::vector<tags::Range>{{0, 6}, {Pos(body.size()), Pos(body.size()) + 7}}));
+    t.w->target().SetText(body + "</bodx>");
+    t.Caret(3);
+    EXPECT_TRUE(t.marks->Marked().empty());
     t.w->target().SetText(text);
 
     // Switched off, nothing is marked; the commands still work.
@@ -96,6 +107,48 @@ TEST(TagMarks, TheCaretsTagAndItsPartnerAreMarkedAndTheKeysGoThere) {
     t.Caret(1);
     EXPECT_TRUE(t.marks->Marked().empty());
     EXPECT_FALSE(t.MarkedAt(0));
+}
+
+// A partner lines away is drawn on its own line, not with every line between; marks go with
+// the text as it is edited, and none is left behind.
+TEST(TagMarks, MarksAreDrawnOnTheirLinesAndFollowTheEdits) {
+    Window t;
+    std::string text = "<div>\r\n";
+    for (int i = 0; i < 20; ++i) text += "line\r\n";
+    text += "</div>";
+    t.w->target().SetText(text);
+    t.Caret(20);
+    struct Paints : QObject {
+        std::vector<int> heights;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                heights.push_back(static_cast<QPaintEvent*>(e)->rect().height());
+            return false;
+        }
+    } paints;
+    t.w->text1()->viewport()->installEventFilter(&paints);
+    t.Caret(1);
+    ASSERT_EQ(t.marks->Marked().size(), 2u);
+    const int line = int(t.w->text1()->SendScintilla(B::SCI_TEXTHEIGHT, 0L));
+    ASSERT_FALSE(paints.heights.empty());
+    // The caret's lines, then each mark's: never the twenty lines between.
+    for (int h : paints.heights) EXPECT_LT(h, 8 * line);
+    t.w->text1()->viewport()->removeEventFilter(&paints);
+
+    // Typed into the tag, it is another element: its old marks all go, to the last character.
+    t.w->target().SetText("<div>x</div>");
+    t.Caret(1);
+    ASSERT_EQ(t.marks->Marked().size(), 2u);
+    QTest::keyClicks(t.w->text1(), "i");
+    AppHarness::Settle();
+    EXPECT_EQ(t.w->target().Text(), "<idiv>x</div>");
+    EXPECT_TRUE(t.marks->Marked().empty());
+    for (Pos p = 0; p < t.w->target().Length(); ++p) EXPECT_FALSE(t.MarkedAt(p)) << p;
+    // Deleted back, the pair is marked again.
+    QTest::keyClick(t.w->text1(), Qt::Key_Backspace);
+    AppHarness::Settle();
+    EXPECT_EQ(t.marks->Marked(), (std::vector<tags::Range>{{0, 5}, {6, 12}}));
+    EXPECT_TRUE(t.MarkedAt(11));
 }
 
 TEST(TagMarks, TypingACloseTagOffersTheInnermostOpenElement) {

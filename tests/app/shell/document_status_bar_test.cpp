@@ -12,6 +12,8 @@
 #include "app/app_harness.h"
 #include "app/documents/document_comforts.h"
 #include "app/documents/line_number_margin.h"
+#include "core/documents/document_encoding.h"
+#include "core/shell/editor_commands.h"
 
 namespace tessary {
 namespace {
@@ -102,6 +104,85 @@ TEST(DocumentStatusBar, FollowsTheCaretTheSelectionAndTheActiveDocument) {
     for (frmNotePad* np : h.windows()) np->Discard();
     AppHarness::Settle();
     EXPECT_EQ(Bar(h)->Texts().position, "");
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Undo and Redo to the text last saved or read: "Modified" goes and comes back, and the close
+// prompt agrees; a file read without a line end at its end and saved after Undo is written back
+// byte for byte.
+TEST(DocumentStatusBar, ModifiedFollowsUndoAndRedoToTheSavedText) {
+    AppHarness h;
+    h.main().show();
+    frmNotePad* w = Open(h, "page.htm", "<p>a</p>");
+    ASSERT_TRUE(w);
+    const std::string path = w->document().Path();
+    auto changed = [&] {
+        QCoreApplication::processEvents();
+        return Bar(h)->Texts().changed;
+    };
+    auto run = [&](const char* item) { w->action(item)->trigger(); };
+    auto closePrompts = [&] {
+        const std::size_t before = h.prompts.messages.size();
+        h.prompts.answers = {MsgAnswer::Cancel};
+        w->RequestClose();
+        h.prompts.answers.clear();
+        return h.prompts.messages.size() - before;
+    };
+
+    QTest::keyClicks(w->text1(), "x");
+    EXPECT_EQ(changed(), "Modified");
+    run("mnuEUndo");
+    EXPECT_EQ(changed(), "");
+    run("mnuERedo");
+    EXPECT_EQ(changed(), "Modified");
+    EXPECT_EQ(closePrompts(), 1u);
+    EXPECT_EQ(h.prompts.LastMessage(),
+              "The text in [" + path + "] has changed.\n\rDo you want to save the changes?");
+
+    // Saved, the save is the point to come back to; the text as read is not any more.
+    h.editor().SaveActiveDocument();
+    EXPECT_EQ(Bytes(path), "x<p>a</p>\r\n");
+    EXPECT_EQ(changed(), "");
+    run("mnuEUndo");
+    EXPECT_EQ(changed(), "Modified");
+    run("mnuERedo");
+    EXPECT_EQ(changed(), "");
+    run("mnuEUndo");
+    EXPECT_EQ(changed(), "Modified");
+    EXPECT_EQ(w->target().Text(), "<p>a</p>");
+    EXPECT_EQ(closePrompts(), 1u);
+
+    // Back at the text as read, a save writes the file's bytes again.
+    w->Discard();
+    AppHarness::Settle();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "<p>a</p>";
+    w = static_cast<frmNotePad*>(h.editor().OpenDocumentFile(path));
+    ASSERT_TRUE(w);
+    QTest::keyClicks(w->text1(), "yz");
+    run("mnuEUndo");
+    EXPECT_EQ(changed(), "");
+    h.editor().SaveActiveDocument();
+    EXPECT_EQ(Bytes(path), "<p>a</p>");
+    // A change beyond the text stays one after the edits are taken back.
+    QTest::keyClicks(w->text1(), "q");
+    ASSERT_TRUE(ChangeActiveDocumentEncoding(h.editor(), kUtf8));
+    run("mnuEUndo");
+    EXPECT_EQ(w->target().Text(), "<p>a</p>");
+    EXPECT_EQ(changed(), "Modified");
+    EXPECT_EQ(closePrompts(), 1u);
+    // Saved again and edited, Undo back to it closes the window without a question.
+    h.editor().SaveActiveDocument();
+    QTest::keyClicks(w->text1(), "r");
+    run("mnuEUndo");
+    EXPECT_EQ(changed(), "");
+    const std::size_t open = h.windows().size();
+    EXPECT_EQ(closePrompts(), 0u);
+    AppHarness::Settle();
+    EXPECT_EQ(h.windows().size(), open - 1);
 }
 
 TEST(DocumentStatusBar, ItAndTheLineNumbersCanBeSwitchedOff) {

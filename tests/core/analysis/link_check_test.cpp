@@ -119,6 +119,49 @@ TEST(CheckLinks, ResolvesEachReferenceAsABrowserDoes) {
     }
 }
 
+// The resolver a site check uses resolves every value as ResolveReference does, its own plain
+// path or not, and a second folder after a first.
+TEST(CheckLinks, TheResolverForManyValuesAgreesWithTheResolverForOne) {
+    const char* values[] = {
+        "",
+        "#",
+        "?",
+        "#top",
+        "?q#f",
+        "page.html",
+        "a//b/./c",
+        "a/../../../..",
+        "..",
+        "/",
+        "/..",
+        "/a/b/../c#x",
+        "sub/",
+        "x?y#z",
+        "//host/p",
+        "p%20q.html",
+        "p.html&amp;",
+        " p.html ",
+        "C:\\x.html",
+        "file:///a/b",
+        "a\\b.html",
+        "http://e.org",
+        "mailto:me",
+        "caf\xc3\xa9.html#\xc3\xa9",
+        "#a:b",
+    };
+    LinkResolver resolver;
+    for (const char* folder : {"/site/pages", "/site/pages", "/", "/site"}) {
+        for (const char* v : values) {
+            const ResolvedLink slow = ResolveReference(v, folder);
+            const LinkResolver::View& fast = resolver.Resolve(v, folder);
+            EXPECT_TRUE(fast.Target == slow.Target && fast.Path == slow.Path &&
+                        fast.Fragment == slow.Fragment && fast.HasFragment == slow.HasFragment &&
+                        fast.SameDocument == slow.SameDocument)
+                << "\"" << v << "\" in " << folder << ": " << fast.Path << " / " << slow.Path;
+        }
+    }
+}
+
 TEST(CheckLinks, RowsPointAtTheValueAndEachTargetIsLookedUpOnce) {
     FakeFiles files;
     files.files = {{"/site/a.html", "<a id=\"x\">"}};

@@ -86,5 +86,41 @@ TEST(Document, AListenerMayRemoveItselfWhileItIsTold) {
     EXPECT_EQ(after.heard, (std::vector<std::string>{"changed", "unchanged"}));
 }
 
+// Undo and Redo coming back to the text last saved or read: unchanged again, and a file read
+// without a line end at its end is written back as it was; but not where something beyond the
+// text changed since (the encoding, a restored text), which no Undo takes back.
+TEST(Document, BackAtTheSavePointIsUnchangedUnlessMoreThanTheTextChanged) {
+    Document d(1);
+    d.Open("page.htm");
+    Recorder r;
+    d.AddListener(r);
+    d.TextEdited();  // the file's text filling the window
+    d.SetChanged(false);
+    d.SetTextAsRead(true);
+    d.TextEdited();
+    d.TextBackAtSavePoint();
+    EXPECT_FALSE(d.Changed());
+    EXPECT_TRUE(d.TextAsRead());
+
+    d.TextEdited();
+    d.SetChanged(false);  // saved: the saved text is no longer the one read
+    d.TextEdited();
+    d.TextBackAtSavePoint();
+    EXPECT_FALSE(d.Changed());
+    EXPECT_FALSE(d.TextAsRead());
+
+    d.SetChanged(true);  // the encoding changed, say
+    d.TextEdited();
+    d.TextBackAtSavePoint();
+    EXPECT_TRUE(d.Changed());
+    d.SetChanged(false);
+    d.TextEdited();
+    d.TextBackAtSavePoint();
+    EXPECT_FALSE(d.Changed());
+    std::vector<std::string> want;
+    for (int i = 0; i < 6; ++i) want.insert(want.end(), {"changed", "unchanged"});
+    EXPECT_EQ(r.heard, want);
+}
+
 }  // namespace
 }  // namespace tessary

@@ -97,6 +97,32 @@ TEST(TagMatching, ATagWhosePartnerMayLieBeyondTheWindowSaysSo) {
     }
 }
 
+// Text that does not hold the partner's name in any case needs no reading as HTML; any text
+// that might hold the partner does.
+TEST(TagMatching, OnlyTextHoldingThePartnersNameMayHoldThePartner) {
+    struct Case {
+        const char* text;
+        const char* name;
+        bool endTag, may;
+    } cases[] = {
+        {"x</BODY>", "body", false, true},
+        {"x</body", "body", false, true},
+        {"<body>x<body>", "body", false, false},  // start tags are no partner of a start tag
+        {"</bod", "body", false, false},
+        {"< /body>", "body", false, false},
+        {"<Body class=a>", "body", true, true},
+        {"</body>", "body", true, false},
+        {"", "b", false, false},
+        {"<", "b", true, false},
+    };
+    for (const Case& c : cases) {
+        Tag t;
+        t.name = c.name;
+        t.endTag = c.endTag;
+        EXPECT_EQ(MayHoldPartner(c.text, t), c.may) << c.text << " " << c.name;
+    }
+}
+
 TEST(TagMatching, ThePartnerIsFoundFromEitherSide) {
     const std::string text = "<html><body><ul><li>a<li><b>b</b></ul><p>c<br></body></html>";
     const TagPairs pairs = PairTags(text, 0, syntax::kTextState, 0);

@@ -170,6 +170,81 @@ TEST_F(CheckSiteTest, EveryHtmlFileUnderTheFolderOnRequest) {
               rows.end());
 }
 
+// Anchors across pages, as the check has always judged them: name= counts as id= does, an id in a
+// comment or a script does not, a fragment is compared decoded, a page may ask itself, an open
+// window's anchors are its text's, and a fragment asked of many pages is a row in each, whatever
+// the order of the pages in the project (pages after the target were once not judged).
+TEST(CheckSiteAnchors, EachReferenceToAMissingAnchorIsARowAtItsPlace) {
+    SiteFolder f("anchors");
+    const std::string elsewhere =
+        "../" + std::filesystem::path(f.Path()).filename().string() + "-elsewhere";
+    f.Write("index.htm", SiteFolder::Page(Lines({
+                             "<a href=\"a.htm#byname\">1</a>",
+                             "<a href=\"a.htm#incomment\">2</a>",
+                             "<a href=\"a.htm#inscript\">3</a>",
+                             "<a href=\"a.htm#shared\">4</a>",
+                             "<p id=\"self\"><a href=\"#self\">5</a></p>",
+                             "<a href=\"#nothere\">6</a>",
+                             "<a href=\"index.htm#nothere\">7</a>",
+                             "<a href=\"a.htm#caf%C3%A9\">8</a>",
+                             "<a href=\"a.htm#Top\">9</a>",
+                             "<a href=\"gone.htm#x\">10</a>",
+                             "<a href=\"" + elsewhere + "/out.htm#there\">11</a>",
+                             "<a href=\"" + elsewhere + "/out.htm#absent\">12</a>",
+                             "<img src=\"logo.gif#frag\" alt=\"\">",
+                             "<a href=\"b.htm#fixed\">13</a>",
+                             "<a href=\"b.htm#dropped\">14</a>",
+                             "<a href=\"c.htm\">15</a>",
+                             "<a href=\"a.htm#%C3%A9t%C3%A9\">16</a>",
+                         })));
+    f.Write("a.htm", SiteFolder::Page(Lines({
+                         "<a name=\"byname\"></a><!-- <p id=\"incomment\"> -->",
+                         "<script>var s = '<p id=\"inscript\">';</script>",
+                         "<p id=\"caf&#233;\"><a href=\"index.htm\">Home</a></p>",
+                         // Windows-1252: the column counts the decoded character, the id
+                         // matches the escaped UTF-8 of index.htm.
+                         "<p id=\"\xe9t\xe9\">caf\xe9 <a href=\"index.htm#gone\">x</a></p>",
+                     })));
+    f.Write("b.htm", SiteFolder::Page("<p id=\"dropped\"><a href=\"a.htm#shared\">x</a></p>"));
+    f.Write("c.htm", SiteFolder::Page("<a href=\"a.htm#shared\">x</a>"));
+    f.Write("logo.gif", "GIF89a");
+    f.Write(elsewhere + "/out.htm", SiteFolder::Page("<p id=\"there\">There</p>"));
+    const std::string project = f.Project({"index.htm", "a.htm", "b.htm", "c.htm"});
+    SiteTexts texts;
+    // The window of b.htm defines "fixed" and no longer "dropped".
+    texts.AddOpen(f.Path("b.htm"),
+                  SiteFolder::Page("<p id=\"fixed\"><a href=\"a.htm#shared\">x</a></p>"),
+                  kWindows1252);
+    const SiteModel model =
+        BuildSite(project, ParseProjectFile(f.Read("site.tsp")), SiteScope::ProjectFiles, texts);
+    SiteCheckOptions options;
+    options.Structure = false;
+    const SiteReport report = CheckSite(model, texts, options);
+    std::filesystem::remove_all(f.Path() + "-elsewhere");
+    const std::string outside =
+        "warning: Outside the site's folder, which breaks when the site is published: " + elsewhere;
+    EXPECT_EQ(Rows(report),
+              (std::vector<std::string>{
+                  "index.htm:4:10: error: No anchor named \"incomment\" in a.htm",
+                  "index.htm:5:10: error: No anchor named \"inscript\" in a.htm",
+                  "index.htm:6:10: error: No anchor named \"shared\" in a.htm",
+                  "index.htm:8:10: error: No anchor named \"nothere\" in this page",
+                  "index.htm:9:10: error: No anchor named \"nothere\" in this page",
+                  "index.htm:12:10: error: Missing file: gone.htm (href=\"gone.htm#x\")",
+                  "index.htm:13:10: " + outside + "/out.htm#there",
+                  "index.htm:14:10: " + outside + "/out.htm#absent",
+                  "index.htm:14:10: error: No anchor named \"absent\" in " + elsewhere + "/out.htm",
+                  "index.htm:17:10: error: No anchor named \"dropped\" in b.htm",
+                  "a.htm:6:27: error: No anchor named \"gone\" in index.htm",
+                  "b.htm:3:24: error: No anchor named \"shared\" in a.htm",
+                  "c.htm:3:10: error: No anchor named \"shared\" in a.htm",
+              }));
+    EXPECT_EQ(report.Summary,
+              "Check Site: 4 pages, 21 references: 1 missing file, 10 missing anchors, 2 outside "
+              "the site's folder or absolute, 0 orphans, 0 external (not checked); 11 errors, 2 "
+              "warnings.");
+}
+
 // The command line as a CI job runs it: rows on the output, the summary on the error stream.
 struct CommandRun {
     int status = -1;
