@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -125,22 +123,6 @@ std::optional<std::uint64_t> AvailableMemoryBytes() {
     underLimit(RLIMIT_AS, "VmSize");
     underLimit(RLIMIT_DATA, "VmData");
     return available;
-}
-
-std::optional<std::uint64_t> RecentAvailableMemoryBytes() {
-    using Clock = std::chrono::steady_clock;
-    static std::mutex lock;
-    static Clock::time_point readAt;
-    static std::optional<std::uint64_t> value;
-    static bool read = false;
-    std::lock_guard hold(lock);
-    const Clock::time_point now = Clock::now();
-    if (!read || now - readAt >= std::chrono::milliseconds(kRecentMemoryMs)) {
-        value = AvailableMemoryBytes();
-        readAt = now;
-        read = true;
-    }
-    return value;
 }
 
 }  // namespace tessary

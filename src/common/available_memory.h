@@ -13,10 +13,5 @@ namespace tessary {
 std::optional<std::uint64_t> AvailableMemoryBytes();
 // The same, with /proc and /sys read below root instead of "/".
 std::optional<std::uint64_t> AvailableMemoryBytes(const std::string& root);
-// AvailableMemoryBytes() as read at most kRecentMemoryMs ago. Reading it opens a dozen kernel files
-// (about 0.1 ms, and a lock every thread of the process shares), which a search of ten thousand
-// files reading them on every core paid for each file: several times the cost of the reading.
-inline constexpr int kRecentMemoryMs = 100;
-std::optional<std::uint64_t> RecentAvailableMemoryBytes();
 
 }  // namespace tessary

@@ -196,7 +196,7 @@ ReadResult ReadWholeFileAsUtf8(const std::string& path) {
 ReadResult ReadDocumentFile(const std::string& path, MemoryProbe available) {
     // What cannot be told is no reason to refuse.
     const auto room = [available] {
-        return (available ? available() : RecentAvailableMemoryBytes()).value_or(UINT64_MAX);
+        return (available ? available() : AvailableMemoryBytes()).value_or(UINT64_MAX);
     };
     // The bytes are taken as they are while they may still be UTF-8, and checked on the way;
     // once they cannot be, what was taken is decoded again from its first byte that is not ASCII
