@@ -76,9 +76,8 @@ SyntaxColours::SyntaxColours(QsciScintilla& sci, ScintillaTarget& target, bool o
                 if (quickCheck_ && (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
                                             QsciScintillaBase::SC_MOD_BEFOREDELETE)))
                     ClearQuickCheck();
-                if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
-                            QsciScintillaBase::SC_MOD_BEFOREDELETE))
-                    Editing(position);
+                if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) Editing(position, length);
+                if (type & QsciScintillaBase::SC_MOD_BEFOREDELETE) Editing(position, 0);
                 if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) Inserting(position, length);
             });
     if (on_) RestyleAll();
@@ -190,13 +189,14 @@ HtmlKind SyntaxColours::KindAt(Pos pos) const {
     return k > 0 && k < syntax::kHtmlKinds ? HtmlKind(k) : HtmlKind::Text;
 }
 
-void SyntaxColours::Editing(long position) {
+void SyntaxColours::Editing(long position, long inserted) {
     SettleEdit();
     // From the line before: a line end put in or taken out beside another changes where that
     // line ends, and with it whether it is long.
     using B = QsciScintillaBase;
     const long line = long(sci_.SendScintilla(B::SCI_LINEFROMPOSITION, std::max(0L, position - 1)));
     editLine_ = line;
+    editEnd_ = position + inserted;
     linesBeforeEdit_ = long(sci_.SendScintilla(B::SCI_GETLINECOUNT));
     while (!styled_.empty() && styled_.back().second > line) {
         if (styled_.back().first < line) {
@@ -210,9 +210,9 @@ void SyntaxColours::Editing(long position) {
 
 void SyntaxColours::SettleEdit() {
     if (editLine_ < 0) return;
-    const long added =
-        long(sci_.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT)) - linesBeforeEdit_;
-    points_.Edited(editLine_, added);
+    using B = QsciScintillaBase;
+    const long added = long(sci_.SendScintilla(B::SCI_GETLINECOUNT)) - linesBeforeEdit_;
+    points_.Edited(editLine_, added, long(sci_.SendScintilla(B::SCI_LINEFROMPOSITION, editEnd_)));
     editLine_ = -1;
 }
 

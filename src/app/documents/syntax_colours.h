@@ -51,8 +51,8 @@ private:
     void StyleNeeded(long end);
     // Before text goes in at position.
     void Inserting(long position, long length);
-    // Before an insert or delete at position.
-    void Editing(long position);
+    // Before an insert (of inserted bytes) or a delete at position.
+    void Editing(long position, long inserted);
     // The edit noted last is done: the restart points move with its lines.
     void SettleEdit();
     // Styles lines [first, last) that are not styled yet.
@@ -78,7 +78,7 @@ private:
     std::vector<std::pair<long, long>> styled_;
     // Lines in view were styled from a best guess: drawn again once the frontier passes them.
     bool guessed_ = false;
-    long editLine_ = -1, linesBeforeEdit_ = 0;
+    long editLine_ = -1, editEnd_ = 0, linesBeforeEdit_ = 0;
     QTimer pass_;
 };
 

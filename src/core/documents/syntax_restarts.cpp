@@ -88,28 +88,35 @@ std::size_t RestartPoints::PointBefore(long line) const {
     return std::size_t(it - points_.begin()) - 1;  // points_[0] is at line 0
 }
 
-void RestartPoints::Edited(long line, long added) {
-    // The points after the edit move with their lines; those in lines it removed go.
+void RestartPoints::Edited(long line, long added, long lastLine) {
+    lastLine = std::max(lastLine, line);
+    // The points after the edit move with their lines; those in the lines it changed go.
     const std::size_t after = PointBefore(line) + 1;
     std::size_t kept = after;
     for (std::size_t i = after; i < points_.size(); ++i) {
         const long moved = points_[i].line + added;
-        if (moved > line) points_[kept++] = Point{moved, points_[i].state};
+        if (moved > lastLine) points_[kept++] = Point{moved, points_[i].state};
     }
     points_.resize(kept);
+    // So do the edits after it; those in the lines it changed are this one now. The frontier is
+    // one too: the pass may have changed the point there without reaching the one after it yet.
+    if (verified_ != kAll) edits_.push_back(verified_);
     std::vector<long> edits;
     for (long e : edits_) {
-        const long moved = e > line ? e + added : e;
-        if (moved > line) edits.push_back(moved);
+        if (e <= line)
+            edits.push_back(e);
+        else if (e + added > lastLine)
+            edits.push_back(e + added);
     }
     if (line < verified_) {
         // The state at the start of the edited line is still right: the text before it is as it
         // was.
         verified_ = line;
         frontier_ = PointBefore(line);
-    } else {
-        edits.push_back(line);
     }
+    // Kept even behind the frontier: an edit before it may move the frontier further back, and a
+    // point that comes out as it was there must not vouch for the points after this one.
+    edits.push_back(lastLine);
     std::sort(edits.begin(), edits.end());
     edits.erase(std::unique(edits.begin(), edits.end()), edits.end());
     edits_ = std::move(edits);

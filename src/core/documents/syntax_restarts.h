@@ -48,9 +48,10 @@ public:
 
     // All the text is new.
     void Clear();
-    // Text was put in or taken out (one of the two) from line on, adding lines after it (fewer
-    // than 0: removing them). A replace is a delete, then an insert.
-    void Edited(long line, long added);
+    // Text was put in or taken out (one of the two) after the start of line, adding lines after
+    // it (fewer than 0: removing them); lastLine is the last line that holds changed text now.
+    // A replace is a delete, then an insert.
+    void Edited(long line, long added, long lastLine);
     // The state at the start of line; reads at most kLinesApart lines.
     Guess StateAt(const DocumentLines& lines, long line) const;
     bool Known(long line) const { return line <= verified_; }
@@ -73,8 +74,9 @@ private:
     // is points_[frontier_], the last of them the frontier moves on from.
     long verified_ = 0;
     std::size_t frontier_ = 0;
-    // Lines after the frontier edited since the points after them were made, in order: a point
-    // that comes out as it was vouches for the points after it only up to the next of them.
+    // The last lines of edits after the frontier since the points after them were made, in
+    // order: a point that comes out as it was vouches for the points after it only up to the next
+    // of them.
     std::vector<long> edits_;
 };
 

@@ -11,64 +11,15 @@
 #include <vector>
 
 #include "core/documents/long_line_pieces.h"
+#include "fakes/text_lines.h"
 
 namespace tessary::syntax {
 namespace {
 
-// A text with the editing control's lines (LF, CR and CR LF each end one), counting what is read.
-class TextLines : public DocumentLines {
-public:
-    explicit TextLines(std::string text) { Set(std::move(text)); }
-    void Set(std::string text) {
-        text_ = std::move(text);
-        starts_.assign(1, 0);
-        for (std::size_t i = 0; i < text_.size(); ++i) {
-            if (text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') continue;
-            if (text_[i] == '\r' || text_[i] == '\n') starts_.push_back(Pos(i + 1));
-        }
-    }
-    long Count() const override { return long(starts_.size()); }
-    Pos Start(long line) const override {
-        return line < Count() ? starts_[std::size_t(line)] : Pos(text_.size());
-    }
-    std::string_view Text(Pos from, Pos to) const override {
-        read += std::size_t(to - from);
-        return std::string_view(text_).substr(std::size_t(from), std::size_t(to - from));
-    }
-    const std::string& text() const { return text_; }
-    long LineOf(Pos at) const {
-        return long(std::upper_bound(starts_.begin(), starts_.end(), at) - starts_.begin()) - 1;
-    }
-    // A replace as the control makes it, and as the points are told of it: a delete, then an
-    // insert, each at the line before its position.
-    void Replace(RestartPoints& points, std::size_t at, std::size_t erase,
-                 std::string_view insert) {
-        const long line = LineOf(at > 0 ? Pos(at) - 1 : 0);
-        for (int step = 0; step < 2; ++step) {
-            if (step == 0 ? erase == 0 : insert.empty()) continue;
-            std::string text = text_;
-            if (step == 0)
-                text.erase(at, erase);
-            else
-                text.insert(at, insert);
-            const long count = Count();
-            Set(std::move(text));
-            points.Edited(line, Count() - count);
-        }
-    }
-    mutable std::size_t read = 0;
+using test::TextLines;
 
-private:
-    std::string text_;
-    std::vector<Pos> starts_;
-};
-
-// The state at the start of every line, styled a line at a time from the start of the text.
 std::vector<SyntaxState> FromTheStart(const TextLines& lines) {
-    std::vector<SyntaxState> states{kTextState};
-    for (long line = 0; line + 1 < lines.Count(); ++line)
-        states.push_back(StyleLines(lines, line, line + 1, states.back(), nullptr));
-    return states;
+    return lines.StatesFromTheStart();
 }
 
 void Settle(RestartPoints& points, const TextLines& lines) {
@@ -154,6 +105,18 @@ TEST(RestartPoints, EditsBeyondTheFrontierAndASmallEditConverge) {
     const std::vector<SyntaxState> expected = FromTheStart(lines);
     for (long line = 0; line < lines.Count(); ++line)
         ASSERT_EQ(points.StateAt(lines, line).state, expected[std::size_t(line)]) << line;
+
+    // An edit just behind the frontier, then one further back that changes nothing after it: the
+    // point that comes out as it was after the second must not vouch for those after the first.
+    while (!points.Known(lines.Count() * 3 / 5))
+        points.Advance(lines, std::chrono::steady_clock::now());
+    const long behind = lines.Count() * 3 / 5 - 10;
+    lines.Replace(points, std::size_t(lines.Start(behind)), 0, "<script>");
+    lines.Replace(points, std::size_t(lines.Start(behind - 300)), 0, "x");
+    Settle(points, lines);
+    const std::vector<SyntaxState> expected2 = FromTheStart(lines);
+    for (long line = 0; line < lines.Count(); ++line)
+        ASSERT_EQ(points.StateAt(lines, line).state, expected2[std::size_t(line)]) << line;
 
     // A letter typed in a paragraph changes no state after it: the frontier is at the end again
     // after reading a few blocks, not the rest of the text.
