@@ -668,8 +668,10 @@ SiteReport CheckSite(const SiteModel& site, const SiteTexts& texts, const SiteCh
     static const std::atomic<bool> never{false};
     const std::atomic<bool>* cancel = progress ? &progress->Cancel : &never;
     const std::size_t n = site.Files.size();
-    // Progress counts files, three times over; a pass that is not needed counts as done.
-    if (progress) progress->Total.store(Pos(3 * n));
+    // Progress counts files, once a pass; a pass that is not needed counts as done. Check HTML
+    // takes a hundred times the rest of a page's first pass, and the bar moves with the time.
+    const Pos first = options.Structure ? 100 : 1;
+    if (progress) progress->Total.store(Pos(n) * (first + 2));
     auto step = [&](Pos k) {
         if (progress) progress->Done.fetch_add(k, std::memory_order_relaxed);
     };
@@ -677,7 +679,7 @@ SiteReport CheckSite(const SiteModel& site, const SiteTexts& texts, const SiteCh
         n,
         [&](std::size_t i, std::size_t thread) {
             checker.ReadPage(i, thread);
-            step(1);
+            step(first);
         },
         cancel);
     // A cancelled check judges no anchor: it stops as soon as it can.
