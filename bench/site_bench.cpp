@@ -193,6 +193,12 @@ void BM_CheckSiteLinks(benchmark::State& state) {
     state.counters["rss_goal_MB"] = rssGoalMB;
     state.counters["start_s"] = idle.seconds;
     state.SetBytesProcessed(state.iterations() * std::int64_t(bytes));
+    // A benchmark that fails keeps no counters: the figures go to the output as well.
+    std::printf(
+        "BM_CheckSiteLinks: %.3f s, grep %.3f s: %.2fx (cpu %.1fx), goal %.0fx; %.2f MB "
+        "above the start (%.3f s), goal %.2f MB\n",
+        ours.seconds, base.seconds, ours.seconds / base.seconds,
+        ours.cpu / std::max(base.cpu, 1e-3), goal, extraMB, idle.seconds, rssGoalMB);
     const std::string expected =
         "broken.htm:1:10: error: No anchor named \"nowhere\" in d00/p0001.htm\n";
     if (ours.status != 1 || ours.out != expected)
