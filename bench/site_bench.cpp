@@ -3,8 +3,8 @@
 // baseline in the same run and reports the ratio, counting every thread's CPU:
 //   Check Site through the real program (tessary32 --check-site) against grep -rc 'href=';
 //     the link part over the whole site, the structure part (Check HTML) over a tenth of it;
-//     peak memory above the program's own start-up, against twice the largest page plus the
-//     rows printed;
+//     peak memory above the program's own start-up, against twice the largest file plus the
+//     rows printed (the link part fails above either goal);
 //   Rename a page linked from 5,000 pages (the list of changes and the rewrite) against sed -i
 //     of the same rewrite over the same files;
 //   Find in Files of a plain word against grep -r.
@@ -171,6 +171,9 @@ void BM_CheckSiteLinks(benchmark::State& state) {
     }
     std::uintmax_t largest = 0;
     const std::uintmax_t bytes = TreeBytes(root, &largest);
+    // The site just written is still being written back to the disk, which slows whatever reads
+    // it meanwhile: the runs compared start once it is on the disk.
+    ::sync();
     Run({"grep", "-rc", "href=", root.string()}, false);  // the cache warm for both
     Child ours, base, idle;
     for (auto _ : state) {
