@@ -260,6 +260,7 @@ void BM_RenameLinkedPage(benchmark::State& state) {
     Child sed;
     double ours = 0, oursCpu = 0;
     std::size_t changed = 0;
+    bool failed = false;  // this benchmark's own, said once
     for (auto _ : state) {
         const double cpu0 = ProcessCpu();
         const auto t0 = std::chrono::steady_clock::now();
@@ -274,22 +275,31 @@ void BM_RenameLinkedPage(benchmark::State& state) {
         ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         oursCpu = ProcessCpu() - cpu0;
         changed = report.Changed.size();
-        if (!report.Ok())
+        if (!report.Ok()) {
+            failed = true;
             Fail(state,
                  report.Summary + " " + report.Failed[0].first + ": " + report.Failed[0].second);
+        }
         sed = Run(sedArgs, false);
         fs::rename(root / "d00/renamed.htm", root / "d00/p0000.htm");
         std::ofstream(root / "site.tsp", std::ios::binary) << ProjectFileBytes(entries);
         state.SetIterationTime(ours);
     }
-    if (changed < 5000 && !g_failed)
+    if (changed < 5000 && !failed) {
+        failed = true;
         Fail(state, "the rename changed " + std::to_string(changed) + " files");
+    }
+    constexpr double kGoal = 3;
+    const double ratio = ours / sed.seconds;
     state.counters["ours_s"] = ours;
     state.counters["sed_s"] = sed.seconds;
-    state.counters["ratio"] = ours / sed.seconds;
+    state.counters["ratio"] = ratio;
     state.counters["cpu_ratio"] = oursCpu / std::max(sed.cpu, 1e-3);
     state.counters["files"] = double(changed);
-    state.counters["goal"] = 3;
+    state.counters["goal"] = kGoal;
+    if (ratio > kGoal && !failed)
+        Fail(state, "the rename took " + std::to_string(ratio) + " times sed's time, more than " +
+                        std::to_string(kGoal));
 }
 BENCHMARK(BM_RenameLinkedPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
@@ -316,11 +326,16 @@ void BM_FindInFiles(benchmark::State& state) {
     }
     if (matches != std::size_t(kPages / 2))
         Fail(state, "Find in Files found " + std::to_string(matches));
+    constexpr double kGoal = 2;
+    const double ratio = ours / grep.seconds;
     state.counters["ours_s"] = ours;
     state.counters["grep_s"] = grep.seconds;
-    state.counters["ratio"] = ours / grep.seconds;
+    state.counters["ratio"] = ratio;
     state.counters["cpu_ratio"] = oursCpu / std::max(grep.cpu, 1e-3);
-    state.counters["goal"] = 2;
+    state.counters["goal"] = kGoal;
+    if (ratio > kGoal && matches == std::size_t(kPages / 2))
+        Fail(state, "Find in Files took " + std::to_string(ratio) +
+                        " times grep's time, more than " + std::to_string(kGoal));
 }
 BENCHMARK(BM_FindInFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

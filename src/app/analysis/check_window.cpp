@@ -442,11 +442,9 @@ void frmCheck::chooseSiteRow(QTreeWidgetItem* item) {
     };
     Document* d = openAt();
     if (!d) {
-        // The project's entry may spell the path otherwise; opening must not list it twice.
-        if (file.Listed)
-            app_.editor().Projects().OpenListedFile(file.Path);
-        else
-            app_.editor().Projects().OpenFileInEditor(file.Path);
+        // Looking at a result leaves the project as it was: a file found in the folder does not
+        // join it, and one the project lists in another spelling is not listed twice.
+        app_.editor().Projects().OpenListedFile(file.Path);
         d = openAt();
     }
     if (!d || !d->Window()) return;

@@ -29,11 +29,7 @@ frmFind* frmFind::Loaded() {
     return g_find;
 }
 
-frmFind::frmFind(App& app)
-    : QDialog(&app.mainWindow(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
-                                     Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                     Qt::WindowCloseButtonHint),
-      app_(app) {
+frmFind::frmFind(App& app) : QDialog(&app.mainWindow(), OneSizeDialogFlags()), app_(app) {
     g_find = this;
     setObjectName("frmFind");
     setWindowTitle("Find");
@@ -69,7 +65,7 @@ frmFind::frmFind(App& app)
     grid->addWidget(direction_, 1, 2);
     grid->addWidget(cancel_, 1, 3, Qt::AlignTop);
     grid->setColumnMinimumWidth(1, 140);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    KeepOneSize(this);
 
     FindState& state = app_.editor().Find();
     connect(text_, &QLineEdit::textChanged, this,

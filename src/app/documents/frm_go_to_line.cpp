@@ -23,11 +23,7 @@ frmGoToLine* frmGoToLine::Loaded() {
     return g_goToLine;
 }
 
-frmGoToLine::frmGoToLine(App& app)
-    : QDialog(&app.mainWindow(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
-                                     Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                     Qt::WindowCloseButtonHint),
-      app_(app) {
+frmGoToLine::frmGoToLine(App& app) : QDialog(&app.mainWindow(), OneSizeDialogFlags()), app_(app) {
     g_goToLine = this;
     setObjectName("frmGoToLine");
     setWindowTitle("Go To Line");
@@ -51,7 +47,7 @@ frmGoToLine::frmGoToLine(App& app)
     buttons->addWidget(cancel_);
     grid->addLayout(buttons, 1, 0, 1, 2);
     grid->setColumnMinimumWidth(1, 120);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    KeepOneSize(this);
     connect(ok_, &QPushButton::clicked, this, [this] { Go(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { Discard(); });
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/shell/app.h"
+#include "app/shell/dialog_rules.h"
 #include "app/shell/frm_mdi.h"
 #include "app/shell/qt_seams.h"
 #include "core/documents/text_tools.h"
@@ -14,7 +15,7 @@
 using namespace tessary;
 
 ImportTxtfrm::ImportTxtfrm(app::App& app, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), app_(app) {
+    : QDialog(parent, app::OneSizeDialogFlags(false)), app_(app) {
     setObjectName("ImportTxtfrm");
     setWindowTitle("Import Text");
     setModal(false);
@@ -41,6 +42,7 @@ ImportTxtfrm::ImportTxtfrm(app::App& app, QWidget* parent)
     Text1->setTabChangesFocus(true);
     v->addWidget(Text1);
     setFixedSize(520, 340);
+    app::KeepOneSize(this);
 
     connect(cmdOpen, &QPushButton::clicked, this, &ImportTxtfrm::Open);
     connect(cmdPasteAll, &QPushButton::clicked, this, &ImportTxtfrm::PasteAll);

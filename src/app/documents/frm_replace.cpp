@@ -25,11 +25,7 @@ frmReplace* frmReplace::Loaded() {
     return g_replace;
 }
 
-frmReplace::frmReplace(App& app)
-    : QDialog(&app.mainWindow(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
-                                     Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                     Qt::WindowCloseButtonHint),
-      app_(app) {
+frmReplace::frmReplace(App& app) : QDialog(&app.mainWindow(), OneSizeDialogFlags()), app_(app) {
     g_replace = this;
     setObjectName("frmReplace");
     setWindowTitle("Replace");
@@ -80,7 +76,7 @@ frmReplace::frmReplace(App& app)
     grid->addLayout(buttons, 4, 0, 1, 3);
     grid->setColumnMinimumWidth(1, 160);
     grid->setColumnMinimumWidth(2, 160);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    KeepOneSize(this);
 
     auto enable = [this] {
         const bool any = !findWhat_->text().isEmpty();

@@ -34,9 +34,20 @@ TagMarks::TagMarks(QsciScintilla& sci) : QObject(&sci), sci_(sci) {
     ApplyPalette();
     sci.installEventFilter(this);
     connect(&sci, &B::SCN_UPDATEUI, this, [this](int updated) {
-        if (!(updated & (B::SC_UPDATE_SELECTION | B::SC_UPDATE_CONTENT)) || markDue_) return;
-        // After the paint that told of the move: marks changed from inside it on lines it does
-        // not draw would have the control throw that paint away and draw the whole view again.
+        // A view that scrolled is drawn whole by the paint that tells of it, marks and all.
+        const long top = sci_.SendScintilla(B::SCI_GETFIRSTVISIBLELINE);
+        const long x = sci_.SendScintilla(B::SCI_GETXOFFSET);
+        const bool scrolled = top != viewTop_ || x != viewX_;
+        viewTop_ = top;
+        viewX_ = x;
+        if (!(updated & (B::SC_UPDATE_SELECTION | B::SC_UPDATE_CONTENT))) return;
+        if (scrolled) {
+            Mark(false);
+            return;
+        }
+        // Otherwise after it: marks changed from inside it on lines it does not draw would have
+        // the control throw that paint away and draw the whole view again.
+        if (markDue_) return;
         markDue_ = true;
         QMetaObject::invokeMethod(
             this,
@@ -160,10 +171,10 @@ void TagMarks::MoveMarks(Pos at, Pos length, bool insert) {
 }
 
 void TagMarks::Clear() {
-    Show({});
+    Show({}, true);
 }
 
-void TagMarks::Show(const std::vector<tags::Range>& wanted) {
+void TagMarks::Show(const std::vector<tags::Range>& wanted, bool drawNow) {
     // A line at a time, each drawn at once: left to the next paint, two marks far apart would
     // have it draw every line between them.
     auto lineOf = [this](Pos p) {
@@ -186,13 +197,13 @@ void TagMarks::Show(const std::vector<tags::Range>& wanted) {
                                           sci_.SendScintilla(B::SCI_POSITIONFROMLINE, line));
         const long height = sci_.SendScintilla(B::SCI_TEXTHEIGHT, line);
         QWidget* view = sci_.viewport();
-        if (y + height > 0 && y < view->height() && view->isVisible())
+        if (drawNow && y + height > 0 && y < view->height() && view->isVisible())
             view->repaint(0, int(y), view->width(), int(height));
     }
     marked_ = wanted;
 }
 
-void TagMarks::Mark() {
+void TagMarks::Mark(bool drawNow) {
     if (!marking_) return;
     const Pos caret = sci_.SendScintilla(B::SCI_GETCURRENTPOS);
     // Within the tag read last, unedited since, the marks stay as they are.
@@ -229,7 +240,7 @@ void TagMarks::Mark() {
                     {pairs.tags[std::size_t(k)].start, pairs.tags[std::size_t(k)].end});
         }
     }
-    if (wanted != marked_) Show(wanted);
+    if (wanted != marked_) Show(wanted, drawNow);
 }
 
 bool TagMarks::GoToPartner() {

@@ -36,9 +36,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void Mark();
+    // Marks the caret's tag and its partner; drawn at once unless a paint is drawing them.
+    void Mark(bool drawNow = true);
     void Clear();
-    void Show(const std::vector<tags::Range>& wanted);
+    void Show(const std::vector<tags::Range>& wanted, bool drawNow);
     void MoveMarks(Pos at, Pos length, bool insert);
     void CharAdded(int ch);
     void ShowList(int id, const std::vector<std::string>& names, const std::string& first);
@@ -56,6 +57,7 @@ private:
     std::vector<tags::Range> marked_;
     Pos listStart_ = -1;  // where the shown list's word begins
     bool markDue_ = false;
+    long viewTop_ = -1, viewX_ = -1;  // the view's place at the last paint
     std::uint64_t edits_ = 0;
     // The tag the caret stood in when the marks were last read.
     struct {

@@ -26,13 +26,6 @@ QWidget* MainWindowOrNull() {
     return App::HasInstance() ? &App::Instance().mainWindow() : nullptr;
 }
 
-Qt::WindowFlags FrameFlags(bool closeBox) {
-    Qt::WindowFlags f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                        Qt::MSWindowsFixedSizeDialogHint;
-    if (closeBox) f |= Qt::WindowCloseButtonHint;
-    return f;
-}
-
 WizardRow RowOf(std::string_view name) {
     if (const WizardRow* r = FindWizardRow(name)) return *r;
     return {name, name, AfterOk::Hide, AfterCancel::Unload, false};
@@ -125,12 +118,12 @@ void PathTriple::browse() {
 // --- WizardForm
 
 WizardForm::WizardForm(std::string_view name)
-    : QDialog(MainWindowOrNull(), FrameFlags(RowOf(name).CloseBox)), row_(RowOf(name)) {
+    : QDialog(MainWindowOrNull(), OneSizeDialogFlags(RowOf(name).CloseBox)), row_(RowOf(name)) {
     init();
 }
 
 WizardForm::WizardForm(const WizardRow& row)
-    : QDialog(MainWindowOrNull(), FrameFlags(row.CloseBox)), row_(row) {
+    : QDialog(MainWindowOrNull(), OneSizeDialogFlags(row.CloseBox)), row_(row) {
     init();
 }
 
@@ -153,7 +146,8 @@ Editor& WizardForm::editor() const {
 }
 
 void WizardForm::showWizard() {
-    if (layout()) layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // A wizard that asks for a sizable frame (the document type's window) stays sizable.
+    if (windowFlags() & Qt::MSWindowsFixedSizeDialogHint) KeepOneSize(this);
     show();
     raise();
     activateWindow();

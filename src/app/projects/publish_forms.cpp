@@ -73,8 +73,7 @@ QString OutcomeText(const FileReport& r) {
 
 PublishSettingsFrm::PublishSettingsFrm(App& app, std::string settingsPath,
                                        const PublishTarget& target, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, OneSizeDialogFlags()),
       app_(app),
       path_(std::move(settingsPath)),
       loaded_(target) {
@@ -137,7 +136,7 @@ PublishSettingsFrm::PublishSettingsFrm(App& app, std::string settingsPath,
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     v->addLayout(buttons);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    KeepOneSize(this);
 
     connect(ok, &QPushButton::clicked, this, &PublishSettingsFrm::ok);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -215,8 +214,7 @@ PublishSettingsFrm* PublishSettingsFrm::Shown() {
 // --- PublishPasswordFrm
 
 PublishPasswordFrm::PublishPasswordFrm(const SecretQuestion& q, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+    : QDialog(parent, OneSizeDialogFlags()) {
     setObjectName("PublishPasswordFrm");
     setWindowTitle("Publish");
     auto* v = new QVBoxLayout(this);
@@ -240,7 +238,7 @@ PublishPasswordFrm::PublishPasswordFrm(const SecretQuestion& q, QWidget* parent)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     v->addLayout(buttons);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    KeepOneSize(this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -321,6 +319,7 @@ PublishFrm::PublishFrm(App& app, QWidget* parent) : QWidget(parent, Qt::Window),
     v->addLayout(buttons);
     // Narrow enough to stand beside the project manager on a 1280-pixel screen.
     setFixedSize(520, 440);
+    KeepOneSize(this);
     poll_ = new QTimer(this);
     poll_->setInterval(50);
     connect(poll_, &QTimer::timeout, this, &PublishFrm::poll);

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRect>
 #include <QVariant>
@@ -35,6 +36,32 @@ void KeepTypedText(QComboBox* combo) {
 void KeepTypedTextIn(QWidget* window) {
     if (!window) return;
     for (QComboBox* c : window->findChildren<QComboBox*>()) KeepTypedText(c);
+}
+
+Qt::WindowFlags OneSizeDialogFlags(bool closeBox) {
+    Qt::WindowFlags f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::MSWindowsFixedSizeDialogHint;
+    if (closeBox) f |= Qt::WindowCloseButtonHint;
+    return f;
+}
+
+void KeepOneSize(QWidget* window) {
+    if (!window) return;
+    Qt::WindowFlags f = window->windowFlags();
+    if (!(f & Qt::CustomizeWindowHint)) {
+        // The boxes Qt gives unasked, named, so that the maximise box can be left out.
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+             Qt::WindowCloseButtonHint;
+        if (window->windowType() == Qt::Window) f |= Qt::WindowMinimizeButtonHint;
+    }
+    f |= Qt::MSWindowsFixedSizeDialogHint;
+    f &= ~Qt::WindowMaximizeButtonHint;
+    if (f != window->windowFlags()) window->setWindowFlags(f);
+    if (window->minimumSize() == window->maximumSize()) return;
+    if (QLayout* l = window->layout())
+        l->setSizeConstraint(QLayout::SetFixedSize);
+    else
+        window->setFixedSize(window->size());
 }
 
 QColor TextColourOn(const QColor& ground) {

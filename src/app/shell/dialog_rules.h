@@ -1,6 +1,7 @@
 #pragma once
 // Rules every dialog of the program keeps, applied where its controls are made or as it shows.
 #include <QColor>
+#include <Qt>
 
 class QAbstractItemView;
 class QComboBox;
@@ -25,6 +26,15 @@ QColor TextColourOn(const QColor& ground);
 // nothing is, and Down goes on to the second entry. Down or a click still chooses the first.
 // Call it once the entries are in, while none is current.
 void ShowNothingChosenOnFocus(QAbstractItemView* view);
+
+// The frame of a dialog that keeps one size: a title, a close box when asked, no maximise box.
+Qt::WindowFlags OneSizeDialogFlags(bool closeBox = true);
+// Makes a window keep one size, so that window managers offer neither resizing nor maximising:
+// its flags those of OneSizeDialogFlags (the boxes it had apart from maximise), and its size the
+// one it was given or else the one its layout needs, fixed before it first shows (a window
+// manager reads the size limits as it frames the window). Safe to repeat: it changes flags only
+// when they differ, as a change of flags hides a shown window.
+void KeepOneSize(QWidget* window);
 
 // Orders Tab through the window's controls as they stand on the screen: row by row from top to
 // bottom, left to right within a row (so OK comes before a Cancel to its right). Controls side by

@@ -50,8 +50,7 @@ QGroupBox* ScopeGroup(QWidget* parent, QRadioButton*& project, QRadioButton*& fo
 }  // namespace
 
 SiteDialog::SiteDialog(QWidget* parent, const QString& title, const QString& okCaption)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, OneSizeDialogFlags()) {
     setWindowTitle(title);
     setModal(true);
     auto* v = new QVBoxLayout(this);
@@ -69,7 +68,7 @@ SiteDialog::SiteDialog(QWidget* parent, const QString& title, const QString& okC
     buttons->addWidget(cancel_);
     v->addLayout(buttons);
     // One size, the one its fields need.
-    v->setSizeConstraint(QLayout::SetFixedSize);
+    KeepOneSize(this);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }

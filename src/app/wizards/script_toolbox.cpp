@@ -13,7 +13,7 @@ namespace tessary::app {
 VBScriptToofrm::VBScriptToofrm() : Wizard("VBScriptToofrm") {
     // A tool window: small title bar, close box only, no task-bar entry.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     PaintGround(this, QColor(0xFF, 0xFF, 0x80));
     auto* g = new QGridLayout(this);
     QPushButton* paste = okButton("Paste");

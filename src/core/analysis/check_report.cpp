@@ -22,9 +22,39 @@ void PlaceRows(std::string_view text, std::vector<CheckRow>& rows) {
         std::stable_sort(rows.begin(), rows.end(), byOffset);
     // One walk over the text for all rows, so many rows on one long line stay linear.
     const Pos n = Pos(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     Pos at = 0, line = 1, column = 1;
     for (CheckRow& r : rows) {
         const Pos target = std::clamp<Pos>(r.Offset, 0, n);
+        // The lines before the row's own are only counted (a block at a time where a block holds
+        // no line end) and its columns counted from its line's start: the character walk lands on
+        // every line end, so it would stand at that start with the same line and column.
+        constexpr Pos kBlock = 64;
+        Pos lineStart = -1;
+        for (Pos i = at; i < target;) {
+            if (target - i >= kBlock) {
+                unsigned char ends = 0;
+                for (Pos k = 0; k < kBlock; ++k)
+                    ends |=
+                        static_cast<unsigned char>((bytes[i + k] == '\n') | (bytes[i + k] == '\r'));
+                if (!ends) {
+                    i += kBlock;
+                    continue;
+                }
+            }
+            const Pos stop = std::min(target, i + kBlock);
+            for (; i < stop; ++i) {
+                const unsigned char c = bytes[i];
+                if (c == '\n' || (c == '\r' && (i + 1 >= n || bytes[i + 1] != '\n'))) {
+                    ++line;
+                    lineStart = i + 1;
+                }
+            }
+        }
+        if (lineStart >= 0) {
+            at = lineStart;
+            column = 1;
+        }
         while (at < target) {
             const char c = text[std::size_t(at)];
             if (c == '\n' || (c == '\r' && (at + 1 >= n || text[std::size_t(at + 1)] != '\n'))) {

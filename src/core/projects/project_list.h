@@ -75,9 +75,10 @@ public:
     // With `skipped` (the command line's document), a file that cannot be opened is skipped
     // without a message and its reason written there.
     void OpenFileInEditor(const std::string& path, std::ostream* skipped = nullptr);
-    // Opens a file that an entry names in another spelling (relative to the project file's
-    // folder, with "\" or "./"): as OpenFileInEditor, but the list keeps the entry as written
-    // instead of gaining the path as a second one.
+    // As OpenFileInEditor, but the list stays as it is: for a file that an entry names in another
+    // spelling (relative to the project file's folder, with "\" or "./"), which must not gain
+    // the path as a second entry, and for a file a search of the project's folder found, which
+    // must not join the project because the user looked at it.
     void OpenListedFile(const std::string& path);
 
     // --- the project manager's commands

@@ -133,6 +133,18 @@ TEST(TagMarks, MarksAreDrawnOnTheirLinesAndFollowTheEdits) {
     ASSERT_FALSE(paints.heights.empty());
     // The caret's lines, then each mark's: never the twenty lines between.
     for (int h : paints.heights) EXPECT_LT(h, 8 * line);
+
+    // A jump that scrolls the view is drawn once, the marks with it.
+    std::string far = "<b>a</b>\r\n";
+    for (int i = 0; i < 300; ++i) far += "line\r\n";
+    t.w->target().SetText(far + "<i>b</i>");
+    t.Caret(1);
+    paints.heights.clear();
+    t.Caret(Pos(far.size()) + 1);
+    EXPECT_EQ(t.marks->Marked(),
+              (std::vector<tags::Range>{{Pos(far.size()), Pos(far.size()) + 3},
+                                        {Pos(far.size()) + 4, Pos(far.size()) + 8}}));
+    EXPECT_EQ(paints.heights.size(), 1u);
     t.w->text1()->viewport()->removeEventFilter(&paints);
 
     // Typed into the tag, it is another element: its old marks all go, to the last character.

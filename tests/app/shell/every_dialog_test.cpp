@@ -11,8 +11,11 @@
 #include "app/app_harness.h"
 #include "app/dialog_checks.h"
 #include "app/insertion/wizard_frame.h"
+#include "app/projects/publish_forms.h"
 #include "app/shell/commands.h"
 #include "app/shell/qt_seams.h"
+#include "app/shell/window_decorations.h"
+#include "app/site/site_dialogs.h"
 #include "core/insertion/wizard.h"
 
 namespace tessary {
@@ -100,6 +103,64 @@ TEST(EveryDialog, FitsTheScreenTabsInReadingOrderAndKeepsTypedTexts) {
         EXPECT_LE(size.height() + kFrameHeight, 800) << size.height();
         test::ExpectTabFollowsTheLayout(w);
         ExpectCombosKeepTheTypedText(w);
+    }
+}
+
+// A dialog that keeps one size offers neither resizing nor maximising: its size limits meet, it
+// names no maximise box, and the frame hints it gives window managers (Motif's, which decide the
+// buttons of many) allow neither. The windows named here are the sizable ones; every other
+// window the menus open keeps one size.
+void ExpectOneSizeAsItShould(QWidget* w, bool sizable) {
+    const std::string name = test::Describe(w).toStdString();
+    const Qt::WindowFlags f = w->windowFlags();
+    if (sizable) {
+        EXPECT_NE(w->minimumSize(), w->maximumSize()) << name;
+        return;
+    }
+    EXPECT_EQ(w->minimumSize(), w->maximumSize()) << name;
+    EXPECT_TRUE(f & Qt::MSWindowsFixedSizeDialogHint) << name;
+    EXPECT_TRUE(f & Qt::CustomizeWindowHint) << name;
+    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint) << name;
+    const app::MotifHints h = app::DecorationHintsFor(f, true);
+    EXPECT_EQ(h.functions & (app::MotifHints::kFuncMaximize | app::MotifHints::kFuncResize), 0u)
+        << name;
+    EXPECT_EQ(
+        h.decorations & (app::MotifHints::kDecorMaximize | app::MotifHints::kDecorResizeHandle), 0u)
+        << name;
+}
+
+TEST(EveryDialog, OneThatKeepsOneSizeOffersNeitherResizeNorMaximise) {
+    const QStringList sizable = {"DocTypefrm", "viewproform", "ProjManFrm"};
+    std::size_t oneSize = 0;
+    for (const Opening& o : DialogCommands()) {
+        SCOPED_TRACE(o.command);
+        AppHarness h;
+        if (o.before) o.before(h);
+        ASSERT_TRUE(app::RunCommand(o.command, h.active()));
+        AppHarness::Settle();
+        QWidget* w = Shown(o.window);
+        ASSERT_NE(w, nullptr) << o.window;
+        const bool isSizable = sizable.contains(w->objectName());
+        oneSize += isSizable ? 0 : 1;
+        ExpectOneSizeAsItShould(w, isSizable);
+    }
+    EXPECT_GE(oneSize, 35u);
+    // The dialogs the commands open only after questions of their own.
+    AppHarness h;
+    QWidget* parent = &h.main();
+    app::frmCheckSite check(parent, {}, {"index.htm"});
+    app::frmFindInFiles find(parent, false, {});
+    app::frmRenameFile rename(parent, {"/site/a.htm", "/site/b.htm"});
+    app::frmSiteChanges changes(parent, site::RewritePlan{});
+    PublishPasswordFrm password(publish::SecretQuestion{"Password for alice on example.org:"},
+                                parent);
+    PublishFrm publish(*h.app, parent);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{&check, &find, &rename, &changes, &password, &publish}) {
+        w->show();
+        AppHarness::Settle();
+        ExpectOneSizeAsItShould(w, false);
+        w->hide();
     }
 }
 

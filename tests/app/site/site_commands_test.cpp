@@ -151,6 +151,17 @@ TEST(SiteDialogs, FitTabInReadingOrderAndNameTheirFields) {
     EXPECT_EQ(start->currentText(), "INDEX.htm");
 }
 
+// Runs a command that fills the results window and waits until its work is done.
+frmCheck* RunToTheEnd(const char* command) {
+    app::RunCommand(command);
+    frmCheck* form = frmCheck::Loaded();
+    if (form && form->Running()) {
+        QSignalSpy spy(form, &frmCheck::checkFinished);
+        EXPECT_TRUE(spy.wait(60000)) << command << " did not finish";
+    }
+    return form;
+}
+
 struct ProjectSite {
     SiteFolder folder{"gui"};
     std::string project;
@@ -177,13 +188,8 @@ TEST(CheckSite, RowsByFileLeadToTheirPlacesAndAnOpenWindowCountsAsItStands) {
         static_cast<app::frmCheckSite*>(d)->structure()->setChecked(false);
         Click(d, "OK");
     });
-    app::RunCommand("mnuPCheckSite");
-    frmCheck* form = frmCheck::Loaded();
+    frmCheck* form = RunToTheEnd("mnuPCheckSite");
     ASSERT_NE(form, nullptr);
-    if (form->Running()) {
-        QSignalSpy spy(form, &frmCheck::checkFinished);
-        ASSERT_TRUE(spy.wait(60000));
-    }
     QTreeWidget* list = form->results();
     ASSERT_EQ(list->topLevelItemCount(), 1);
     QTreeWidgetItem* file = list->topLevelItem(0);
@@ -205,6 +211,40 @@ TEST(CheckSite, RowsByFileLeadToTheirPlacesAndAnOpenWindowCountsAsItStands) {
     // The project keeps its entries as written, without the opened file a second time.
     EXPECT_EQ(h.editor().Projects().Entries(),
               (std::vector<std::string>{"index.htm", "docs\\a.htm"}));
+}
+
+TEST(FindInFiles, ARowOfTheFolderOpensItsFileAndLeavesTheProjectAsItWas) {
+    AppHarness h;
+    ProjectSite s;
+    s.folder.Write("site.tsp", "index.htm\r\ndocs\\a.htm\r\n");
+    // In the project's folder, but not in the project.
+    s.folder.Write("extra/notes.htm", "<p>home again</p>\r\n");
+    const std::string before = s.folder.Read("site.tsp");
+    h.editor().Projects().OpenProjectFile(s.project);
+    WhenShown("frmFindInFiles", [](QWidget* d) {
+        auto* f = static_cast<app::frmFindInFiles*>(d);
+        f->findWhat()->setText("home");
+        f->matchCase()->setChecked(true);
+        f->folderFiles()->setChecked(true);
+        Click(d, "OK");
+    });
+    frmCheck* form = RunToTheEnd("mnuEFindInFiles");
+    ASSERT_NE(form, nullptr);
+    QTreeWidget* list = form->results();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "docs/a.htm (1)");
+    EXPECT_EQ(list->topLevelItem(1)->text(0), "extra/notes.htm (1)");
+    for (int i = 0; i < 2; ++i) {
+        form->Choose(list->topLevelItem(i)->child(0));
+        ASSERT_NE(h.active(), nullptr);
+        EXPECT_EQ(h.active()->target().SelText(), "home");
+    }
+    EXPECT_EQ(h.active()->document().Path(), s.folder.Path("extra/notes.htm"));
+    EXPECT_EQ(h.windows().size(), 3u);  // the first empty window and the two files
+    EXPECT_EQ(h.editor().Projects().Entries(),
+              (std::vector<std::string>{"index.htm", "docs\\a.htm"}));
+    h.editor().Projects().SaveProject();
+    EXPECT_EQ(s.folder.Read("site.tsp"), before);
 }
 
 TEST(RenameOrMove, ListsTheChangesAndCancelWritesNothing) {

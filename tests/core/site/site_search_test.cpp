@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/projects/project_list.h"
@@ -75,6 +77,104 @@ TEST(FindInFiles, TheOptionsOfFindHoldAcrossTheSite) {
         // The image in the list is not text, and is not searched.
         EXPECT_EQ(r.Searched, 3u);
     }
+}
+
+// The same word as a regular expression that folds only ASCII letters, as the document's Find
+// does: the plain search and PCRE2 must then find the same places.
+std::string AsAsciiFoldingPattern(std::string_view word, bool matchCase) {
+    std::string p;
+    for (char c : word) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!matchCase && std::isalpha(b) && b < 0x80) {
+            p += '[';
+            p += char(std::tolower(b));
+            p += char(std::toupper(b));
+            p += ']';
+        } else if (b < 0x80 && !std::isalnum(b)) {
+            p += '\\';
+            p += c;
+        } else {
+            p += c;
+        }
+    }
+    return p;
+}
+
+TEST(FindInFiles, APlainSearchFindsWhatTheRegularExpressionFinds) {
+    SiteFolder folder("plain");
+    folder.Write("start.htm", "zebra at the start\r\nand Zebra\r\n");
+    folder.Write("end.htm", "<p>at the end</p>\r\nZEBRA");
+    folder.Write("lines.htm", "one\r\nzebra\r\n\r\ntwo\rzebra\nzeb\r\nra zebrazebra");
+    folder.Write("words.htm",
+                 "(zebra) zebra, zebra_x xzebra zebra-crossing zebra1 _zebra <b>zebra</b>");
+    // UTF-8 (a multi-byte sequence makes it so): letters beyond ASCII are parts of words, and only
+    // ASCII letters change case.
+    folder.Write("utf8.htm",
+                 "\xC3\xA9zebra zebra\xC3\xA9 \xC2\xABzebra\xC2\xBB "
+                 "Z\xC3\xA9"
+                 "BRA z\xC3\xA9"
+                 "bra Z\xC3\x89"
+                 "BRA stra\xC3\x9F"
+                 "e "
+                 "STRASSE STRA\xC3\x9F"
+                 "E");
+    // Windows-1252: 0xE9 is read as the letter e with an acute accent.
+    folder.Write("cp1252.htm", "\xE9zebra zebra \xABzebra\xBB");
+    const std::string project = folder.Project(
+        {"start.htm", "end.htm", "lines.htm", "words.htm", "utf8.htm", "cp1252.htm"});
+    SiteTexts texts;
+    const SiteModel site = BuildSite(project, ParseProjectFile(folder.Read("site.tsp")),
+                                     SiteScope::ProjectFiles, texts);
+    struct Case {
+        std::string what;
+        bool matchCase, wholeWord;
+        std::size_t matches;
+    };
+    const std::vector<Case> cases = {
+        {"zebra", false, false, 21},
+        {"zebra", true, false, 19},
+        // Not inside _x, x, 1 or _, nor beside a letter or mark beyond ASCII ("«" included).
+        {"zebra", false, true, 10},
+        {"zebra", true, true, 8},
+        {"zeb\r\nra", false, false, 1},
+        {"\r\nzebra", false, false, 2},
+        {"zebrazebra", false, false, 1},
+        {"z\xC3\xA9"
+         "bra",
+         false, false, 2},  // ZéBRA and zébra, not ZÉBRA
+        {"z\xC3\xA9"
+         "bra",
+         true, true, 1},
+        {"stra\xC3\x9F"
+         "e",
+         false, true, 2},  // straße and STRAßE, not STRASSE
+        {"\xC3\xA9zebra", false, false, 2},
+        {"\xC2\xABzebra\xC2\xBB", false, true, 2},
+        {"ra", false, true, 1},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto plain = FilesMatcher::Make({c.what, c.matchCase, c.wholeWord, false}, "", error);
+        ASSERT_TRUE(plain) << error;
+        const auto regex = FilesMatcher::Make(
+            {AsAsciiFoldingPattern(c.what, c.matchCase), true, c.wholeWord, true}, "", error);
+        ASSERT_TRUE(regex) << error;
+        const SearchReport p = FindInFiles(site, texts, *plain);
+        const SearchReport r = FindInFiles(site, texts, *regex);
+        EXPECT_EQ(p.Matches, c.matches) << c.what << " " << c.matchCase << c.wholeWord;
+        EXPECT_EQ(Places(p), Places(r)) << c.what << " " << c.matchCase << c.wholeWord;
+        EXPECT_EQ(p.Summary, r.Summary);
+    }
+    // Lines end at CR LF, LF and a lone CR; columns count characters.
+    std::string error;
+    const auto zebra = FilesMatcher::Make({"zebra", false, false, false}, "", error);
+    std::vector<std::string> placed;
+    for (const std::string& place : Places(FindInFiles(site, texts, *zebra)))
+        if (place.rfind("lines.htm", 0) == 0 || place.rfind("utf8.htm", 0) == 0)
+            placed.push_back(place.substr(0, place.find(' ')));
+    EXPECT_EQ(placed, (std::vector<std::string>{"lines.htm:2:1", "lines.htm:5:1", "lines.htm:7:4",
+                                                "lines.htm:7:9", "utf8.htm:1:2", "utf8.htm:1:8",
+                                                "utf8.htm:1:16"}));
 }
 
 TEST(FindInFiles, TheFolderWithIncludeAndExcludePatterns) {
