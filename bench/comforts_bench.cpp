@@ -257,8 +257,9 @@ BENCHMARK(BM_CaretMovesIn100MB)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(120);
 
-// The first jump to the end of 100 MB just opened, colours off and on: the colours of all the
-// text before the view are made then, once (a figure, with no target).
+// The first jump to the end of 100 MB just opened, colours off and on: only the lines in view are
+// styled, from a restart point before them (or a best guess until the points reach them), so the
+// jump may cost at most half as much again as without colours.
 void BM_FirstJumpToTheEnd(benchmark::State& state) {
     std::vector<double> off, on;
     for (auto _ : state) {
@@ -278,8 +279,13 @@ void BM_FirstJumpToTheEnd(benchmark::State& state) {
         }
     }
     SetColours(true);
+    const double ratio = Median(on) / Median(off);
     state.counters["off_ms"] = Median(off);
     state.counters["on_ms"] = Median(on);
+    state.counters["on_vs_off"] = ratio;
+    if (ratio > 1.5)
+        state.SkipWithError(Figures("the first jump to the end is slower with colours than allowed",
+                                    Median(off), Median(on), ratio));
 }
 BENCHMARK(BM_FirstJumpToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 

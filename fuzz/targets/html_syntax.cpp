@@ -1,5 +1,6 @@
 // The colours while typing: styled a line at a time, each line from the state the one before left,
-// a text comes out exactly as styled whole, and every byte gets a kind.
+// a text comes out exactly as styled whole, every byte gets a kind, and the state alone (for the
+// text before the view) is the state the styling reaches.
 #include "core/documents/html_syntax.h"
 
 #include <cstdint>
@@ -22,7 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at = next;
     }
     FUZZ_CHECK(state == end);
-    FUZZ_CHECK(whole == lines);
+    FUZZ_CHECK(HtmlStateAfter(text, kTextState) == end);
+    // From a state reached part-way, as the text after a restart point is read.
+    std::vector<HtmlKind> half(size - size / 2);
+    const SyntaxState mid = StyleHtml(text.substr(0, size / 2), kTextState, half.data());
+    FUZZ_CHECK(HtmlStateAfter(text.substr(size / 2), mid) ==
+               StyleHtml(text.substr(size / 2), mid, half.data()));
     for (HtmlKind k : whole) FUZZ_CHECK(int(k) < kHtmlKinds);
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QPalette>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,54 @@ namespace tessary::app {
 
 using syntax::HtmlKind;
 
+namespace {
+
+class ScintillaLines : public syntax::DocumentLines {
+public:
+    explicit ScintillaLines(QsciScintilla& sci) : sci_(sci) {}
+    long Count() const override {
+        return long(sci_.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
+    }
+    Pos Start(long line) const override {
+        const long at = long(sci_.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+        return at < 0 ? Pos(sci_.SendScintilla(QsciScintillaBase::SCI_GETLENGTH)) : Pos(at);
+    }
+    std::string_view Text(Pos from, Pos to) const override {
+        auto range = [this](Pos a, Pos b) {
+            return reinterpret_cast<const char*>(
+                sci_.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, long(a), long(b - a)));
+        };
+        const Pos gap = Pos(sci_.SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION));
+        if (from < gap && gap < to) {
+            // Copied in its two parts: read whole, the control's gap would move here, and the
+            // next key typed would move it back over all the text between.
+            scratch_.assign(range(from, gap), std::size_t(gap - from));
+            scratch_.append(range(gap, to), std::size_t(to - gap));
+            return scratch_;
+        }
+        return {range(from, to), std::size_t(to - from)};
+    }
+
+private:
+    QsciScintilla& sci_;
+    mutable std::string scratch_;
+};
+
+}  // namespace
+
 SyntaxColours::SyntaxColours(QsciScintilla& sci, ScintillaTarget& target, bool on)
-    : QObject(&sci), sci_(sci), target_(target), on_(on) {
+    : QObject(&sci),
+      sci_(sci),
+      target_(target),
+      on_(on),
+      lines_(std::make_unique<ScintillaLines>(sci)) {
     setObjectName("SyntaxColours");
     DefineStyles();
     sci.installEventFilter(this);  // the desktop's theme may change while the window is open
+    viewport_ = sci.viewport();
+    viewport_->installEventFilter(this);
+    pass_.setInterval(0);
+    connect(&pass_, &QTimer::timeout, this, [this] { Advance(); });
     target_.SetStylesOnDemand(on_);
     connect(&sci, &QsciScintillaBase::SCN_STYLENEEDED, this,
             [this](int position) { StyleNeeded(position); });
@@ -31,6 +76,9 @@ SyntaxColours::SyntaxColours(QsciScintilla& sci, ScintillaTarget& target, bool o
                 if (quickCheck_ && (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
                                             QsciScintillaBase::SC_MOD_BEFOREDELETE)))
                     ClearQuickCheck();
+                if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
+                            QsciScintillaBase::SC_MOD_BEFOREDELETE))
+                    Editing(position);
                 if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) Inserting(position, length);
             });
     if (on_) RestyleAll();
@@ -60,12 +108,16 @@ void SyntaxColours::DefineStyles() {
 
 bool SyntaxColours::eventFilter(QObject* watched, QEvent* e) {
     if (watched == &sci_ && e->type() == QEvent::PaletteChange) DefineStyles();
+    // The viewport as it was made: the control may be half destroyed when its last events come.
+    if (e->type() == QEvent::Paint && watched == viewport_) BeforePaint();
     return false;
 }
 
 void SyntaxColours::RestyleAll() {
+    styled_.clear();
     sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, 0L, 0L);
     sci_.viewport()->update();
+    if (on_ && !points_.Done()) pass_.start();
 }
 
 void SyntaxColours::SetOn(bool on) {
@@ -138,60 +190,154 @@ HtmlKind SyntaxColours::KindAt(Pos pos) const {
     return k > 0 && k < syntax::kHtmlKinds ? HtmlKind(k) : HtmlKind::Text;
 }
 
+void SyntaxColours::Editing(long position) {
+    SettleEdit();
+    // From the line before: a line end put in or taken out beside another changes where that
+    // line ends, and with it whether it is long.
+    using B = QsciScintillaBase;
+    const long line = long(sci_.SendScintilla(B::SCI_LINEFROMPOSITION, std::max(0L, position - 1)));
+    editLine_ = line;
+    linesBeforeEdit_ = long(sci_.SendScintilla(B::SCI_GETLINECOUNT));
+    while (!styled_.empty() && styled_.back().second > line) {
+        if (styled_.back().first < line) {
+            styled_.back().second = line;
+            break;
+        }
+        styled_.pop_back();
+    }
+    if (on_) pass_.start();
+}
+
+void SyntaxColours::SettleEdit() {
+    if (editLine_ < 0) return;
+    const long added =
+        long(sci_.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT)) - linesBeforeEdit_;
+    points_.Edited(editLine_, added);
+    editLine_ = -1;
+}
+
+std::optional<syntax::SyntaxState> SyntaxColours::StateAtLine(long line) {
+    SettleEdit();
+    if (!points_.Known(line)) return std::nullopt;
+    return points_.StateAt(*lines_, line).state;
+}
+
+void SyntaxColours::Advance() {
+    SettleEdit();
+    // A key pressed meanwhile waits for the slice to end: a small part of its own repaint.
+    constexpr auto kSlice = std::chrono::milliseconds(1);
+    const bool more = on_ && points_.Advance(*lines_, std::chrono::steady_clock::now() + kSlice);
+    if (!more) pass_.stop();
+    if (guessed_ && points_.Known(LinesInView().first)) {
+        // Styled again now, outside a paint: the control draws again only what changed, and a
+        // good guess changes nothing.
+        guessed_ = false;
+        const long endStyled = long(sci_.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
+        const auto [top, bottom] = LinesInView();
+        StyleLines(top, bottom);
+        sci_.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, endStyled, 0L);
+    }
+}
+
+std::pair<long, long> SyntaxColours::LinesInView() const {
+    using B = QsciScintillaBase;
+    const long top = long(sci_.SendScintilla(
+        B::SCI_DOCLINEFROMVISIBLE, (unsigned long)sci_.SendScintilla(B::SCI_GETFIRSTVISIBLELINE)));
+    // The line cut at the bottom of the view, and one more for a scroll of less than a line.
+    const long shown = long(sci_.SendScintilla(B::SCI_LINESONSCREEN)) + 2;
+    return {top, std::min(top + shown, lines_->Count())};
+}
+
+bool SyntaxColours::Styled(long line) const {
+    const auto it =
+        std::upper_bound(styled_.begin(), styled_.end(), line,
+                         [](long l, const std::pair<long, long>& r) { return l < r.first; });
+    return it != styled_.begin() && line < std::prev(it)->second;
+}
+
+void SyntaxColours::NoteStyled(long first, long last) {
+    auto it = std::lower_bound(styled_.begin(), styled_.end(), std::make_pair(first, first));
+    it = styled_.insert(it, {first, last});
+    // Joined with the stretches it touches.
+    std::vector<std::pair<long, long>> joined;
+    for (const auto& r : styled_) {
+        if (!joined.empty() && r.first <= joined.back().second)
+            joined.back().second = std::max(joined.back().second, r.second);
+        else
+            joined.push_back(r);
+    }
+    styled_ = std::move(joined);
+}
+
+void SyntaxColours::BeforePaint() {
+    if (!on_ || quickCheck_) return;
+    SettleEdit();
+    const auto [top, bottom] = LinesInView();
+    for (long line = top; line < bottom; ++line) {
+        if (Styled(line)) continue;
+        using B = QsciScintillaBase;
+        const long at = long(sci_.SendScintilla(B::SCI_POSITIONFROMLINE, line));
+        if (at < long(sci_.SendScintilla(B::SCI_GETENDSTYLED)))
+            sci_.SendScintilla(B::SCI_STARTSTYLING, at, 0L);
+        return;
+    }
+}
+
+void SyntaxColours::StyleLines(long first, long last) {
+    using B = QsciScintillaBase;
+    for (long line = first; line < last;) {
+        if (Styled(line)) {
+            ++line;
+            continue;
+        }
+        long to = line + 1;
+        while (to < last && !Styled(to)) ++to;
+        const syntax::RestartPoints::Guess guess = points_.StateAt(*lines_, line);
+        std::vector<syntax::KindRun> runs;
+        syntax::StyleLines(*lines_, line, to, guess.state, &runs);
+        for (syntax::KindRun& run : runs) {
+            std::string styles(run.kinds.size(), '\0');
+            for (std::size_t i = 0; i < styles.size(); ++i) {
+                const int k = int(run.kinds[i]);
+                styles[i] = k == 0 ? char(0) : char(kFirstStyle + k);
+            }
+            sci_.SendScintilla(B::SCI_STARTSTYLING, long(run.from), 0L);
+            sci_.SendScintilla(B::SCI_SETSTYLINGEX, styles.size(), styles.data());
+        }
+        if (guess.known)
+            NoteStyled(line, to);
+        else
+            guessed_ = true;
+        line = to;
+    }
+    if (guessed_) pass_.start();
+}
+
 void SyntaxColours::StyleNeeded(long end) {
-    auto send = [this](unsigned int msg, unsigned long w = 0, long l = 0) {
-        return sci_.SendScintilla(msg, w, l);
-    };
-    const long length = send(QsciScintillaBase::SCI_GETLENGTH);
+    using B = QsciScintillaBase;
+    const long length = long(sci_.SendScintilla(B::SCI_GETLENGTH));
     end = std::min(end, length);
     if (!on_ || quickCheck_) {
         // Nothing to style: the control need not ask again.
-        send(QsciScintillaBase::SCI_STARTSTYLING, (unsigned long)end);
+        sci_.SendScintilla(B::SCI_STARTSTYLING, end, 0L);
         return;
     }
-    const long first = send(QsciScintillaBase::SCI_LINEFROMPOSITION,
-                            (unsigned long)send(QsciScintillaBase::SCI_GETENDSTYLED));
-    const long last = send(QsciScintillaBase::SCI_LINEFROMPOSITION, (unsigned long)end);
-    syntax::SyntaxState state =
-        first == 0 ? syntax::kTextState
-                   : syntax::SyntaxState(send(QsciScintillaBase::SCI_GETLINESTATE, first));
-    std::vector<HtmlKind> kinds;
-    std::string styles;
-    long batchStart = send(QsciScintillaBase::SCI_POSITIONFROMLINE, first);
-    auto flush = [&](long next) {
-        if (!styles.empty()) {
-            send(QsciScintillaBase::SCI_STARTSTYLING, batchStart);
-            sci_.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, styles.size(), styles.data());
-            styles.clear();
-        }
-        batchStart = next;
-    };
-    for (long line = first; line <= last; ++line) {
-        const long from = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-        const long to = line + 1 < send(QsciScintillaBase::SCI_GETLINECOUNT)
-                            ? send(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1)
-                            : length;
-        if (to - from > long(long_lines::kLongLine)) {
-            // Plain, pieces and all; what it holds is taken to leave the state as it was.
-            flush(to);
-        } else {
-            const char* text = reinterpret_cast<const char*>(
-                send(QsciScintillaBase::SCI_GETRANGEPOINTER, from, to - from));
-            kinds.resize(std::size_t(to - from));
-            state = syntax::StyleHtml(std::string_view(text, kinds.size()), state, kinds.data());
-            for (HtmlKind k : kinds)
-                styles.push_back(k == HtmlKind::Text ? char(0) : char(kFirstStyle + int(k)));
-        }
-        // Only a state that changes is set: each change tells the view, which then draws again
-        // what it was drawing, every long line of it laid out anew.
-        if (syntax::SyntaxState(send(QsciScintillaBase::SCI_GETLINESTATE, line + 1)) != state)
-            send(QsciScintillaBase::SCI_SETLINESTATE, line + 1, long(state));
+    SettleEdit();
+    const long first = long(sci_.SendScintilla(
+        B::SCI_LINEFROMPOSITION, (unsigned long)sci_.SendScintilla(B::SCI_GETENDSTYLED)));
+    const long last = long(sci_.SendScintilla(B::SCI_LINEFROMPOSITION, end)) + 1;
+    // Only the lines in view: those before them take their state from the restart points, and
+    // are styled when they come into view (BeforePaint has the control ask for them then).
+    auto [top, bottom] = LinesInView();
+    top = std::max(top, first);
+    bottom = std::min(bottom, last);
+    if (top >= bottom) {
+        top = std::max(first, last - (LinesInView().second - LinesInView().first));
+        bottom = last;
     }
-    flush(0);
-    const long styledTo = last + 1 < send(QsciScintillaBase::SCI_GETLINECOUNT)
-                              ? send(QsciScintillaBase::SCI_POSITIONFROMLINE, last + 1)
-                              : length;
-    send(QsciScintillaBase::SCI_STARTSTYLING, (unsigned long)styledTo);
+    StyleLines(top, bottom);
+    const long styledTo = long(sci_.SendScintilla(B::SCI_POSITIONFROMLINE, last));
+    sci_.SendScintilla(B::SCI_STARTSTYLING, styledTo < 0 ? length : styledTo, 0L);
 }
 
 }  // namespace tessary::app

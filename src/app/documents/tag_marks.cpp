@@ -152,8 +152,8 @@ tags::TagPairs TagMarks::Read(Pos at, Pos reach) const {
     const long firstLine = sci_.SendScintilla(B::SCI_LINEFROMPOSITION, long(from));
     syntax::SyntaxState state = syntax::kTextState;
     if (from > 0 && from == Pos(sci_.SendScintilla(B::SCI_POSITIONFROMLINE, firstLine)) &&
-        StatesFromColours() && from <= Pos(sci_.SendScintilla(B::SCI_GETENDSTYLED)))
-        state = syntax::SyntaxState(sci_.SendScintilla(B::SCI_GETLINESTATE, firstLine));
+        StatesFromColours())
+        state = SyntaxColours::Of(sci_)->StateAtLine(firstLine).value_or(syntax::kTextState);
     return tags::PairTags(Copy(from, to), from, state, at);
 }
 

@@ -105,22 +105,37 @@ bool EndsRawText(std::string_view text, std::size_t at, std::string_view lowerWo
 
 }  // namespace
 
-SyntaxState StyleHtml(std::string_view text, SyntaxState packed, HtmlKind* kinds) {
+namespace {
+
+// One scanner for both: the state alone is what the text before the view needs, and it must be
+// exactly the state the styling reaches.
+template <bool kWriteKinds>
+SyntaxState Scan(std::string_view text, SyntaxState packed, HtmlKind* kinds) {
     State st = State::Unpack(packed);
     const std::size_t n = text.size();
     const char* t = text.data();
     std::size_t i = 0;
     auto fill = [&](std::size_t from, std::size_t to, HtmlKind kind) {
-        std::memset(kinds + from, int(kind), to - from);
+        if constexpr (kWriteKinds) std::memset(kinds + from, int(kind), to - from);
+    };
+    auto one = [&](HtmlKind kind) {
+        if constexpr (kWriteKinds) kinds[i] = kind;
+        ++i;
     };
     while (i < n) {
         const char c = t[i];
         switch (st.mode) {
             case kText: {
-                std::size_t j = i;
-                while (j < n && t[j] != '<' && t[j] != '&') ++j;
-                fill(i, j, HtmlKind::Text);
-                i = j;
+                if constexpr (kWriteKinds) {
+                    std::size_t j = i;
+                    while (j < n && t[j] != '<' && t[j] != '&') ++j;
+                    fill(i, j, HtmlKind::Text);
+                    i = j;
+                } else {
+                    // An entity leaves the state as it was, and none holds a "<".
+                    const void* lt = std::memchr(t + i, '<', n - i);
+                    i = lt ? std::size_t(static_cast<const char*>(lt) - t) : n;
+                }
                 if (i == n) break;
                 if (t[i] == '&') {
                     const std::size_t len = EntityLength(text, i);
@@ -130,7 +145,7 @@ SyntaxState StyleHtml(std::string_view text, SyntaxState packed, HtmlKind* kinds
                 }
                 const char next = i + 1 < n ? t[i + 1] : '\0';
                 if (IsAsciiLetter(next)) {
-                    kinds[i++] = HtmlKind::Tag;
+                    one(HtmlKind::Tag);
                     st.StartName(false);
                 } else if (next == '/' && i + 2 < n && IsAsciiLetter(t[i + 2])) {
                     fill(i, i + 2, HtmlKind::Tag);
@@ -146,56 +161,60 @@ SyntaxState StyleHtml(std::string_view text, SyntaxState packed, HtmlKind* kinds
                     i += 2;
                     st.mode = kDeclaration;
                 } else {
-                    kinds[i++] = HtmlKind::Text;
+                    one(HtmlKind::Text);
                 }
                 break;
             }
             case kTagName:
-                if (IsAsciiSpace(c) || c == '/' || c == '>') {
-                    st.EndName();
-                } else {
-                    st.AddToName(c);
-                    kinds[i++] = HtmlKind::Tag;
+                for (; i < n && !IsAsciiSpace(t[i]) && t[i] != '/' && t[i] != '>';) {
+                    st.AddToName(t[i]);
+                    one(HtmlKind::Tag);
                 }
+                if (i < n) st.EndName();
                 break;
             case kInTag:
             case kAfterName:
                 if (c == '>') {
-                    kinds[i++] = HtmlKind::Tag;
+                    one(HtmlKind::Tag);
                     st.mode = st.endTag                      ? kText
                               : st.element == kScriptElement ? kScript
                               : st.element == kStyleElement  ? kStyle
                                                              : kText;
                 } else if (IsAsciiSpace(c) || c == '/') {
-                    kinds[i++] = HtmlKind::Tag;
+                    one(HtmlKind::Tag);
                 } else if (c == '=' && st.mode == kAfterName) {
-                    kinds[i++] = HtmlKind::Tag;
+                    one(HtmlKind::Tag);
                     st.mode = kBeforeValue;
                 } else {
-                    kinds[i++] = HtmlKind::AttributeName;
+                    one(HtmlKind::AttributeName);
                     st.mode = kAttributeName;
                 }
                 break;
             case kAttributeName:
-                if (c == '=') {
-                    kinds[i++] = HtmlKind::Tag;
+                if (c != '=' && !IsAsciiSpace(c) && c != '/' && c != '>') {
+                    std::size_t j = i + 1;
+                    while (j < n && t[j] != '=' && !IsAsciiSpace(t[j]) && t[j] != '/' &&
+                           t[j] != '>')
+                        ++j;
+                    fill(i, j, HtmlKind::AttributeName);
+                    i = j;
+                } else if (c == '=') {
+                    one(HtmlKind::Tag);
                     st.mode = kBeforeValue;
                 } else if (IsAsciiSpace(c)) {
-                    kinds[i++] = HtmlKind::Tag;
+                    one(HtmlKind::Tag);
                     st.mode = kAfterName;
-                } else if (c == '/' || c == '>') {
+                } else {  // "/" or ">"
                     st.mode = kInTag;
-                } else {
-                    kinds[i++] = HtmlKind::AttributeName;
                 }
                 break;
             case kBeforeValue:
                 if (IsAsciiSpace(c)) {
-                    kinds[i++] = HtmlKind::Tag;
+                    one(HtmlKind::Tag);
                 } else if (c == '>') {
                     st.mode = kInTag;
                 } else {
-                    kinds[i++] = HtmlKind::AttributeValue;
+                    one(HtmlKind::AttributeValue);
                     st.mode = c == '"' ? kDoubleQuoted : c == '\'' ? kSingleQuoted : kUnquoted;
                 }
                 break;
@@ -213,11 +232,11 @@ SyntaxState StyleHtml(std::string_view text, SyntaxState packed, HtmlKind* kinds
                 if (IsAsciiSpace(c) || c == '>') {
                     st.mode = kInTag;
                 } else {
-                    kinds[i++] = HtmlKind::AttributeValue;
+                    one(HtmlKind::AttributeValue);
                 }
                 break;
             case kComment:
-                kinds[i++] = HtmlKind::Comment;
+                one(HtmlKind::Comment);
                 if (c == '>' && st.dashes == 2) {
                     st.mode = kText;
                     st.dashes = 0;
@@ -260,6 +279,16 @@ SyntaxState StyleHtml(std::string_view text, SyntaxState packed, HtmlKind* kinds
         }
     }
     return st.Pack();
+}
+
+}  // namespace
+
+SyntaxState StyleHtml(std::string_view text, SyntaxState state, HtmlKind* kinds) {
+    return Scan<true>(text, state, kinds);
+}
+
+SyntaxState HtmlStateAfter(std::string_view text, SyntaxState state) {
+    return Scan<false>(text, state, nullptr);
 }
 
 ColourRef KindColour(HtmlKind kind) {

@@ -30,6 +30,8 @@ inline constexpr SyntaxState kTextState = 0;
 // Give it whole lines with their line ends (or the end of the text): a "<", "&" or "</script" is
 // told from what follows it on its line.
 SyntaxState StyleHtml(std::string_view text, SyntaxState state, HtmlKind* kinds);
+// The state StyleHtml would return, without the kinds: for the text before what is shown.
+SyntaxState HtmlStateAfter(std::string_view text, SyntaxState state);
 
 // The colour of each kind on a light background (the design's white), each reading at 4.5:1 or
 // better there; plain text has the palette's text colour.

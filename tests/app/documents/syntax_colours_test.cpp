@@ -280,5 +280,99 @@ TEST(SyntaxColours, ALineGrownLongGoesPlainAndShortAgainTakesItsColours) {
     }
 }
 
+// The kinds a styling from the start gives, a line at a time (the fixture has no long lines).
+std::string FromTheStart(std::string_view text) {
+    std::vector<HtmlKind> kinds(text.size());
+    syntax::SyntaxState state = syntax::kTextState;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        end = end == std::string_view::npos ? text.size() : end + 1;
+        state = syntax::StyleHtml(text.substr(at, end - at), state, kinds.data() + at);
+        at = end;
+    }
+    std::string out;
+    for (HtmlKind k : kinds) out += ".tnvcedsy"[int(k)];
+    return out;
+}
+
+// Only the lines in view are styled, from restart points made in idle time: once they are made,
+// what the view shows is what a styling from the start of the text gives, wherever the view is
+// and whatever was edited before it or in it.
+TEST(SyntaxColours, FarIntoALargeDocumentTheViewShowsTheColoursOfAStylingFromTheStart) {
+    AppHarness h;
+    frmNotePad* w = h.active();
+    QsciScintilla* sci = w->text1();
+    sci->resize(700, 400);
+    // Comments and scripts over lines near the start only, so that an edit there changes the
+    // state of every line after it.
+    std::string text = "<!-- a\r\ncomment -->\n<script>if (a<b)\r f();\r\n</script>\r\n";
+    for (int i = 0; i < 20000; ++i) text += "<p class=\"a\">x &amp; y</p>\r\n";
+    w->target().SetText(text);
+    app::App::Instance().mainWindow().show();
+    w->Show();
+    app::SyntaxColours& colours = app::DocumentComforts::Of(*w)->colours();
+    auto settle = [&] {
+        for (int i = 0; i < 10000 && !colours.Settled(); ++i) QCoreApplication::processEvents();
+        AppHarness::Settle();
+        sci->viewport()->repaint();
+        EXPECT_TRUE(colours.Settled());
+    };
+    auto lineStart = [&](long line) {
+        return Pos(sci->SendScintilla(B::SCI_POSITIONFROMLINE, line));
+    };
+    // The styles of the lines in view, and those a styling from the start gives them.
+    auto inView = [&] {
+        const long top = sci->SendScintilla(B::SCI_GETFIRSTVISIBLELINE);
+        const Pos from = lineStart(top);
+        const Pos to = lineStart(top + sci->SendScintilla(B::SCI_LINESONSCREEN));
+        std::string shown;
+        for (Pos p = from; p < to; ++p) shown += ".tnvcedsy"[int(colours.KindAt(p))];
+        const std::string all = FromTheStart(w->target().Text());
+        return std::make_pair(shown, all.substr(std::size_t(from), std::size_t(to - from)));
+    };
+    // Edits that leave the view where it is.
+    auto insert = [&](Pos at, const std::string& s) {
+        sci->SendScintilla(B::SCI_INSERTTEXT, long(at), s.c_str());
+    };
+    auto erase = [&](Pos at, Pos length) {
+        sci->SendScintilla(B::SCI_DELETERANGE, long(at), long(length));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        char kindInView;  // a kind the view must hold then, so that the case shows something
+    };
+    const long lines = sci->SendScintilla(B::SCI_GETLINECOUNT);
+    for (const Case& c : std::initializer_list<Case>{
+             {"a jump to the end",
+              [&] { sci->SendScintilla(B::SCI_GOTOPOS, sci->SendScintilla(B::SCI_GETLENGTH)); },
+              'v'},
+             {"a comment opened before the view", [&] { insert(lineStart(300), "<!--"); }, 'c'},
+             {"lines removed before the view, the comment's start with them",
+              [&] { erase(lineStart(299), lineStart(310) - lineStart(299)); }, 'v'},
+             {"a jump to the middle, then a script opened in the view",
+              [&] {
+                  sci->SendScintilla(B::SCI_GOTOLINE, lines / 2);
+                  sci->viewport()->repaint();
+                  insert(lineStart(sci->SendScintilla(B::SCI_GETFIRSTVISIBLELINE) + 3),
+                         "<script>\r\n");
+              },
+              's'},
+             {"an attribute value left open over lines in the view, typed",
+              [&] {
+                  Type(w, lineStart(sci->SendScintilla(B::SCI_GETFIRSTVISIBLELINE) + 1) + 9, "\"");
+              },
+              'v'},
+             {"a jump to the start", [&] { sci->SendScintilla(B::SCI_GOTOPOS, 0L); }, 't'},
+         }) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        settle();
+        const auto [shown, expected] = inView();
+        EXPECT_EQ(shown, expected);
+        EXPECT_NE(shown.find(c.kindInView), std::string::npos) << shown;
+    }
+}
+
 }  // namespace
 }  // namespace tessary

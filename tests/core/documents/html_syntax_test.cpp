@@ -39,6 +39,16 @@ std::string StyleWhole(std::string_view text) {
     return Letters(kinds);
 }
 
+// The state alone, as the text before the view is read, is the state the styling reaches, at
+// every cut of the text.
+void ExpectTheSameStates(std::string_view text) {
+    std::vector<HtmlKind> kinds(text.size());
+    for (std::size_t cut = 0; cut <= text.size(); ++cut)
+        ASSERT_EQ(HtmlStateAfter(text.substr(0, cut), kTextState),
+                  StyleHtml(text.substr(0, cut), kTextState, kinds.data()))
+            << text << " cut at " << cut;
+}
+
 TEST(HtmlSyntax, EachKindOfHtmlHasItsOwnStyle) {
     struct Case {
         std::string text, kinds;
@@ -62,6 +72,7 @@ TEST(HtmlSyntax, EachKindOfHtmlHasItsOwnStyle) {
     for (const Case& c : cases) {
         ASSERT_EQ(c.text.size(), c.kinds.size()) << c.text;
         EXPECT_EQ(StyleWhole(c.text), c.kinds) << c.text;
+        ExpectTheSameStates(c.text);
     }
 }
 
@@ -80,6 +91,7 @@ TEST(HtmlSyntax, StateCarriesFromLineToLine) {
         ASSERT_EQ(c.text.size(), c.kinds.size()) << c.text;
         EXPECT_EQ(StyleLines(c.text), c.kinds) << c.text;
         EXPECT_EQ(StyleWhole(c.text), c.kinds) << c.text;
+        ExpectTheSameStates(c.text);
     }
 }
 
