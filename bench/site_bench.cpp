@@ -3,8 +3,8 @@
 // baseline in the same run and reports the ratio, counting every thread's CPU:
 //   Check Site through the real program (tessary32 --check-site) against grep -rc 'href=';
 //     the link part over the whole site, the structure part (Check HTML) over a tenth of it;
-//     peak memory above the program's own start-up, against twice the largest page plus the
-//     rows printed;
+//     peak memory above the program's own start-up, against twice the largest file plus the
+//     rows printed (the link part fails above either goal);
 //   Rename a page linked from 5,000 pages (the list of changes and the rewrite) against sed -i
 //     of the same rewrite over the same files;
 //   Find in Files of a plain word against grep -r.
@@ -171,6 +171,9 @@ void BM_CheckSiteLinks(benchmark::State& state) {
     }
     std::uintmax_t largest = 0;
     const std::uintmax_t bytes = TreeBytes(root, &largest);
+    // The site just written is still being written back to the disk, which slows whatever reads
+    // it meanwhile: the runs compared start once it is on the disk.
+    ::sync();
     Run({"grep", "-rc", "href=", root.string()}, false);  // the cache warm for both
     Child ours, base, idle;
     for (auto _ : state) {
@@ -193,6 +196,12 @@ void BM_CheckSiteLinks(benchmark::State& state) {
     state.counters["rss_goal_MB"] = rssGoalMB;
     state.counters["start_s"] = idle.seconds;
     state.SetBytesProcessed(state.iterations() * std::int64_t(bytes));
+    // A benchmark that fails keeps no counters: the figures go to the output as well.
+    std::printf(
+        "BM_CheckSiteLinks: %.3f s, grep %.3f s: %.2fx (cpu %.1fx), goal %.0fx; %.2f MB "
+        "above the start (%.3f s), goal %.2f MB\n",
+        ours.seconds, base.seconds, ours.seconds / base.seconds,
+        ours.cpu / std::max(base.cpu, 1e-3), goal, extraMB, idle.seconds, rssGoalMB);
     const std::string expected =
         "broken.htm:1:10: error: No anchor named \"nowhere\" in d00/p0001.htm\n";
     if (ours.status != 1 || ours.out != expected)

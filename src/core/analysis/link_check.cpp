@@ -21,7 +21,16 @@ constexpr std::string_view kReferenceAttributes[] = {
     "usemap", "lowsrc", "longdesc",   "cite",   "data", "poster",   "formaction",
 };
 
+// A name compared with a literal of known length, which the compiler compares in place: the scan
+// compares every attribute of every tag.
+template <std::size_t N>
+bool Is(std::string_view name, const char (&literal)[N]) {
+    return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
+}
+
 bool IsReferenceAttribute(std::string_view lowerName) {
+    if (Is(lowerName, "href") || Is(lowerName, "src")) return true;  // nearly all of them
+    if (lowerName.size() < 3) return false;
     return std::find(std::begin(kReferenceAttributes), std::end(kReferenceAttributes), lowerName) !=
            std::end(kReferenceAttributes);
 }
@@ -275,21 +284,21 @@ void ScanReferences(std::string_view t, ReferenceVisitor& visit) {
                 ve = j = k;
             }
             const std::string_view value = t.substr(vs, ve - vs);
-            if ((attr == "srcset" && (tag == "img" || tag == "source")) ||
-                (attr == "imagesrcset" && tag == "link")) {
+            if ((Is(attr, "srcset") && (Is(tag, "img") || Is(tag, "source"))) ||
+                (Is(attr, "imagesrcset") && Is(tag, "link"))) {
                 for (const auto& [at, length] : SrcsetCandidates(value))
                     visit.Reference(Pos(vs + at), attr, value.substr(at, length));
             } else if (IsReferenceAttribute(attr)) {
                 visit.Reference(Pos(vs), attr, value);
-            } else if (attr == "name" || attr == "id") {
+            } else if (Is(attr, "id") || Is(attr, "name")) {
                 visit.Anchor(value);
             }
         }
         i = j;
         // Script and style hold text, not tags.
-        if (closed && (tag == "script" || tag == "style")) {
+        if (closed && (Is(tag, "script") || Is(tag, "style"))) {
             static const TextSearch endScript("</script"), endStyle("</style");
-            const Pos e = (tag == "script" ? endScript : endStyle).Next(t, Pos(i));
+            const Pos e = (Is(tag, "script") ? endScript : endStyle).Next(t, Pos(i));
             if (e < 0) break;
             i = std::size_t(e);
         }
@@ -387,25 +396,27 @@ const LinkResolver::View& LinkResolver::Resolve(std::string_view value,
                                                 std::string_view documentFolder) {
     view_ = View();
     bool plain = true;
-    for (const char c : value) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u <= ' ' || c == '&' || c == '%' || c == '\\' || c == ':') {
+    // Where the first "#" and the first "?" before it are, found in the same pass.
+    std::size_t hash = std::string_view::npos, query = std::string_view::npos;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (static_cast<unsigned char>(c) <= ' ' || c == '&' || c == '%' || c == '\\' || c == ':') {
             plain = false;
             break;
         }
+        if (c == '#' && hash == std::string_view::npos) hash = i;
+        if (c == '?' && query == std::string_view::npos && hash == std::string_view::npos)
+            query = i;
     }
     std::string_view v = value;
     if (plain) {
-        if (const std::size_t hash = v.find('#'); hash != std::string_view::npos) {
+        if (hash != std::string_view::npos) {
             view_.HasFragment = true;
             view_.Fragment = v.substr(hash + 1);
             v = v.substr(0, hash);
         }
-        bool hadQuery = false;
-        if (const std::size_t q = v.find('?'); q != std::string_view::npos) {
-            hadQuery = true;
-            v = v.substr(0, q);
-        }
+        const bool hadQuery = query != std::string_view::npos;
+        if (hadQuery) v = v.substr(0, query);
         plain = v.substr(0, 2) != "//";  // a network path
         if (plain && v.empty()) {
             if (view_.HasFragment || hadQuery) {
@@ -430,12 +441,12 @@ const LinkResolver::View& LinkResolver::Resolve(std::string_view value,
     auto append = [this](std::string_view p) {
         std::size_t i = 0;
         while (i <= p.size()) {
-            std::size_t j = p.find('/', i);
-            if (j == std::string_view::npos) j = p.size();
+            std::size_t j = i;
+            while (j < p.size() && p[j] != '/') ++j;  // parts are short: no call to find them
             const std::string_view part = p.substr(i, j - i);
-            if (part == "..") {
+            if (Is(part, "..")) {
                 if (!path_.empty()) path_.resize(path_.rfind('/'));
-            } else if (!part.empty() && part != ".") {
+            } else if (!part.empty() && !Is(part, ".")) {
                 path_ += '/';
                 path_ += part;
             }

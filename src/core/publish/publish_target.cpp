@@ -18,9 +18,15 @@ constexpr char kHeader[] = "# Tessary publish settings (see README, \"Publishing
 // A settings file is a dozen short lines; anything much larger is not one.
 constexpr std::uint64_t kMaxTargetFileSize = 64 * 1024;
 
+// A CR goes with the blanks: a value ending in "\r \r" would otherwise lose its last CR only
+// when read back from its own written form.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
 }
 
@@ -97,7 +103,7 @@ std::string TargetSettingsPath(const std::string& projectPath) {
 
 std::string TargetProblem(const PublishTarget& t) {
     if (t.Host.empty()) return "No server is named: fill in the host.";
-    if (HasControl(t.Host) || t.Host.find_first_of(" /@") != std::string::npos ||
+    if (HasControl(t.Host) || t.Host.find_first_of(" /@[]") != std::string::npos ||
         t.Host.front() == '-')
         return "\"" + t.Host + "\" is not a host name or address.";
     if (t.Port < 1 || t.Port > 65535)

@@ -223,13 +223,24 @@ SiteModel BuildSite(const std::string& projectFile, const std::vector<std::strin
         f.IsHtml = IsHtmlName(path);
         f.Entry = std::move(entry);
         f.ProjectLine = line;
-        if (!texts.IsOpen(path)) {
-            struct stat st {};
-            f.Exists = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-        }
         f.Path = std::move(path);
         site.Files.push_back(std::move(f));
         site.IndexLast();
+    };
+    // Whether each file is there, looked up on all cores for a big project: one lookup is a few
+    // microseconds, and a project lists thousands.
+    auto lookUp = [&] {
+        const auto one = [&](std::size_t i) {
+            SiteFile& f = site.Files[i];
+            if (texts.IsOpen(f.Path)) return;
+            struct stat st {};
+            f.Exists = ::stat(f.Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        };
+        if (site.Files.size() >= 256) {
+            ParallelFor(site.Files.size(), one);
+        } else {
+            for (std::size_t i = 0; i < site.Files.size(); ++i) one(i);
+        }
     };
     if (scope == SiteScope::ProjectFiles) {
         site.Files.reserve(entries.size());
@@ -240,6 +251,7 @@ SiteModel BuildSite(const std::string& projectFile, const std::vector<std::strin
             if (patterned && !MatchesPatterns(patterns, rel, true)) continue;
             add(std::move(path), entries[i], int(i) + 1);
         }
+        lookUp();
         return site;
     }
     // The project's own entries keep their lines, so the first entry stays the start page.
@@ -263,6 +275,7 @@ SiteModel BuildSite(const std::string& projectFile, const std::vector<std::strin
             l == listed.end() ? std::string() : entries[std::size_t(l->second - 1)],
             l == listed.end() ? 0 : l->second);
     }
+    lookUp();
     return site;
 }
 

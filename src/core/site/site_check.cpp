@@ -49,9 +49,11 @@ struct StringHash {
 
 // The name of a fragment in 32 bits, to tell quickly which references may ask for one that is
 // missing.
+std::uint32_t NameHash(std::uint64_t hash) {
+    return std::uint32_t(hash ^ (hash >> 32));
+}
 std::uint32_t NameHash(std::string_view name) {
-    const std::uint64_t h = Hash(name);
-    return std::uint32_t(h ^ (h >> 32));
+    return NameHash(Hash(name));
 }
 
 // Two bits of 64 for a name, for a filter of the names a page asks for or is asked for: no bit
@@ -70,8 +72,9 @@ public:
         std::uint64_t Key;
         std::uint32_t Name;
     };
-    static std::uint64_t Key(std::uint32_t target, std::string_view fragment) {
-        std::uint64_t h = Hash(fragment) ^ (std::uint64_t(target) * 0x9E3779B97F4A7C15ull);
+    // nameHash: Hash of the fragment.
+    static std::uint64_t Key(std::uint32_t target, std::uint64_t nameHash) {
+        std::uint64_t h = nameHash ^ (std::uint64_t(target) * 0x9E3779B97F4A7C15ull);
         h ^= h >> 33;
         h *= 0xff51afd7ed558ccdull;
         h ^= h >> 33;
@@ -549,9 +552,10 @@ private:
         }
         void Ask(Pos offset, std::string_view value, const analysis::LinkResolver::View& link,
                  std::uint32_t target) {
-            const std::uint64_t key = FragmentSet::Key(target, link.Fragment);
+            const std::uint64_t hash = Hash(link.Fragment);
+            const std::uint64_t key = FragmentSet::Key(target, hash);
             if (pass_ == Pass::Read) {
-                const std::uint32_t name = NameHash(link.Fragment);
+                const std::uint32_t name = NameHash(hash);
                 const std::uint64_t bits = NameBits(name);
                 asks_->push_back({key, name});
                 c_.Set(page_, kAsking);
@@ -617,9 +621,10 @@ private:
     private:
         void Define(std::string_view name) {
             // Most anchors of a page are asked for by no one.
-            const std::uint64_t bits = NameBits(NameHash(name));
+            const std::uint64_t hash = Hash(name);
+            const std::uint64_t bits = NameBits(NameHash(hash));
             if ((names_ & bits) != bits) return;
-            set_.Define(FragmentSet::Key(target_, name));
+            set_.Define(FragmentSet::Key(target_, hash));
         }
         FragmentSet& set_;
         const std::uint32_t target_;
@@ -668,8 +673,10 @@ SiteReport CheckSite(const SiteModel& site, const SiteTexts& texts, const SiteCh
     static const std::atomic<bool> never{false};
     const std::atomic<bool>* cancel = progress ? &progress->Cancel : &never;
     const std::size_t n = site.Files.size();
-    // Progress counts files, three times over; a pass that is not needed counts as done.
-    if (progress) progress->Total.store(Pos(3 * n));
+    // Progress counts files, once a pass; a pass that is not needed counts as done. Check HTML
+    // takes a hundred times the rest of a page's first pass, and the bar moves with the time.
+    const Pos first = options.Structure ? 100 : 1;
+    if (progress) progress->Total.store(Pos(n) * (first + 2));
     auto step = [&](Pos k) {
         if (progress) progress->Done.fetch_add(k, std::memory_order_relaxed);
     };
@@ -677,7 +684,7 @@ SiteReport CheckSite(const SiteModel& site, const SiteTexts& texts, const SiteCh
         n,
         [&](std::size_t i, std::size_t thread) {
             checker.ReadPage(i, thread);
-            step(1);
+            step(first);
         },
         cancel);
     // A cancelled check judges no anchor: it stops as soon as it can.

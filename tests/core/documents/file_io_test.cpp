@@ -515,6 +515,8 @@ TEST(ReadDocumentFile, ReadsEachFileAsItsDetectedEncodingInOnePass) {
         {"Windows-1252 from the first byte", "\x93" + two + "\x94", kWindows1252},
         {"ASCII", two, kWindows1252},
     };
+    // The reader of many files gives the same text in one buffer, whatever it held before.
+    std::string buffer = "left from an earlier file" + two + two;
     for (const Case& c : cases) {
         const std::string path = f.Path("page.htm");
         std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
@@ -523,7 +525,21 @@ TEST(ReadDocumentFile, ReadsEachFileAsItsDetectedEncodingInOnePass) {
         EXPECT_EQ(EncodingName(r.encoding), EncodingName(c.expected)) << c.what;
         EXPECT_EQ(EncodingName(DetectEncoding(c.bytes)), EncodingName(c.expected)) << c.what;
         EXPECT_TRUE(r.bytes == DecodeDocument(c.bytes, c.expected)) << c.what;
+        DocumentEncoding e;
+        std::string error;
+        ASSERT_TRUE(ReadDocumentInto(path, buffer, e, error)) << c.what << ": " << error;
+        EXPECT_EQ(EncodingName(e), EncodingName(c.expected)) << c.what;
+        EXPECT_TRUE(buffer == r.bytes) << c.what;
     }
+    DocumentEncoding e;
+    std::string error;
+    EXPECT_FALSE(ReadDocumentInto(f.Path(""), buffer, e, error));
+    EXPECT_EQ(buffer, "");
+    EXPECT_NE(error, "");
+    const std::string path = f.Path("page.htm");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << two;
+    EXPECT_FALSE(ReadDocumentInto(path, buffer, e, error, mib.size()));
+    EXPECT_EQ(error, TooLargeReason(two.size(), mib.size()));
 }
 
 }  // namespace

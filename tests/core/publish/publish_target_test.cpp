@@ -39,6 +39,16 @@ TEST(PublishTarget, WrittenAndReadBackWithUnknownLinesKept) {
     EXPECT_NE(test::ReadBytes(path).find("login = password"), std::string::npos);
 }
 
+// Settings edited by hand with stray CRs: what is written reads back to the same.
+TEST(PublishTarget, StrayCarriageReturnsReadBackAlike) {
+    for (const std::string text :
+         {"host = a\r \r\n", "host = \r a\r\r\n", "user = b\r\t\r", "# note\r \r\n"}) {
+        const std::string written = FormatTargetFile(ParseTargetFile(text));
+        EXPECT_EQ(FormatTargetFile(ParseTargetFile(written)), written) << text;
+    }
+    EXPECT_EQ(ParseTargetFile("host = a\r \r\n").Host, "a");
+}
+
 TEST(PublishTarget, ReadingSaysWhatIsWrong) {
     test::PublishFolder folder;
     const TargetFileRead missing = ReadTargetFile(folder.Path("none.publish"));
@@ -105,7 +115,7 @@ TEST(PublishTarget, TargetUrls) {
 
     for (const char* bad :
          {"ftp://a@b/c", "sftp://a@/c", "sftp://a@b:x/c", "sftp://a@b:/c", "sftp://a@b:0/c",
-          "sftp://a@[::1/c", "sftp://a@b/%zz", "sftp://a@-oProxyCommand=sh/c"}) {
+          "sftp://a@[::1/c", "sftp://a@[[]/c", "sftp://a@b/%zz", "sftp://a@-oProxyCommand=sh/c"}) {
         std::string problem;
         EXPECT_FALSE(ParseTargetUrl(bad, &problem)) << bad;
         EXPECT_NE(problem.find(bad), std::string::npos) << problem;

@@ -151,6 +151,30 @@ TEST_F(CheckSiteTest, TheStartPageAndTheStructure) {
     EXPECT_NE(report.Summary.find("1 structure problem"), std::string::npos) << report.Summary;
 }
 
+TEST_F(CheckSiteTest, ProgressEndsFullAndACancelledCheckSaysSo) {
+    SiteTexts texts;
+    const SiteModel model =
+        BuildSite(site_.project, site_.Entries(), SiteScope::ProjectFiles, texts);
+    for (const bool structure : {false, true}) {
+        SiteCheckOptions options;
+        options.Structure = structure;
+        analysis::CheckProgress progress;
+        CheckSite(model, texts, options, &progress);
+        EXPECT_GT(progress.Total.load(), 0);
+        EXPECT_EQ(progress.Done.load(), progress.Total.load());
+    }
+    analysis::CheckProgress cancelled;
+    cancelled.Cancel = true;
+    const SiteReport report = CheckSite(model, texts, {}, &cancelled);
+    EXPECT_TRUE(report.Cancelled);
+    // Nothing was read, so no page is called an orphan.
+    EXPECT_EQ(Rows(report),
+              (std::vector<std::string>{
+                  "site.tsp:13:1: error: Missing file: gone.htm (listed in the project)",
+              }));
+    EXPECT_EQ(report.Summary.substr(0, 36), "Check Site was cancelled: 0 pages, 0");
+}
+
 TEST_F(CheckSiteTest, EveryHtmlFileUnderTheFolderOnRequest) {
     site_.folder.Write("drafts/unlisted.htm", SiteFolder::Page("<a href=\"../nowhere.htm\">x</a>"));
     SiteTexts texts;
