@@ -201,15 +201,17 @@ TEST_F(PatDirTest, TheStartingFolderIsScrolledIntoViewAndAnEmptyCaptionNamesTheP
         const QModelIndex many = model->index(QString::fromStdString((dir / "many").string()));
         for (int i = 0; i < 250 && model->rowCount(many) < 300; ++i) QTest::qWait(20);
         ASSERT_EQ(model->rowCount(many), 300);
-        // The sort after the last folder comes in is delayed too, more so on a busy machine:
-        // the folder must come into view and stay there, however long that takes.
+        // The sort after the last folder comes in is delayed too, more so on a busy machine.
         auto inView = [&] {
             const QModelIndex current = w.Dir1->currentIndex();
             return current.isValid() && current.data().toString() == "d280" &&
                    w.Dir1->viewport()->rect().contains(w.Dir1->visualRect(current));
         };
         for (int i = 0; i < 250 && !inView(); ++i) QTest::qWait(20);
-        QTest::qWait(200);
+        // Later updates of the folders' details sort the rows again, and the tree follows on
+        // the next turn of the event loop: what counts is where it settles.
+        QTest::qWait(300);
+        for (int i = 0; i < 50 && !inView(); ++i) QTest::qWait(20);
         shown = inView();
         w.OK->click();
     });
