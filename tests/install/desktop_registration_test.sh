@@ -47,7 +47,12 @@ printf '[Added Associations]\napplication/x-tessaryproject=tessary32.desktop;\n\
 desktop "$tmp/bin/tessary32" >"$tmp/build.log" 2>&1 &
 started=$(running "$tmp/bin/tessary32") || fail "the build copy did not start"
 entry="$tmp/data/applications/tessary32-build.desktop"
-for _ in $(seq 1 200); do [ -e "$tmp/data/applications/mimeinfo.cache" ] && [ -e "$entry" ] && break; sleep 0.05; done
+# The user's list is cleaned last, after the menu database is built: wait for all three.
+for _ in $(seq 1 200); do
+  [ -e "$tmp/data/applications/mimeinfo.cache" ] && [ -e "$entry" ] &&
+    ! grep -q tessary "$tmp/config/mimeapps.list" && break
+  sleep 0.05
+done
 stop
 [ -e "$entry" ] || { cat "$tmp/build.log" >&2; fail "the build copy registered nothing"; }
 grep -qx "NoDisplay=true" "$entry" || fail "the build copy's entry shows in the menus: $(cat "$entry")"
