@@ -250,50 +250,61 @@ TEST(InterruptedSaves, AnEarlierVersionsCopyBesideTheFileIsOfferedWhenItIsOpened
 // The server writes through the same journal: its TextFileSaver killed while it overwrites a file
 // with a second name is asked about at the editor's next start.
 TEST(InterruptedSaves, AServerSaveKilledWhileOverwritingIsAskedAboutAtTheNextStart) {
-    Place p;
     const std::string old(4 << 20, 'o'), fresh(16 << 20, 'n');
-    Spit(p.file, old);
-    ASSERT_EQ(::link(p.file.c_str(), (p.root / "other.htm").c_str()), 0);
-    fs::create_directories(p.journal);
-    // Told the moment the record gets its name: from then on the file is being overwritten.
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, p.journal.c_str(), IN_MOVED_TO), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        try {
-            quorlin::Quorlin32().TextFileSaver(p.file, fresh);
-        } catch (...) {
-        }
-        ::_exit(0);
-    }
+    // On a busy machine the save may end before the kill lands: it is tried again, a few times.
     bool killed = false;
-    alignas(inotify_event) char events[4096];
-    pollfd ready{watch, POLLIN, 0};
-    while (!killed && ::poll(&ready, 1, 30000) == 1) {
-        const ssize_t n = ::read(watch, events, sizeof events);
-        for (ssize_t at = 0; at < n;) {
-            const auto* e = reinterpret_cast<const inotify_event*>(events + at);
-            if (e->len && std::string_view(e->name).ends_with(".save"))
-                killed = ::kill(child, SIGKILL) == 0;
-            at += ssize_t(sizeof(inotify_event) + e->len);
+    for (int attempt = 0; attempt < 5 && !killed; ++attempt) {
+        Place p;
+        Spit(p.file, old);
+        ASSERT_EQ(::link(p.file.c_str(), (p.root / "other.htm").c_str()), 0);
+        fs::create_directories(p.journal);
+        // Told the moment the record gets its name: from then on the file is being overwritten.
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, p.journal.c_str(), IN_MOVED_TO), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                quorlin::Quorlin32().TextFileSaver(p.file, fresh);
+            } catch (...) {
+            }
+            ::_exit(0);
         }
+        bool sent = false;
+        alignas(inotify_event) char events[4096];
+        pollfd ready{watch, POLLIN, 0};
+        while (!sent && ::poll(&ready, 1, 30000) == 1) {
+            const ssize_t n = ::read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+                if (e->len && std::string_view(e->name).ends_with(".save"))
+                    sent = ::kill(child, SIGKILL) == 0;
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+        ::close(watch);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (!sent || !WIFSIGNALED(status)) {
+            // It ran to its end: a finished save leaves the new text and no record behind.
+            EXPECT_EQ(Slurp(p.file), fresh + "\r\n");
+            EXPECT_TRUE(p.JournalEmpty());
+            continue;
+        }
+        killed = true;
+        test::FakePrompts prompts;
+        prompts.answers = {MsgAnswer::No};
+        const bool finished = Slurp(p.file) == fresh + "\r\n";  // only the tidying was left
+        OfferInterruptedSaves(prompts, {}, p.journal);
+        ASSERT_EQ(prompts.messages.size(), finished ? 0u : 1u);
+        if (!finished) {
+            EXPECT_NE(prompts.messages[0].text.find(p.file), std::string::npos);
+            EXPECT_TRUE(Slurp(p.file) == old);
+        }
+        EXPECT_TRUE(p.JournalEmpty());
     }
-    ::close(watch);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(killed && WIFSIGNALED(status)) << "the save finished before it could be killed";
-    test::FakePrompts prompts;
-    prompts.answers = {MsgAnswer::No};
-    const bool finished = Slurp(p.file) == fresh + "\r\n";  // only the tidying was left
-    OfferInterruptedSaves(prompts, {}, p.journal);
-    ASSERT_EQ(prompts.messages.size(), finished ? 0u : 1u);
-    if (!finished) {
-        EXPECT_NE(prompts.messages[0].text.find(p.file), std::string::npos);
-        EXPECT_TRUE(Slurp(p.file) == old);
-    }
-    EXPECT_TRUE(p.JournalEmpty());
+    EXPECT_TRUE(killed) << "each of 5 saves finished before it could be killed";
 }
 
 }  // namespace
