@@ -55,9 +55,7 @@ bool AnyMatches(const std::vector<std::string>& patterns, const std::string& rel
 
 }  // namespace
 
-namespace {
-// Eight bytes a step: a check hashes a path for every reference, millions of them.
-std::uint64_t PathHash(std::string_view s) {
+std::uint64_t BytesHash(std::string_view s) {
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
     std::size_t i = 0;
     for (; i + 8 <= s.size(); i += 8) {
@@ -71,11 +69,10 @@ std::uint64_t PathHash(std::string_view s) {
     h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
     return h ^ (h >> 29);
 }
-}  // namespace
 
 std::size_t SiteModel::Find(std::string_view path) const {
     if (slots_.empty()) return std::string::npos;
-    const std::uint64_t h = PathHash(path);
+    const std::uint64_t h = BytesHash(path);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = h & mask;; at = (at + 1) & mask) {
         const auto& [hash, index] = slots_[at];
@@ -102,7 +99,7 @@ bool SiteModel::IndexLast() {
         return false;
     }
     if ((used_ + 1) * 2 > slots_.size()) Grow();
-    const std::uint64_t h = PathHash(Files.back().Path);
+    const std::uint64_t h = BytesHash(Files.back().Path);
     const std::size_t mask = slots_.size() - 1;
     std::size_t at = h & mask;
     while (slots_[at].second != 0) at = (at + 1) & mask;

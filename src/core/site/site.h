@@ -57,6 +57,10 @@ bool MatchesPatterns(const FilePatterns& patterns, std::string_view relative, bo
 // A page by its name: .htm, .html, .shtml, .xhtml in any letter case.
 bool IsHtmlName(std::string_view path);
 
+// A fast hash of bytes, eight a step, for tables and fingerprints held in memory (never stored):
+// a check hashes a path for every reference, millions of them.
+std::uint64_t BytesHash(std::string_view bytes);
+
 // The absolute, normalised form of a path; a relative one is taken from `base` (a folder).
 std::string AbsolutePath(std::string_view path, std::string_view base);
 // The folder of an absolute path ("/" for a file at the root).

@@ -150,17 +150,7 @@ std::optional<FileChange> PlanPage(const SiteFile& file, const SiteTexts& texts,
 }  // namespace
 
 std::uint64_t TextFingerprint(std::string_view text) {
-    // Eight bytes a step: the plan fingerprints every page it changes twice.
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, text.data() + i, 8);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 32;
-    }
-    for (; i < text.size(); ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 0x100000001B3ull;
-    return h;
+    return BytesHash(text);
 }
 
 std::string ApplyEdits(std::string_view text, const std::vector<TextEdit>& edits) {
